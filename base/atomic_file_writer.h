@@ -1,0 +1,35 @@
+// Writes a file so that it either appears whole or not at all: the bytes go to a
+// temporary file beside the target, which replaces the target only after every write and
+// the close have succeeded. A failed save never leaves a half-written file under the
+// target's name, and the previous contents of the target survive it.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class CAtomicFileWriter {
+ public:
+  CAtomicFileWriter() = default;
+  ~CAtomicFileWriter();  // an uncommitted file is discarded
+  CAtomicFileWriter(const CAtomicFileWriter&) = delete;
+  CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
+
+  // Creates the temporary file beside path; false when the folder cannot be written.
+  bool Open(const std::string& path);
+
+  // Appends bytes; false once any write has failed.
+  bool Write(const void* data, std::size_t size);
+
+  // Flushes, closes and renames over the target; false (and nothing replaced) on failure.
+  bool Commit();
+
+  // Drops the temporary file; the target is untouched.
+  void Discard();
+
+ private:
+  std::FILE* m_file = nullptr;
+  std::string m_strTarget;
+  std::string m_strTemp;
+  bool m_bFailed = false;
+};

@@ -1,0 +1,7 @@
+#include "engine/color_methods.h"
+
+namespace frm {
+
+void RunColorMethod(EngineState&) {}
+
+}  // namespace frm

@@ -1,0 +1,65 @@
+// The one state record of the engine. Each thread has its own (see frame.cpp), so several
+// renders may run at once on different threads; on one thread it behaves as a single
+// static record: the configuration lasts from one _initialize to the next.
+#pragma once
+
+#include "engine/complex_math.h"
+
+namespace frm {
+
+constexpr double kTiny = 1e-20;  // a step this short (squared) has settled
+constexpr double kHuge = 1e20;   // colour methods see no orbit value above this
+
+struct EngineState {
+  // Configuration, written by _initialize; all zero before the first call.
+  int bJulia;
+  int bJuliaFixed;  // stored only: no result depends on it
+  double dStrands;
+  double dBayFactor1;
+  double dBayFactor2;
+  double dLowerWatermark;
+  double dUpperWatermark;
+  double* pOrbitX;  // caller-owned, nMaxIter + 1 entries for the orbit-array filters
+  double* pOrbitY;
+  int nStepRed, nStepGreen, nStepBlue;
+  int nStartRed, nStartGreen, nStartBlue;
+
+  // Per-pixel inputs, written by _formulae.
+  int nFormula;
+  int nFilter;
+  int nColorMethod;
+  int nBailout;
+  int nMaxIter;
+  Complex c;   // some formulas rotate or replace it before their loop
+  Complex z;   // the orbit value
+  Complex z0;  // the start value, unchanged for the colour methods
+  double dTiny;
+  double dHuge;
+
+  // Iteration state.
+  int nIter;            // one more than the number of steps done
+  double dConvergence;  // squared length of the last step (convergence loop)
+  Complex zOld;
+
+  // Limits derived from c as passed, before the formula runs.
+  double dAbsC;
+  double dRingHi, dRingLo;
+  double dBandHiX, dBandLoX, dBandHiY, dBandLoY;
+  double dBandWidthX, dBandWidthY;
+
+  // Trap and accumulator fields of the filters, reset for every pixel.
+  double dzx, dzy;  // the orbit values handed on to the evaluation and colour methods
+  int nHitX, nHitY, nHitZ, nHitZ2;
+  double dTrapZ, dTrapZ2;
+  double dAccX, dAccY, dAccZ;
+  double dAvgX, dAvgY, dAvgZ;
+  double dSmallDeltaX, dSmallDeltaY, dSmallDeltaZ;
+  double dProdXY;
+  double dWeight;
+
+  // Outputs.
+  int nIndex;
+  double dRed, dGreen, dBlue;
+};
+
+}  // namespace frm

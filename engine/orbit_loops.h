@@ -1,0 +1,71 @@
+// The two loop forms every formula runs its step in. Both count alike: before each step
+// nIter is advanced, then the limit is checked, so nIter ends one above the number of
+// steps done. The orbit value and the counter live in registers; they are written back
+// to the state only for the filter step, which reads z and may end the orbit through nIter.
+#pragma once
+
+#include "engine/engine_state.h"
+#include "engine/filters.h"
+
+namespace frm {
+
+// k + 1 with two's-complement wrap-around: nIter reaches nMaxIter + 1, which must not be
+// undefined when the limit is INT_MAX.
+inline int NextCount(int k) {
+  return static_cast<int>(static_cast<unsigned>(k) + 1u);
+}
+
+inline void RunFilterStep(EngineState& s, Complex z, int& nIter) {
+  s.z = z;
+  s.nIter = nIter;
+  FilterStep(s);
+  nIter = s.nIter;
+}
+
+// Stops when a step has settled (squared length dTiny or less), at the limit, or when the
+// orbit has overflowed: a NaN step length fails the test.
+template <class Step>
+inline void ConvergenceLoop(EngineState& s, Step step) {
+  Complex z = s.z;
+  Complex zOld = z;
+  int nIter = s.nIter;
+  const int nMaxIter = s.nMaxIter;
+  const bool bFilter = s.nFilter != 0;
+  double dConvergence = 1.0;
+  for (;;) {
+    const int k = nIter;
+    nIter = NextCount(k);
+    if (nMaxIter <= k || !(dConvergence > kTiny)) break;
+    zOld = z;
+    z = step(z);
+    const double dx = z.x - zOld.x;
+    const double dy = z.y - zOld.y;
+    dConvergence = dx * dx + dy * dy;
+    if (bFilter) RunFilterStep(s, z, nIter);
+  }
+  s.z = z;
+  s.zOld = zOld;
+  s.nIter = nIter;
+  s.dConvergence = dConvergence;
+}
+
+// Runs while the squared modulus stays strictly below the bailout; a NaN fails the test.
+template <class Step>
+inline void BailoutLoop(EngineState& s, Step step) {
+  Complex z = s.z;
+  int nIter = s.nIter;
+  const int nMaxIter = s.nMaxIter;
+  const bool bFilter = s.nFilter != 0;
+  const double dBailout = s.nBailout;
+  for (;;) {
+    const int k = nIter;
+    nIter = NextCount(k);
+    if (nMaxIter <= k || !(dBailout > SquaredModulus(z))) break;
+    z = step(z);
+    if (bFilter) RunFilterStep(s, z, nIter);
+  }
+  s.z = z;
+  s.nIter = nIter;
+}
+
+}  // namespace frm

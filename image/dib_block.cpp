@@ -1,0 +1,47 @@
+#include "image/dib_block.h"
+
+#include <new>
+
+int CDibBlock::Width() const {
+  return m_pBytes ? static_cast<std::int32_t>(GetLe32(m_pBytes.get() + 4)) : 0;
+}
+
+int CDibBlock::Height() const {
+  return m_pBytes ? static_cast<std::int32_t>(GetLe32(m_pBytes.get() + 8)) : 0;
+}
+
+std::size_t CDibBlock::PixelCount() const {
+  if (!m_pBytes) return 0;
+  return static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height());
+}
+
+CDibBlock CDibBlock::Allocate(int w, int h) {
+  CDibBlock block;
+  if (w <= 0 || h <= 0) return block;
+  std::size_t pixels = 0;
+  std::size_t bytes = 0;
+  std::size_t total = 0;
+  if (__builtin_mul_overflow(static_cast<std::size_t>(w), static_cast<std::size_t>(h),
+                             &pixels) ||
+      __builtin_mul_overflow(pixels, std::size_t{3}, &bytes) ||
+      __builtin_add_overflow(bytes, kInfoHeaderSize, &total) || bytes > UINT32_MAX) {
+    return block;  // biSizeImage is a 32-bit field: larger pictures cannot be described
+  }
+  block.m_pBytes.reset(new (std::nothrow) std::uint8_t[total]);
+  if (!block.m_pBytes) return block;
+  block.m_nSize = total;
+
+  std::uint8_t* p = block.m_pBytes.get();
+  PutLe32(p + 0, kInfoHeaderSize);                // biSize
+  PutLe32(p + 4, static_cast<std::uint32_t>(w));  // biWidth
+  PutLe32(p + 8, static_cast<std::uint32_t>(h));  // biHeight: positive, bottom-up
+  PutLe16(p + 12, 1);                             // biPlanes
+  PutLe16(p + 14, 24);                            // biBitCount
+  PutLe32(p + 16, 0);                             // biCompression: none
+  PutLe32(p + 20, static_cast<std::uint32_t>(bytes));  // biSizeImage
+  PutLe32(p + 24, 0);                             // biXPelsPerMeter
+  PutLe32(p + 28, 0);                             // biYPelsPerMeter
+  PutLe32(p + 32, 0);                             // biClrUsed
+  PutLe32(p + 36, 0);                             // biClrImportant
+  return block;
+}

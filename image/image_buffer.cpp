@@ -1,0 +1,110 @@
+#include "image/image_buffer.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// The fold of a channel value: a triangle wave of period 512 over 0..255.
+std::uint8_t Fold(unsigned v) {
+  if (v & 256u) v ^= 255u;
+  return static_cast<std::uint8_t>(v & 255u);
+}
+
+void StorePixel(std::uint8_t* p, std::uint32_t colour) {
+  p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
+  p[1] = static_cast<std::uint8_t>(colour >> 8);   // green
+  p[2] = static_cast<std::uint8_t>(colour);        // red
+}
+
+// Red follows the column, blue the row from the bottom, green is 128.
+void FillTestPattern(CDibBlock& block) {
+  const int w = block.Width();
+  const int h = block.Height();
+  std::uint8_t* p = block.Bits();
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t blue = Fold(static_cast<unsigned>(y));
+    for (int x = 0; x < w; ++x, p += 3) {
+      p[0] = blue;
+      p[1] = 128;
+      p[2] = Fold(static_cast<unsigned>(x));
+    }
+  }
+}
+
+}  // namespace
+
+int CImageBuffer::CreateBlock(CDibBlock& block, int nWidth, int nHeight) {
+  block = CDibBlock{};  // freed before the new one is made, so both never coexist
+  CWaitCursor wait(m_platform);
+  block = CDibBlock::Allocate(nWidth, nHeight);
+  if (block.IsEmpty()) return 0;
+  FillTestPattern(block);
+  return 1;
+}
+
+int CImageBuffer::Create(int nWidth, int nHeight) { return CreateBlock(m_main, nWidth, nHeight); }
+
+int CImageBuffer::CreateTemp(int nWidth, int nHeight) {
+  return CreateBlock(m_temp, nWidth, nHeight);
+}
+
+int CImageBuffer::PutBlockPixel(CDibBlock& block, int x, int y, std::uint32_t colour) {
+  const auto w = static_cast<unsigned>(block.Width());
+  const auto h = static_cast<unsigned>(block.Height());
+  char text[64];
+  if (static_cast<unsigned>(x) >= w) {
+    std::snprintf(text, sizeof text, "Error, X Pixel = %ld, out of range", static_cast<long>(x));
+    m_platform.MessageBox(text);
+    return 0;
+  }
+  if (static_cast<unsigned>(y) >= h) {
+    std::snprintf(text, sizeof text, "Error, Y Pixel = %ld, out of range", static_cast<long>(y));
+    m_platform.MessageBox(text);
+    return 0;
+  }
+  const std::size_t index = static_cast<std::size_t>(y) * w + static_cast<unsigned>(x);
+  StorePixel(block.Bits() + 3 * index, colour);
+  return 1;
+}
+
+int CImageBuffer::PutPixel(int x, int y, std::uint32_t colour) {
+  return PutBlockPixel(m_main, x, y, colour);
+}
+
+int CImageBuffer::PutTempPixel(int x, int y, std::uint32_t colour) {
+  return PutBlockPixel(m_temp, x, y, colour);
+}
+
+int CImageBuffer::SwapWithTemp() {
+  // A temporary block smaller than the picture would be overrun.
+  if (m_main.IsEmpty() || m_temp.IsEmpty() || m_temp.PixelCount() < m_main.PixelCount()) {
+    return 0;
+  }
+  std::uint8_t* a = m_main.Bits();
+  std::uint8_t* b = m_temp.Bits();
+  const std::size_t bytes = 3 * m_main.PixelCount();
+  for (std::size_t i = 0; i < bytes; ++i) std::swap(a[i], b[i]);
+  return 1;
+}
+
+int CImageBuffer::HalfSizeToTemp() {
+  if (m_main.IsEmpty() || m_temp.IsEmpty() || m_temp.PixelCount() < m_main.PixelCount()) {
+    return 0;
+  }
+  const std::size_t w = static_cast<std::size_t>(m_main.Width());
+  const std::size_t h = static_cast<std::size_t>(m_main.Height());
+  const std::uint8_t* src = m_main.Bits();
+  std::uint8_t* dst = m_temp.Bits();
+  for (std::size_t rs = 0; rs < h; rs += 2) {
+    const std::size_t rowStart = (rs / 2) * w / 2;  // ⌊r·W/2⌋
+    for (std::size_t cs = 0; cs < w; cs += 2) {
+      const std::uint8_t* from = src + 3 * (rs * w + cs);
+      std::uint8_t* to = dst + 3 * (rowStart + cs / 2);
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+  }
+  return 1;
+}

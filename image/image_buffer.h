@@ -1,0 +1,60 @@
+// CImageBuffer: a document's picture, a 24-bit bitmap block in memory, plus a temporary
+// block of the same form for the spatial operators and the half-size reduction.
+// Success flags are 1 or 0, as every caller of the image operations expects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/platform.h"
+#include "image/dib_block.h"
+
+struct CImageSize {
+  int cx = 0;  // width in pixels
+  int cy = 0;  // height in pixels
+};
+
+class CImageBuffer {
+ public:
+  explicit CImageBuffer(CPlatform& platform) : m_platform(platform) {}
+
+  // Replaces the main (temporary) block by a W × H picture filled with the test pattern.
+  // The old block is freed first; on failure (size not positive, too large, or no
+  // memory) the block is absent and the result is 0.
+  int Create(int nWidth, int nHeight);
+  int CreateTemp(int nWidth, int nHeight);
+
+  // Writes one pixel; colour is 0x00BBGGRR. Coordinates compare as unsigned, so a
+  // negative one is out of range: the range message is shown and nothing is written.
+  int PutPixel(int x, int y, std::uint32_t colour);
+  int PutTempPixel(int x, int y, std::uint32_t colour);
+
+  CImageSize GetSize() const { return {m_main.Width(), m_main.Height()}; }
+  std::uint8_t* GetBits() { return m_main.Bits(); }
+  const std::uint8_t* GetBits() const { return m_main.Bits(); }
+  std::uint8_t* GetTempBits() { return m_temp.Bits(); }
+  CImageSize GetTempSize() const { return {m_temp.Width(), m_temp.Height()}; }
+
+  // Reads a BMP file into the main block (converted to packed 24-bit rows). Shows no
+  // message; on failure the picture held before is kept and the result is 0.
+  int ReadBmp(const std::string& path);
+
+  // Writes the main block as a BMP file. Messages "Error creating file" and "Error
+  // writing file"; a failed write leaves any earlier file of that name as it was.
+  int WriteBmp(const std::string& path);
+
+  // Exchanges the pixels of the two blocks; doing it twice restores both.
+  int SwapWithTemp();
+
+  // Point-samples the lower-left pixel of every 2×2 square into the first (W/2)·(H/2)
+  // pixels of the temporary block, rows of W/2 pixels.
+  int HalfSizeToTemp();
+
+ private:
+  int CreateBlock(CDibBlock& block, int nWidth, int nHeight);
+  int PutBlockPixel(CDibBlock& block, int x, int y, std::uint32_t colour);
+
+  CPlatform& m_platform;
+  CDibBlock m_main;
+  CDibBlock m_temp;
+};

@@ -1,0 +1,53 @@
+#include "render/formula_library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+CFormulaLibrary::~CFormulaLibrary() { Release(); }
+
+void CFormulaLibrary::Release() {
+  if (m_hFormulaLib) dlclose(m_hFormulaLib);
+  m_hFormulaLib = nullptr;
+  m_pfnFormulae = nullptr;
+  m_pfnInitialize = nullptr;
+  m_status = EStatus::NotLoaded;
+  m_strError.clear();
+}
+
+std::string CFormulaLibrary::ProgramDirectory() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  const std::string exe(buffer, static_cast<std::size_t>(n));
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string{} : exe.substr(0, slash + 1);
+}
+
+CFormulaLibrary::EStatus CFormulaLibrary::Load() {
+  const std::string dir = ProgramDirectory();
+  if (dir.empty()) {
+    Release();
+    m_status = EStatus::CannotLoad;
+    m_strError = "the program's own folder cannot be found";
+    return m_status;
+  }
+  return LoadFrom(dir + kFormulaLibraryFile);
+}
+
+CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
+  Release();
+  // A path with a slash is opened as given; dlopen searches no folders for it.
+  m_hFormulaLib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!m_hFormulaLib) {
+    const char* why = dlerror();
+    m_strError = why ? why : path;
+    return m_status = EStatus::CannotLoad;
+  }
+  m_pfnFormulae = reinterpret_cast<PFN_FORMULAE>(dlsym(m_hFormulaLib, "_formulae"));
+  if (!m_pfnFormulae) return m_status = EStatus::NoFormulae;
+  m_pfnInitialize = reinterpret_cast<PFN_INITIALIZE>(dlsym(m_hFormulaLib, "_initialize"));
+  if (!m_pfnInitialize) return m_status = EStatus::NoInitialize;
+  return m_status = EStatus::Loaded;
+}

@@ -1,0 +1,42 @@
+// The binding of a view to frm_core: the library is loaded at run time from the folder
+// of the running program (never from the current directory, which a user may have
+// pointed anywhere) and its two entry points are resolved by name.
+#pragma once
+
+#include <string>
+
+#include "engine/frm_core.h"
+
+class CFormulaLibrary {
+ public:
+  enum class EStatus { NotLoaded, Loaded, CannotLoad, NoFormulae, NoInitialize };
+
+  CFormulaLibrary() = default;
+  ~CFormulaLibrary();
+  CFormulaLibrary(const CFormulaLibrary&) = delete;
+  CFormulaLibrary& operator=(const CFormulaLibrary&) = delete;
+
+  // Loads "libfrm_core.so" from the program's own folder.
+  EStatus Load();
+  // Loads a library by full path (tests and tools point at a build folder).
+  EStatus LoadFrom(const std::string& path);
+
+  EStatus Status() const { return m_status; }
+  const std::string& ErrorText() const { return m_strError; }  // the loader's own words
+  PFN_FORMULAE Formulae() const { return m_pfnFormulae; }
+  PFN_INITIALIZE Initialize() const { return m_pfnInitialize; }
+
+  // The folder that holds the running executable, with a trailing slash.
+  static std::string ProgramDirectory();
+
+ private:
+  void Release();
+
+  void* m_hFormulaLib = nullptr;
+  PFN_FORMULAE m_pfnFormulae = nullptr;
+  PFN_INITIALIZE m_pfnInitialize = nullptr;
+  EStatus m_status = EStatus::NotLoaded;
+  std::string m_strError;
+};
+
+constexpr const char* kFormulaLibraryFile = "libfrm_core.so";
