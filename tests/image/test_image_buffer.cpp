@@ -1,0 +1,133 @@
+// The picture in memory: test pattern, pixel writes with their range messages, block
+// exchange and half-size sampling.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "image/image_buffer.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+struct CRgb {
+  int r, g, b;
+  bool operator==(const CRgb&) const = default;
+};
+
+CRgb PixelAt(const std::uint8_t* bits, int w, int x, int y) {
+  const std::uint8_t* p = bits + 3 * (static_cast<std::size_t>(y) * w + x);
+  return {p[2], p[1], p[0]};
+}
+
+class ImageBuffer : public ::testing::Test {
+ protected:
+  CFakePlatform m_platform;
+  CImageBuffer m_dib{m_platform};
+};
+
+TEST_F(ImageBuffer, CreateFillsTheTestPattern) {
+  ASSERT_EQ(m_dib.Create(512, 4), 1);
+  EXPECT_EQ(m_dib.GetSize().cx, 512);
+  EXPECT_EQ(m_dib.GetSize().cy, 4);
+  const std::uint8_t* bits = m_dib.GetBits();
+  EXPECT_EQ(PixelAt(bits, 512, 0, 0), (CRgb{0, 128, 0}));
+  EXPECT_EQ(PixelAt(bits, 512, 255, 0).r, 255);
+  EXPECT_EQ(PixelAt(bits, 512, 256, 0).r, 255);
+  EXPECT_EQ(PixelAt(bits, 512, 511, 0).r, 0);
+  EXPECT_EQ(PixelAt(bits, 512, 0, 3).b, 3);
+  EXPECT_EQ(m_platform.m_nWaitCalls, 1);
+  EXPECT_EQ(m_platform.m_nWaitDepth, 0);
+}
+
+TEST_F(ImageBuffer, PutPixelStoresBlueGreenRedAndChecksItsRange) {
+  ASSERT_EQ(m_dib.Create(8, 4), 1);
+  EXPECT_EQ(m_dib.PutPixel(7, 3, 0x00332211), 1);
+  EXPECT_EQ(PixelAt(m_dib.GetBits(), 8, 7, 3), (CRgb{0x11, 0x22, 0x33}));
+
+  const struct {
+    int x, y;
+    const char* message;
+  } outside[] = {
+      {-1, 0, "Error, X Pixel = -1, out of range"},
+      {0, 4, "Error, Y Pixel = 4, out of range"},
+      {8, 4, "Error, X Pixel = 8, out of range"},  // only the X message
+      {0, -5, "Error, Y Pixel = -5, out of range"},
+      {INT_MIN, INT_MIN, "Error, X Pixel = -2147483648, out of range"},
+  };
+  for (const auto& c : outside) {
+    m_platform.m_messages.clear();
+    EXPECT_EQ(m_dib.PutPixel(c.x, c.y, 0), 0);
+    ASSERT_EQ(m_platform.m_messages.size(), 1u);
+    EXPECT_EQ(m_platform.m_messages[0], c.message);
+  }
+}
+
+TEST_F(ImageBuffer, PutPixelWithoutAPictureWritesNothing) {
+  EXPECT_EQ(m_dib.PutPixel(0, 0, 0), 0);
+  EXPECT_EQ(m_dib.PutTempPixel(0, 0, 0), 0);
+  EXPECT_EQ(m_platform.m_messages.size(), 2u);
+}
+
+TEST_F(ImageBuffer, AbsurdSizesFailCleanly) {
+  ASSERT_EQ(m_dib.Create(8, 8), 1);
+  const int sizes[][2] = {{0, 10}, {10, 0}, {-4, 4}, {INT_MAX, INT_MAX}, {65536, 65536}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1]);
+    EXPECT_EQ(m_dib.Create(s[0], s[1]), 0);
+    EXPECT_EQ(m_dib.GetBits(), nullptr);  // the replaced block is gone, none half-made
+    EXPECT_EQ(m_dib.CreateTemp(s[0], s[1]), 0);
+    EXPECT_EQ(m_dib.GetTempBits(), nullptr);
+  }
+  EXPECT_EQ(m_platform.m_nWaitDepth, 0);
+  EXPECT_TRUE(m_platform.m_messages.empty());
+}
+
+TEST_F(ImageBuffer, SwapWithTempTwiceRestoresBothBlocks) {
+  EXPECT_EQ(m_dib.SwapWithTemp(), 0);  // no blocks yet
+  ASSERT_EQ(m_dib.Create(16, 8), 1);
+  EXPECT_EQ(m_dib.SwapWithTemp(), 0);  // no temporary block yet
+  ASSERT_EQ(m_dib.CreateTemp(16, 8), 1);
+  m_dib.PutTempPixel(3, 2, 0x00ABCDEF);
+  m_dib.PutPixel(3, 2, 0x00010203);
+  const std::vector<std::uint8_t> main(m_dib.GetBits(), m_dib.GetBits() + 16 * 8 * 3);
+  const std::vector<std::uint8_t> temp(m_dib.GetTempBits(), m_dib.GetTempBits() + 16 * 8 * 3);
+
+  ASSERT_EQ(m_dib.SwapWithTemp(), 1);
+  EXPECT_EQ(PixelAt(m_dib.GetBits(), 16, 3, 2), (CRgb{0xEF, 0xCD, 0xAB}));
+  ASSERT_EQ(m_dib.SwapWithTemp(), 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(m_dib.GetBits(), m_dib.GetBits() + main.size()), main);
+  EXPECT_EQ(std::vector<std::uint8_t>(m_dib.GetTempBits(), m_dib.GetTempBits() + temp.size()),
+            temp);
+}
+
+TEST_F(ImageBuffer, BlockOperationsRefuseATemporaryBlockSmallerThanThePicture) {
+  ASSERT_EQ(m_dib.Create(16, 16), 1);
+  ASSERT_EQ(m_dib.CreateTemp(8, 8), 1);
+  EXPECT_EQ(m_dib.SwapWithTemp(), 0);
+  EXPECT_EQ(m_dib.HalfSizeToTemp(), 0);
+}
+
+TEST_F(ImageBuffer, HalfSizeSamplesTheLowerLeftPixelOfEachSquare) {
+  ASSERT_EQ(m_dib.Create(8, 4), 1);
+  ASSERT_EQ(m_dib.CreateTemp(8, 4), 1);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      m_dib.PutPixel(x, y, static_cast<std::uint32_t>(16 * y + x));  // red = 16y + x
+    }
+  }
+  ASSERT_EQ(m_dib.HalfSizeToTemp(), 1);
+  const std::uint8_t* half = m_dib.GetTempBits();
+  // Destination rows are W/2 = 4 pixels long.
+  EXPECT_EQ(PixelAt(half, 4, 1, 1).r, 16 * 2 + 2);  // from source (2, 2)
+  EXPECT_EQ(PixelAt(half, 4, 3, 0).r, 6);           // from source (6, 0)
+  EXPECT_EQ(PixelAt(half, 4, 0, 0).r, 0);
+  EXPECT_EQ(PixelAt(half, 4, 3, 1).r, 16 * 2 + 6);
+}
+
+TEST_F(ImageBuffer, HalfSizeOfAnOddWidthStaysInsideTheBlock) {
+  ASSERT_EQ(m_dib.Create(5, 3), 1);
+  ASSERT_EQ(m_dib.CreateTemp(5, 3), 1);
+  EXPECT_EQ(m_dib.HalfSizeToTemp(), 1);  // ASan would catch a write past the block
+}
+
+}  // namespace
