@@ -1,0 +1,99 @@
+// Engine speed over a 640 × 480 grid of the default window (-7/3..7/3 × -1.75..1.75),
+// iteration limit 1000, through the library as the program loads it. The counter
+// "per_step" is the time of one orbit step. The baseline is a plain z² + c loop with the
+// same counting and convergence test, compiled with the same flags.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "render/formula_library.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kMaxIter = 1000;
+constexpr double kLeft = -7.0 / 3.0;
+constexpr double kRight = 7.0 / 3.0;
+constexpr double kBottom = -1.75;
+constexpr double kTop = 1.75;
+
+double PointX(int x) { return kLeft + x * (kRight - kLeft) / kWidth; }
+double PointY(int y) { return kBottom + y * (kTop - kBottom) / kHeight; }
+
+CFormulaLibrary& Library() {
+  static CFormulaLibrary library;
+  if (library.Status() == CFormulaLibrary::EStatus::NotLoaded &&
+      library.Load() != CFormulaLibrary::EStatus::Loaded) {
+    std::fprintf(stderr, "bench_engine: %s\n", library.ErrorText().c_str());
+    std::exit(1);
+  }
+  return library;
+}
+
+void SetSteps(benchmark::State& state, double steps) {
+  state.counters["per_step"] =
+      benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
+}
+
+void BM_Formula(benchmark::State& state) {
+  const int formula = static_cast<int>(state.range(0));
+  Library().Initialize()(0, 1, 0.02, 1.0, 1.0, 20.0, 150.0, nullptr, nullptr, 2, 2, 2, 143,
+                         58, 27);
+  const PFN_FORMULAE formulae = Library().Formulae();
+  double steps = 0;
+  for (auto _ : state) {
+    steps = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        EngineResult r;
+        formulae(&r, formula, 0, 0, 4, kMaxIter, PointX(x), PointY(y), PointX(x), PointY(y));
+        steps += r.dIndex - 1;
+      }
+    }
+  }
+  SetSteps(state, steps);
+}
+BENCHMARK(BM_Formula)->Arg(1)->Arg(29)->Arg(48)->Unit(benchmark::kMillisecond);
+
+// The hand-written loop formula 1 is measured against.
+int PlainMandel(double cx, double cy, int maxIter) {
+  double zx = cx;
+  double zy = cy;
+  double convergence = 1.0;
+  int n = 0;
+  for (;;) {
+    const int k = n;
+    n = k + 1;
+    if (maxIter <= k || !(convergence > 1e-20)) break;
+    const double ox = zx;
+    const double oy = zy;
+    zx = ox * ox - oy * oy + cx;
+    zy = oy * ox + oy * ox + cy;
+    const double dx = zx - ox;
+    const double dy = zy - oy;
+    convergence = dx * dx + dy * dy;
+  }
+  return n;
+}
+
+void BM_BaselineZ2PlusC(benchmark::State& state) {
+  double steps = 0;
+  for (auto _ : state) {
+    steps = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int n = PlainMandel(PointX(x), PointY(y), kMaxIter);
+        benchmark::DoNotOptimize(n);
+        steps += n - 1;
+      }
+    }
+  }
+  SetSteps(state, steps);
+}
+BENCHMARK(BM_BaselineZ2PlusC)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

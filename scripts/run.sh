@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Plovenar in Release mode and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+exec build/bin/plovenar "$@"

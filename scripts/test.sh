@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: once optimised, once unoptimised
+# under AddressSanitizer and UndefinedBehaviorSanitizer. The two builds of frm_core must
+# also compute bit-identical results.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+ctest --test-dir build --output-on-failure -j2
+
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVENAR_SANITIZE=ON \
+  -DPLOVENAR_BUILD_BENCH=OFF
+cmake --build build-sanitize
+
+echo "Comparing frm_core results of the optimised and the unoptimised build"
+if ! diff <(build/bin/engine_digest) <(build-sanitize/bin/engine_digest); then
+  echo "frm_core results differ between builds"
+  exit 1
+fi
+
+ctest --test-dir build-sanitize --output-on-failure -j2
