@@ -5,12 +5,8 @@
 
 namespace {
 
-class FormulaEdges : public ::testing::Test {
+class FormulaEdges : public CEngineTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(CLoadedEngine::Library().Status(), CFormulaLibrary::EStatus::Loaded)
-        << CLoadedEngine::Library().ErrorText();
-  }
   void TearDown() override { CLoadedEngine::Initialize(0); }
 };
 

@@ -6,14 +6,7 @@
 
 namespace {
 
-class EngineFrame : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(CLoadedEngine::Library().Status(), CFormulaLibrary::EStatus::Loaded)
-        << CLoadedEngine::Library().ErrorText();
-    CLoadedEngine::Initialize();
-  }
-};
+using EngineFrame = CEngineTest;
 
 struct CFrameCase {
   const char* what;

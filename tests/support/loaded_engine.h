@@ -40,6 +40,17 @@ class CLoadedEngine {
   }
 };
 
+// Tests that need the library: each fails at once, with the loader's reason, when it
+// cannot be bound.
+class CEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(CLoadedEngine::Library().Status(), CFormulaLibrary::EStatus::Loaded)
+        << CLoadedEngine::Library().ErrorText();
+    CLoadedEngine::Initialize();
+  }
+};
+
 inline void ExpectAllFields(const EngineResult& r, double v) {
   EXPECT_EQ(r.dIndex, v);
   EXPECT_EQ(r.dRed, v);
