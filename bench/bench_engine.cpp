@@ -1,6 +1,6 @@
 // Engine speed over a 640 × 480 grid of the default window (-7/3..7/3 × -1.75..1.75),
 // iteration limit 1000, through the library as the program loads it. The counter
-// "per_step" is the time of one orbit step. The baseline is a plain z² + c loop with the
+// "per_step" is the time of one orbit step, "per_pixel" that of one _formulae call. The baseline is a plain z² + c loop with the
 // same counting and convergence test, compiled with the same flags.
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,44 @@ void SetSteps(benchmark::State& state, double steps) {
                                     benchmark::Counter::kInvert);
 }
 
+// Arguments: formula, filter, colour method.
 void BM_Formula(benchmark::State& state) {
+  const int formula = static_cast<int>(state.range(0));
+  const int filter = static_cast<int>(state.range(1));
+  const int method = static_cast<int>(state.range(2));
+  static double orbitX[kMaxIter + 1];
+  static double orbitY[kMaxIter + 1];
+  Library().Initialize()(0, 1, 0.02, 1.0, 1.0, 20.0, 150.0, orbitX, orbitY, 2, 2, 2, 143, 58,
+                         27);
+  const PFN_FORMULAE formulae = Library().Formulae();
+  double steps = 0;
+  for (auto _ : state) {
+    steps = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        EngineResult r;
+        formulae(&r, formula, filter, method, 4, kMaxIter, PointX(x), PointY(y), PointX(x),
+                 PointY(y));
+        benchmark::DoNotOptimize(r);
+        steps += 1;
+      }
+    }
+  }
+  state.counters["per_pixel"] =
+      benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Formula)
+    ->ArgNames({"formula", "filter", "method"})
+    ->Args({1, 2, 0})
+    ->Args({1, 21, 0})
+    ->Args({1, 27, 0})
+    ->Args({1, 0, 36})
+    ->Unit(benchmark::kMillisecond);
+
+// Without filter and colour method every result field is the step count plus one, so the
+// time of one orbit step can be reported.
+void BM_FormulaSteps(benchmark::State& state) {
   const int formula = static_cast<int>(state.range(0));
   Library().Initialize()(0, 1, 0.02, 1.0, 1.0, 20.0, 150.0, nullptr, nullptr, 2, 2, 2, 143,
                          58, 27);
@@ -55,7 +92,7 @@ void BM_Formula(benchmark::State& state) {
   }
   SetSteps(state, steps);
 }
-BENCHMARK(BM_Formula)->Arg(1)->Arg(29)->Arg(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaSteps)->Arg(1)->Arg(29)->Arg(48)->Unit(benchmark::kMillisecond);
 
 // The hand-written loop formula 1 is measured against.
 int PlainMandel(double cx, double cy, int maxIter) {

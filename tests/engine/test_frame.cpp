@@ -73,9 +73,9 @@ TEST_F(EngineFrame, EachThreadHasItsOwnConfiguration) {
   // Formula 2 starts at 1 in Mandelbrot mode and at the given value in Julia mode.
   const CEngineCall nova{.nFormula = 2, .nMaxIter = 200, .cx = 0.3, .cy = 0.1, .z0x = 4,
                          .z0y = -3};
-  CLoadedEngine::Initialize(0);
+  CLoadedEngine::Initialize({.bJulia = 0});
   const EngineResult mandel = CLoadedEngine::Evaluate(nova);
-  CLoadedEngine::Initialize(1);
+  CLoadedEngine::Initialize({.bJulia = 1});
   const EngineResult julia = CLoadedEngine::Evaluate(nova);
   ASSERT_NE(mandel.dIndex, julia.dIndex);
 

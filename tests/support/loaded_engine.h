@@ -16,6 +16,21 @@ struct CEngineCall {
   double z0x = 0, z0y = 0;
 };
 
+// The configuration _initialize receives; the defaults are a new view's.
+struct CEngineSettings {
+  int bJulia = 0;
+  int bJuliaFixed = 1;
+  double dStrands = 0.02;
+  double dBayFactor1 = 1.0;
+  double dBayFactor2 = 1.0;
+  double dLowerWatermark = 20.0;
+  double dUpperWatermark = 150.0;
+  double* pOrbitX = nullptr;
+  double* pOrbitY = nullptr;
+  int nStepRed = 2, nStepGreen = 2, nStepBlue = 2;
+  int nStartRed = 143, nStartGreen = 58, nStartBlue = 27;
+};
+
 class CLoadedEngine {
  public:
   static CFormulaLibrary& Library() {
@@ -24,10 +39,11 @@ class CLoadedEngine {
     return library;
   }
 
-  // _initialize with the view's default settings, Julia flag as given.
-  static void Initialize(int bJulia = 0, double* pOrbitX = nullptr, double* pOrbitY = nullptr) {
-    Library().Initialize()(bJulia, 1, 0.02, 1.0, 1.0, 20.0, 150.0, pOrbitX, pOrbitY, 2, 2, 2,
-                           143, 58, 27);
+  static void Initialize(const CEngineSettings& e = {}) {
+    Library().Initialize()(e.bJulia, e.bJuliaFixed, e.dStrands, e.dBayFactor1, e.dBayFactor2,
+                           e.dLowerWatermark, e.dUpperWatermark, e.pOrbitX, e.pOrbitY,
+                           e.nStepRed, e.nStepGreen, e.nStepBlue, e.nStartRed, e.nStartGreen,
+                           e.nStartBlue);
   }
 
   static EngineResult Evaluate(const CEngineCall& call) {
@@ -50,6 +66,18 @@ class CEngineTest : public ::testing::Test {
     CLoadedEngine::Initialize();
   }
 };
+
+inline void ExpectResult(const EngineResult& r, double index, double red, double green,
+                         double blue) {
+  EXPECT_EQ(r.dIndex, index);
+  EXPECT_DOUBLE_EQ(r.dRed, red);
+  EXPECT_DOUBLE_EQ(r.dGreen, green);
+  EXPECT_DOUBLE_EQ(r.dBlue, blue);
+}
+
+inline void ExpectAllFieldsButIndex(const EngineResult& r, double index, double channels) {
+  ExpectResult(r, index, channels, channels, channels);
+}
 
 inline void ExpectAllFields(const EngineResult& r, double v) {
   EXPECT_EQ(r.dIndex, v);
