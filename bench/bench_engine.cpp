@@ -37,32 +37,40 @@ void SetSteps(benchmark::State& state, double steps) {
                                     benchmark::Counter::kInvert);
 }
 
-// Arguments: formula, filter, colour method.
-void BM_Formula(benchmark::State& state) {
-  const int formula = static_cast<int>(state.range(0));
-  const int filter = static_cast<int>(state.range(1));
-  const int method = static_cast<int>(state.range(2));
+// One call of _formulae per grid point; returns the orbit steps done (meaningful without
+// filter and colour method, when every result field is the step count plus one).
+double EvaluateGrid(int formula, int filter, int method) {
+  const PFN_FORMULAE formulae = Library().Formulae();
+  double steps = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      EngineResult r;
+      formulae(&r, formula, filter, method, 4, kMaxIter, PointX(x), PointY(y), PointX(x),
+               PointY(y));
+      steps += r.dIndex - 1;
+    }
+  }
+  return steps;
+}
+
+void InitializeDefaults() {
   static double orbitX[kMaxIter + 1];
   static double orbitY[kMaxIter + 1];
   Library().Initialize()(0, 1, 0.02, 1.0, 1.0, 20.0, 150.0, orbitX, orbitY, 2, 2, 2, 143, 58,
                          27);
-  const PFN_FORMULAE formulae = Library().Formulae();
-  double steps = 0;
+}
+
+// Arguments: formula, filter, colour method.
+void BM_Formula(benchmark::State& state) {
+  InitializeDefaults();
   for (auto _ : state) {
-    steps = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        EngineResult r;
-        formulae(&r, formula, filter, method, 4, kMaxIter, PointX(x), PointY(y), PointX(x),
-                 PointY(y));
-        benchmark::DoNotOptimize(r);
-        steps += 1;
-      }
-    }
+    benchmark::DoNotOptimize(EvaluateGrid(static_cast<int>(state.range(0)),
+                                          static_cast<int>(state.range(1)),
+                                          static_cast<int>(state.range(2))));
   }
   state.counters["per_pixel"] =
-      benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+      benchmark::Counter(kWidth * kHeight, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Formula)
     ->ArgNames({"formula", "filter", "method"})
@@ -72,24 +80,10 @@ BENCHMARK(BM_Formula)
     ->Args({1, 0, 36})
     ->Unit(benchmark::kMillisecond);
 
-// Without filter and colour method every result field is the step count plus one, so the
-// time of one orbit step can be reported.
 void BM_FormulaSteps(benchmark::State& state) {
-  const int formula = static_cast<int>(state.range(0));
-  Library().Initialize()(0, 1, 0.02, 1.0, 1.0, 20.0, 150.0, nullptr, nullptr, 2, 2, 2, 143,
-                         58, 27);
-  const PFN_FORMULAE formulae = Library().Formulae();
+  InitializeDefaults();
   double steps = 0;
-  for (auto _ : state) {
-    steps = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        EngineResult r;
-        formulae(&r, formula, 0, 0, 4, kMaxIter, PointX(x), PointY(y), PointX(x), PointY(y));
-        steps += r.dIndex - 1;
-      }
-    }
-  }
+  for (auto _ : state) steps = EvaluateGrid(static_cast<int>(state.range(0)), 0, 0);
   SetSteps(state, steps);
 }
 BENCHMARK(BM_FormulaSteps)->Arg(1)->Arg(29)->Arg(48)->Unit(benchmark::kMillisecond);
