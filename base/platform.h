@@ -1,9 +1,11 @@
-// The little the program's logic needs from the windowing platform. The Qt shell
-// implements it; the tests use a recording fake. Nothing else in the logic touches a
-// platform API.
+// The little the program's logic needs from the windowing platform. Each document window
+// has one: the Qt shell implements it, the tests use a recording fake. Nothing else in the
+// logic touches a platform API.
 #pragma once
 
 #include <string>
+
+#include "base/geometry.h"
 
 class CPlatform {
  public:
@@ -15,6 +17,28 @@ class CPlatform {
   // The busy cursor during long synchronous work; calls nest.
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
+
+  // The caption of this document's child window.
+  virtual void SetCaption(const std::string& text) = 0;
+
+  // The first pane of the main window's status line.
+  virtual void SetStatusText(const std::string& text) = 0;
+
+  // Asks for the whole view to be painted again, with or without erasing it first.
+  virtual void Repaint(bool bErase) = 0;
+
+  // Queues a command for this view; it runs after the current message, never inside it.
+  virtual void PostCommand(int nCommand) = 0;
+
+  // The outer size of the main (top-level) window.
+  virtual CSize MainWindowSize() = 0;
+
+  // Gives this document's child window a new outer size; its position and stacking order
+  // stay, and its layout follows.
+  virtual void ResizeChildFrame(CSize size) = 0;
+
+  // Opens a new empty document window and returns once its view has started up.
+  virtual void OpenNewDocument() = 0;
 };
 
 // Shows the busy cursor for the lifetime of the guard, so no return path forgets to

@@ -3,13 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-namespace {
+#include "image/fold.h"
 
-// The fold of a channel value: a triangle wave of period 512 over 0..255.
-std::uint8_t Fold(unsigned v) {
-  if (v & 256u) v ^= 255u;
-  return static_cast<std::uint8_t>(v & 255u);
-}
+namespace {
 
 void StorePixel(std::uint8_t* p, std::uint32_t colour) {
   p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
@@ -23,11 +19,11 @@ void FillTestPattern(CDibBlock& block) {
   const int h = block.Height();
   std::uint8_t* p = block.Bits();
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t blue = Fold(static_cast<unsigned>(y));
+    const std::uint8_t blue = Fold(y);
     for (int x = 0; x < w; ++x, p += 3) {
       p[0] = blue;
       p[1] = 128;
-      p[2] = Fold(static_cast<unsigned>(x));
+      p[2] = Fold(x);
     }
   }
 }

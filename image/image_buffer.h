@@ -6,13 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/platform.h"
 #include "image/dib_block.h"
-
-struct CImageSize {
-  int cx = 0;  // width in pixels
-  int cy = 0;  // height in pixels
-};
 
 class CImageBuffer {
  public:
@@ -29,11 +25,11 @@ class CImageBuffer {
   int PutPixel(int x, int y, std::uint32_t colour);
   int PutTempPixel(int x, int y, std::uint32_t colour);
 
-  CImageSize GetSize() const { return {m_main.Width(), m_main.Height()}; }
+  CSize GetSize() const { return {m_main.Width(), m_main.Height()}; }
   std::uint8_t* GetBits() { return m_main.Bits(); }
   const std::uint8_t* GetBits() const { return m_main.Bits(); }
   std::uint8_t* GetTempBits() { return m_temp.Bits(); }
-  CImageSize GetTempSize() const { return {m_temp.Width(), m_temp.Height()}; }
+  CSize GetTempSize() const { return {m_temp.Width(), m_temp.Height()}; }
 
   // Reads a BMP file into the main block (converted to packed 24-bit rows). Shows no
   // message; on failure the picture held before is kept and the result is 0.

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 CFormulaLibrary::~CFormulaLibrary() { Release(); }
@@ -14,6 +15,7 @@ void CFormulaLibrary::Release() {
   m_pfnInitialize = nullptr;
   m_status = EStatus::NotLoaded;
   m_strError.clear();
+  m_nError = 0;
 }
 
 std::string CFormulaLibrary::ProgramDirectory() {
@@ -41,6 +43,9 @@ CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
   // A path with a slash is opened as given; dlopen searches no folders for it.
   m_hFormulaLib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!m_hFormulaLib) {
+    // dlopen leaves no error number of its own: tell a missing or unreadable file from
+    // one that is there but no loadable library.
+    m_nError = ::access(path.c_str(), R_OK) == 0 ? ENOEXEC : errno;
     const char* why = dlerror();
     m_strError = why ? why : path;
     return m_status = EStatus::CannotLoad;

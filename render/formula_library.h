@@ -23,6 +23,7 @@ class CFormulaLibrary {
 
   EStatus Status() const { return m_status; }
   const std::string& ErrorText() const { return m_strError; }  // the loader's own words
+  int ErrorCode() const { return m_nError; }  // errno after a failed load, 0 if none
   PFN_FORMULAE Formulae() const { return m_pfnFormulae; }
   PFN_INITIALIZE Initialize() const { return m_pfnInitialize; }
 
@@ -37,6 +38,7 @@ class CFormulaLibrary {
   PFN_INITIALIZE m_pfnInitialize = nullptr;
   EStatus m_status = EStatus::NotLoaded;
   std::string m_strError;
+  int m_nError = 0;
 };
 
 constexpr const char* kFormulaLibraryFile = "libfrm_core.so";

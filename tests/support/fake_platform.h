@@ -1,6 +1,7 @@
 // A platform that records what the logic asked of it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,26 @@ class CFakePlatform : public CPlatform {
   void MessageBox(const std::string& text) override { m_messages.push_back(text); }
   void BeginWaitCursor() override { ++m_nWaitDepth; ++m_nWaitCalls; }
   void EndWaitCursor() override { --m_nWaitDepth; }
+  void SetCaption(const std::string& text) override { m_captions.push_back(text); }
+  void SetStatusText(const std::string& text) override { m_statusTexts.push_back(text); }
+  void Repaint(bool bErase) override { m_repaints.push_back(bErase); }
+  void PostCommand(int nCommand) override { m_postedCommands.push_back(nCommand); }
+  CSize MainWindowSize() override { return m_mainWindow; }
+  void ResizeChildFrame(CSize size) override { m_frameSizes.push_back(size); }
+  void OpenNewDocument() override {
+    ++m_nNewDocuments;
+    if (m_onNewDocument) m_onNewDocument();
+  }
 
   std::vector<std::string> m_messages;
+  std::vector<std::string> m_captions;
+  std::vector<std::string> m_statusTexts;
+  std::vector<bool> m_repaints;  // true: with erasing
+  std::vector<int> m_postedCommands;
+  std::vector<CSize> m_frameSizes;
+  CSize m_mainWindow{1280, 1024};
+  int m_nNewDocuments = 0;
+  std::function<void()> m_onNewDocument;  // runs inside OpenNewDocument
   int m_nWaitDepth = 0;  // 0 whenever every busy cursor has been restored
   int m_nWaitCalls = 0;
 };

@@ -1,0 +1,199 @@
+// CPlovenarView: one fractal view. It owns the parameter set, the render state, the
+// per-pixel planes and the orbit arrays, and its own binding of frm_core. It draws into its
+// document's image buffer and reaches the window only through CPlatform.
+//
+// The class is split over files by concern: view_construction.cpp, view_mapping.cpp,
+// view_commands.cpp, view_selection.cpp, view_render_loop.cpp, view_pixel.cpp,
+// view_image_size.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+#include "base/platform.h"
+#include "engine/frm_core.h"
+#include "render/formula_library.h"
+
+class CPlovenarDoc;
+
+// A complex number of the view's own arithmetic (plane points, c, z0).
+struct CComplex {
+  double re = 0;
+  double im = 0;
+};
+
+// The values of the parameters dialog, as its OK hands them over.
+struct CParameterValues {
+  double dMagnification = 1;
+  double dCenterX = 0, dCenterY = 0;
+  int nMaxIter = 128;
+  double dBailout = 4;
+  double dUpperWatermark = 150, dLowerWatermark = 20;
+  double dBayFactor1 = 1, dBayFactor2 = 1;
+  double dStrands = 0.02;
+  double dJuliaX = 0, dJuliaY = 0;
+};
+
+// What a paint must draw besides the picture (the selection overlay).
+struct CPaintOverlay {
+  bool bDrawTracker = false;    // the document's tracker at its rectangle
+  bool bDrawDiagonals = false;  // dotted corner-to-corner lines of m_rcSel
+};
+
+constexpr int kTickHint = 1025;        // the idle tick, as a view-update hint
+constexpr int kPlaneLimit = 1024;      // planes only up to 1024 × 1024
+constexpr int kCommandApply = 32970;   // kernel "Apply", posted for automatic repeat
+
+class CPlovenarView {
+ public:
+  // strLibraryPath names frm_core; empty means the program's own folder.
+  CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, const std::string& strLibraryPath = {});
+  ~CPlovenarView();
+  CPlovenarView(const CPlovenarView&) = delete;
+  CPlovenarView& operator=(const CPlovenarView&) = delete;
+
+  CPlovenarDoc& GetDocument() { return m_doc; }
+
+  // ---- Plane mapping (view_mapping.cpp)
+  void ComputeWindow();
+  void MagnificationFromWindow();
+  void MapPixel(int x, int y);
+  bool HasSelection() const {
+    return m_dSelLeft < m_dSelRight && m_dSelBottom < m_dSelTop;
+  }
+
+  // ---- Commands that change the parameter set (view_commands.cpp)
+  void OnZoom();
+  void OnDrawJulia();
+  void OnClearRectangle();
+  void OnReset();
+  void OnDraw();  // "Draw": render with the parameters as they are
+  void OnDrawFractal();
+  void OnFormula(int nFormula);
+  void OnInsideOut();
+  void OnZeroInit();
+  void OnOrientation(double dRe, double dIm);  // the dialog's OK
+  void OnParameters(const CParameterValues& values);  // the dialog's OK
+  CParameterValues ParameterDialogValues() const;     // what the dialog opens with
+  void OnAbort() { m_bAbort = 1; }
+  void RestoreAfterSpawn();
+
+  // ---- Selection and painting (view_selection.cpp)
+  // After the mouse has dragged (or moved) the tracker to rcSel, in window coordinates.
+  void OnSelectionDragged(const CRect& rcSel);
+  // Everything a paint decides: offset, caption, selection snapping and plane selection,
+  // status text. clientSize is the view's client area, scroll its scroll position.
+  CPaintOverlay OnPaint(CSize clientSize, CSize scroll, bool bPrinting = false);
+  CSize ImageOffset(CSize clientSize) const;
+
+  // ---- Render loop (view_render_loop.cpp)
+  void RequestRender() {
+    m_bRenderRequested = 1;
+    m_bRenderStarted = 0;
+  }
+  void OnUpdate(int nHint);  // kTickHint: one unit of work
+  void RenderTick();
+
+  // ---- Pixel colouring (view_pixel.cpp)
+  void WritePixel();
+  void ChannelsToColour();
+
+  // ---- Image size (view_image_size.cpp)
+  // The image-size dialog's OK: preset 0..9, or 10 with the custom fields; -1 when no
+  // button was selected.
+  void OnImageSize(int nPreset, int nCustomX, int nCustomY);
+  void FitFrame();
+
+  // ---- The parameter set
+  int m_nFormula = 1;
+  std::string m_strFormulaTag;
+  int m_nFilter = 0;
+  int m_nFdVariant = 0;
+  int m_nColorMethod = 0;
+  int m_nMaxIter = 128;
+  int m_nBailout = 4;
+  double m_dCenterX = 0, m_dCenterY = 0;
+  double m_dMagnification = 1.0;
+  double m_dLeft = -2.0, m_dRight = 2.0, m_dBottom = -2.0, m_dTop = 2.0;
+  double m_dJuliaLeft = -1.5, m_dJuliaRight = 1.5, m_dJuliaBottom = -1.5, m_dJuliaTop = 1.5;
+  int m_bJulia = 0;
+  int m_bJuliaFixed = 1;
+  double m_dJuliaX = 0, m_dJuliaY = 0;
+  double m_dBayFactor1 = 1.0, m_dBayFactor2 = 1.0;
+  double m_dStrands = 0.02;
+  double m_dLowerWatermark = 20.0, m_dUpperWatermark = 150.0;
+  int m_bInsideOut = 0;
+  int m_bZeroInit = 0;
+  double m_dOrientRe = 1.0, m_dOrientIm = 0.0;
+  int m_nStepRed = 2, m_nStepGreen = 2, m_nStepBlue = 2;
+  int m_nStartRed = 143, m_nStartGreen = 58, m_nStartBlue = 27;
+  int m_bColorSeparation = 1;
+  int m_nSeparationOrder = 4;
+  int m_nThirdComponent = 0;      // stored with the parameter set, read by nothing
+  double m_dReservedReal = 1e-11;  // likewise
+
+  // ---- Image and display
+  int m_nWidth;
+  int m_nHeight;
+  int m_nSizePreset = 0;
+  int m_bShowSelBox = 1;
+  int m_bSelPending = 0;
+  CRect m_rcSel, m_rcLastSel;
+  double m_dSelLeft = 0, m_dSelRight = 0, m_dSelBottom = 0, m_dSelTop = 0;
+  double m_dSavedLeft = 0, m_dSavedRight = 0, m_dSavedBottom = 0, m_dSavedTop = 0;
+  double m_dSavedCenterX = 0, m_dSavedCenterY = 0;
+  double m_dJuliaCenterX = 0, m_dJuliaCenterY = 0;
+
+  // ---- Render state
+  int m_bRenderRequested = 0;
+  int m_bRenderStarted = 0;
+  int m_bAbort = 0;
+  int m_bKernelPass = 0;
+  int m_bAntiAliasPending = 0;
+  int m_bCycling = 0;
+  int m_nPassCount = 0, m_nPass = 0;
+  int m_nRow = 0;
+  int m_nX = 0, m_nY = 0;
+  int m_bOrbitStats = 0;
+  std::unique_ptr<double[]> m_pOrbitA, m_pOrbitB;
+  int m_nOrbitArraySize = 0;  // elements in each orbit array
+  EngineResult m_result{};
+  int m_nIterations = 0;
+  double m_dChannel1 = 0, m_dChannel2 = 0, m_dChannel3 = 0;
+  int m_nRed = 0, m_nGreen = 0, m_nBlue = 0;
+  CComplex m_c, m_z0;
+  int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
+
+  // ---- Per-pixel planes (pictures up to 1024 × 1024)
+  std::vector<std::int32_t> m_pIndexPlane;
+  std::vector<std::int32_t> m_pChannelPlane1, m_pChannelPlane2, m_pChannelPlane3;
+  int m_nPlaneWidth = 0, m_nPlaneHeight = 0;
+  int m_bColorPlanesValid = 0;
+  int m_bCycleUpRed = 1, m_bCycleUpGreen = 1, m_bCycleUpBlue = 1;
+
+  // ---- Binding of frm_core
+  CFormulaLibrary m_formulaLib;
+
+ private:
+  void BindFormulaLibrary(const std::string& strLibraryPath);
+  bool SetUp();
+  bool RenderStep();
+  void PixelWork(int x, int y);
+  void RunPass();
+  void RunRow();
+  void Progress();
+  void Complete();
+  void ComputeOrbitStatistics();
+  void SpawnNewView();
+  void SetProgressCaption(int n) { m_platform.SetCaption(std::to_string(n)); }
+  void SnapSelection();
+  void SelectionToPlane(CSize offset, CSize scroll, bool bPrinting);
+
+  CPlovenarDoc& m_doc;
+  CPlatform& m_platform;
+  CSize m_lastOffset;           // the picture's offset in the window at the last paint
+  std::string m_strStatusText;  // the text last formatted for the status line
+};

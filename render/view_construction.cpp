@@ -1,0 +1,39 @@
+// CPlovenarView's construction: the defaults of every field and the binding of frm_core.
+#include <cstdio>
+
+#include "persist/plovenar_doc.h"
+#include "render/app_globals.h"
+#include "render/plovenar_view.h"
+
+CPlovenarView::CPlovenarView(CPlovenarDoc& doc, CPlatform& platform,
+                             const std::string& strLibraryPath)
+    : m_nWidth(g_nDefaultWidth), m_nHeight(g_nDefaultHeight), m_doc(doc), m_platform(platform) {
+  BindFormulaLibrary(strLibraryPath);
+}
+
+CPlovenarView::~CPlovenarView() = default;
+
+// The view opens in every case; a failure is reported once, here, and again by every
+// render that is requested without the library.
+void CPlovenarView::BindFormulaLibrary(const std::string& strLibraryPath) {
+  const auto status =
+      strLibraryPath.empty() ? m_formulaLib.Load() : m_formulaLib.LoadFrom(strLibraryPath);
+  switch (status) {
+    case CFormulaLibrary::EStatus::CannotLoad: {
+      char text[96];
+      const long code = m_formulaLib.ErrorCode();
+      std::snprintf(text, sizeof text, "Cannot load dll fails err=0x%lX = %ld",
+                    static_cast<unsigned long>(code), code);
+      m_platform.MessageBox(text);
+      break;
+    }
+    case CFormulaLibrary::EStatus::NoFormulae:
+      m_platform.MessageBox("Error: GetProcAddress(_formulae)");
+      break;
+    case CFormulaLibrary::EStatus::NoInitialize:
+      m_platform.MessageBox("Error: GetProcAddress(_initialize)");
+      break;
+    default:
+      break;
+  }
+}

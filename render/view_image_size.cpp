@@ -1,0 +1,52 @@
+// The image-size command and the fitting of the child window to the picture.
+#include "persist/plovenar_doc.h"
+#include "render/app_globals.h"
+#include "render/plovenar_view.h"
+
+namespace {
+
+constexpr CSize kPresets[10] = {{160, 120},  {256, 256},  {320, 240},   {640, 480},
+                                {800, 600},  {1024, 768}, {1280, 960},  {1600, 1200},
+                                {2560, 1920}, {3564, 2784}};
+constexpr int kCustomPreset = 10;
+
+// A custom size is rounded down to a multiple of 4 (the rows stay 4-byte aligned), and
+// never below 4: a picture without pixels helps nobody.
+int CustomDimension(int v) {
+  const int rounded = v & 0x7FFC;
+  return rounded < 4 ? 4 : rounded;
+}
+
+}  // namespace
+
+void CPlovenarView::OnImageSize(int nPreset, int nCustomX, int nCustomY) {
+  if (nPreset < 0 || nPreset > kCustomPreset) {
+    m_platform.MessageBox("Shouldn't Get Here - OnImageSize");
+    return;
+  }
+  m_nSizePreset = nPreset;
+  if (nPreset == kCustomPreset) {
+    m_nWidth = CustomDimension(nCustomX);
+    m_nHeight = CustomDimension(nCustomY);
+  } else {
+    m_nWidth = kPresets[nPreset].cx;
+    m_nHeight = kPresets[nPreset].cy;
+  }
+  g_nDefaultWidth = m_nWidth;
+  g_nDefaultHeight = m_nHeight;
+  m_doc.m_nImageWidth = m_nWidth;
+  m_doc.m_nImageHeight = m_nHeight;
+  if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
+  FitFrame();
+  RequestRender();
+}
+
+// The child window gets the picture's size plus its frame, unless that would not fit in
+// the main window.
+void CPlovenarView::FitFrame() {
+  const CSize area = m_platform.MainWindowSize();
+  CSize frame{m_nWidth + 40, m_nHeight + 60};
+  if (frame.cx > area.cx - 20) frame.cx = area.cx - 80;
+  if (frame.cy > area.cy - 45) frame.cy = area.cy - 135;
+  m_platform.ResizeChildFrame(frame);
+}

@@ -1,0 +1,168 @@
+// The render loop: one unit of work per idle tick. A request only sets flags; the next
+// tick sets the render up from scratch. Pictures up to 1024 in either dimension are
+// covered in interleaved column passes, larger ones row by row from the top.
+#include <cstdio>
+#include <new>
+
+#include "persist/plovenar_doc.h"
+#include "render/app_globals.h"
+#include "render/orbit_statistics.h"
+#include "render/plovenar_view.h"
+
+namespace {
+
+bool IsRowMode(int w, int h) { return w > kPlaneLimit && h > kPlaneLimit; }
+bool HasPlanes(int w, int h) { return w <= kPlaneLimit && h <= kPlaneLimit; }
+
+int PassCount(int w, int h) {
+  const long long pixels = static_cast<long long>(w) * h;
+  return pixels <= 76800 ? 30 : static_cast<int>(pixels * 0.0001);
+}
+
+// Orbit arrays beyond half a gigabyte each are refused rather than attempted: the
+// allocation might succeed and then exhaust memory while it is cleared.
+constexpr long long kMaxOrbitSamples = 1LL << 26;
+
+std::unique_ptr<double[]> ZeroedDoubles(long long count) {
+  if (count < 1) count = 1;
+  if (count > kMaxOrbitSamples) return nullptr;
+  return std::unique_ptr<double[]>(new (std::nothrow) double[count]());
+}
+
+}  // namespace
+
+void CPlovenarView::OnUpdate(int nHint) {
+  if (nHint != kTickHint) return;
+  RenderTick();
+}
+
+void CPlovenarView::RenderTick() {
+  if (m_bRenderRequested == 0) {
+    g_bBusy = 0;
+    return;
+  }
+  g_bBusy = 1;
+  if (m_bAbort == 0 && !RenderStep()) {
+    g_bBusy = 0;  // refused at set-up: nothing to complete
+    return;
+  }
+  if (m_bRenderStarted == 1 && m_bAbort == 0) return;
+  Complete();
+}
+
+bool CPlovenarView::RenderStep() {
+  if (m_bRenderStarted == 0 && !SetUp()) return false;
+  if (IsRowMode(m_nWidth, m_nHeight)) {
+    RunRow();
+  } else {
+    RunPass();
+  }
+  Progress();
+  return true;
+}
+
+bool CPlovenarView::SetUp() {
+  // Without the library there is nothing to compute: say so instead of rendering.
+  if (m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {
+    m_platform.MessageBox("Cannot render: the formula library " +
+                          std::string(kFormulaLibraryFile) + " is not loaded");
+    m_bRenderRequested = m_bRenderStarted = 0;
+    return false;
+  }
+  m_bRenderStarted = 1;
+  ComputeWindow();
+  m_nRow = IsRowMode(m_nWidth, m_nHeight) ? m_nHeight - 1 : 0;
+  m_nPass = 0;
+  if (HasPlanes(m_nWidth, m_nHeight)) {
+    m_bColorPlanesValid = 1;
+    const std::size_t n = static_cast<std::size_t>(m_nWidth) * m_nHeight;
+    m_pIndexPlane.assign(n, 0);
+    m_pChannelPlane1.assign(n, 0);
+    m_pChannelPlane2.assign(n, 0);
+    m_pChannelPlane3.assign(n, 0);
+    m_nPlaneWidth = m_nWidth;
+    m_nPlaneHeight = m_nHeight;
+    m_bCycleUpRed = m_bCycleUpGreen = m_bCycleUpBlue = 1;
+  } else {
+    m_bColorPlanesValid = 0;
+  }
+  m_nPassCount = PassCount(m_nWidth, m_nHeight);
+  m_bOrbitStats = IsOrbitStatsFilter(m_nFilter) ? 1 : 0;
+  if (m_bOrbitStats) {
+    // An absurd iteration limit must not bring the program down.
+    const long long size = static_cast<long long>(m_nMaxIter) + 1;
+    m_pOrbitA = ZeroedDoubles(size);
+    m_pOrbitB = ZeroedDoubles(size);
+    m_nOrbitArraySize = size < 1 ? 1 : static_cast<int>(size);
+    if (!m_pOrbitA || !m_pOrbitB) {
+      m_pOrbitA.reset();
+      m_pOrbitB.reset();
+      m_nOrbitArraySize = 0;
+      m_platform.MessageBox("Not enough memory for an iteration limit of " +
+                            std::to_string(m_nMaxIter));
+      m_bRenderRequested = m_bRenderStarted = 0;
+      return false;
+    }
+  }
+  m_nMaxIterReached = 0;
+  m_formulaLib.Initialize()(m_bJulia, m_bJuliaFixed, m_dStrands, m_dBayFactor1,
+                            m_dBayFactor2, m_dLowerWatermark, m_dUpperWatermark,
+                            m_pOrbitA.get(), m_pOrbitB.get(), m_nStepRed, m_nStepGreen,
+                            m_nStepBlue, m_nStartRed, m_nStartGreen, m_nStartBlue);
+  return true;
+}
+
+void CPlovenarView::PixelWork(int x, int y) {
+  m_nX = x;
+  m_nY = y;
+  MapPixel(x, y);
+  WritePixel();
+}
+
+// Pass p covers the columns p, p + s, p + 2s, …; the rows of each are visited in s
+// interleaved sweeps, so the picture sharpens evenly while it grows.
+void CPlovenarView::RunPass() {
+  const int s = m_nPassCount;
+  for (int b = 0; b < s; ++b) {
+    for (int x = m_nPass; x < m_nWidth; x += s) {
+      for (int y = b; y < m_nHeight; y += s) PixelWork(x, y);
+    }
+  }
+}
+
+void CPlovenarView::RunRow() {
+  for (int x = 0; x < m_nWidth; ++x) PixelWork(x, m_nRow);
+  --m_nRow;
+}
+
+void CPlovenarView::Progress() {
+  bool bFinished;
+  if (IsRowMode(m_nWidth, m_nHeight)) {
+    if (m_nRow % 32 == 0) m_platform.Repaint(false);
+    if (m_nRow % 2 == 0) SetProgressCaption(m_nRow);
+    bFinished = m_nRow < 0;
+  } else {
+    ++m_nPass;
+    SetProgressCaption(m_nPassCount - m_nPass);
+    m_platform.Repaint(false);
+    bFinished = m_nPass >= m_nPassCount;
+  }
+  if (bFinished) {
+    m_bRenderRequested = m_bRenderStarted = 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "max iteration = %d", m_nMaxIterReached);
+    m_platform.SetStatusText(text);
+  }
+}
+
+void CPlovenarView::Complete() {
+  const bool bAborted = m_bAbort != 0;
+  m_bRenderRequested = 0;
+  m_bAbort = 0;
+  m_bSelPending = 0;
+  g_bBusy = 0;
+  if (HasPlanes(m_nWidth, m_nHeight)) m_bColorPlanesValid = 1;
+  m_bJuliaFixed = m_bJulia;  // a first Julia render, finished or not, settles the constant
+  (void)bAborted;
+  m_platform.Repaint(false);
+}

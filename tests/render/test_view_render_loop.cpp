@@ -1,0 +1,185 @@
+// The render loop through idle ticks, on a recording platform.
+#include "image/fold.h"
+#include "support/view_fixture.h"
+
+namespace {
+
+using RenderLoop = CViewTest;
+
+// The test pattern's colour at (x, y): red fold(x), green 128, blue fold(y).
+std::uint32_t TestPattern(int x, int y) {
+  return Fold(x) | (128u << 8) | (static_cast<std::uint32_t>(Fold(y)) << 16);
+}
+
+TEST_F(RenderLoop, A320By240RenderTakesThirtyTicksCountingDown) {
+  CPlovenarView& v = MakeView(320, 240);
+  v.OnFormula(1);
+  EXPECT_EQ(RenderToEnd(v), 30);
+  ASSERT_EQ(m_platform.m_captions.size(), 30u);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(m_platform.m_captions[i], std::to_string(29 - i));
+  EXPECT_EQ(m_platform.m_repaints.size(), 31u);  // one per pass, one at completion
+  EXPECT_EQ(m_platform.m_statusTexts.back(),
+            "max iteration = " + std::to_string(v.m_nMaxIterReached));
+  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(v.m_bColorPlanesValid, 1);
+  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_TRUE(m_platform.m_messages.empty());
+
+  // The first paint afterwards writes the caption and the coordinate line.
+  v.OnPaint({320, 240}, {0, 0});
+  EXPECT_EQ(m_platform.m_captions.back(), "Untitled - 1.) ");
+  EXPECT_EQ(m_platform.m_statusTexts.back().rfind("Center_R=0.000000, Center_I=0.000000, ", 0),
+            0u);
+}
+
+TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
+  CPlovenarView& v = MakeView(320, 240);
+  v.OnFormula(1);
+  RenderToEnd(v);
+
+  // The origin (160, 120) maps to (1e-50, 1e-50), which settles after one step: index 2,
+  // channels 2. Order BRG, steps 2, starts 143/58/27: red 147, green 62, blue 31.
+  const std::size_t origin = 120 * 320 + 160;
+  EXPECT_EQ(v.m_pIndexPlane[origin], 2);
+  EXPECT_EQ(v.m_pChannelPlane1[origin], 2);
+  EXPECT_EQ(ColourAt(160, 120), 147u | (62u << 8) | (31u << 16));
+
+  // Any other pixel: the colour is the rule applied to the engine's own record.
+  const PFN_FORMULAE formulae = v.m_formulaLib.Formulae();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{75, 130}}) {
+    v.MapPixel(x, y);
+    EngineResult r;
+    formulae(&r, 1, 0, 0, 4, 128, v.m_c.re, v.m_c.im, v.m_z0.re, v.m_z0.im);
+    const int index = static_cast<int>(r.dIndex);
+    const std::size_t i = static_cast<std::size_t>(y) * 320 + x;
+    EXPECT_EQ(v.m_pIndexPlane[i], index);
+    const auto channel = [&](double ch, int step, int start) {
+      return Fold(static_cast<int>(step * ch) + start);
+    };
+    const std::uint32_t expected = channel(r.dBlue, 2, 143) |
+                                   (channel(r.dRed, 2, 58) << 8) |
+                                   (static_cast<std::uint32_t>(channel(r.dGreen, 2, 27)) << 16);
+    EXPECT_EQ(ColourAt(x, y), index == 0 ? 0u : expected) << x << "," << y;
+  }
+}
+
+TEST_F(RenderLoop, PassCountsFollowThePictureSize) {
+  const struct {
+    int w, h, passes;
+    bool planes;
+  } cases[] = {{320, 240, 30, true}, {400, 300, 12, true}, {800, 600, 48, true},
+               {1024, 768, 78, true}, {1280, 960, 122, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w);
+    m_platform.m_captions.clear();
+    CPlovenarView& v = MakeView(c.w, c.h);
+    v.m_nMaxIter = 1;
+    v.OnDraw();
+    v.OnUpdate(kTickHint);  // set-up and the first pass
+    EXPECT_EQ(v.m_nPassCount, c.passes);
+    EXPECT_EQ(m_platform.m_captions.back(), std::to_string(c.passes - 1));
+    EXPECT_EQ(v.m_bColorPlanesValid, c.planes ? 1 : 0);
+    EXPECT_EQ(v.m_pIndexPlane.empty(), !c.planes);
+  }
+}
+
+TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
+  CPlovenarView& v = MakeView(1028, 1028);
+  v.m_nMaxIter = 1;
+  v.OnDraw();
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(v.m_nRow, 1026);  // the top row (1027) is done
+  EXPECT_EQ(m_platform.m_captions.back(), "1026");
+  EXPECT_NE(ColourAt(5, 1027), TestPattern(5, 1027));
+  EXPECT_EQ(ColourAt(5, 1026), TestPattern(5, 1026));
+  v.OnUpdate(kTickHint);  // row 1026; the caption shows even rows only
+  EXPECT_EQ(m_platform.m_captions.back(), "1026");
+
+  EXPECT_EQ(RenderToEnd(v) + 2, 1028);
+  EXPECT_EQ(v.m_bColorPlanesValid, 0);
+  EXPECT_TRUE(v.m_pIndexPlane.empty());
+  EXPECT_EQ(m_platform.m_captions.back(), "0");
+  // One repaint per 32 rows plus the completion.
+  EXPECT_EQ(m_platform.m_repaints.size(), 1028u / 32 + 1 + 1);
+}
+
+TEST_F(RenderLoop, AbortKeepsThePartialPictureAndSettlesAFreshJulia) {
+  CPlovenarView& v = MakeView(320, 240);
+  v.m_bJulia = 1;
+  v.m_bJuliaFixed = 0;
+  v.OnDraw();
+  for (int i = 0; i < 5; ++i) v.OnUpdate(kTickHint);
+  v.OnAbort();
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(v.m_bAbort, 0);
+  EXPECT_EQ(v.m_bJuliaFixed, 1);
+  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_NE(ColourAt(4, 10), TestPattern(4, 10));    // pass 4 ran
+  EXPECT_EQ(ColourAt(29, 10), TestPattern(29, 10));  // pass 29 never did
+  EXPECT_EQ(m_platform.m_captions.back(), "25");
+}
+
+TEST_F(RenderLoop, ARequestDuringARenderRestartsFromSetUp) {
+  CPlovenarView& v = MakeView(320, 240);
+  v.OnFormula(1);
+  for (int i = 0; i < 5; ++i) v.OnUpdate(kTickHint);
+  v.OnFormula(10);
+  EXPECT_EQ(v.m_bRenderStarted, 0);
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(m_platform.m_captions.back(), "29");
+  EXPECT_EQ(RenderToEnd(v), 29);
+  EXPECT_EQ(v.m_nFormula, 10);
+}
+
+TEST_F(RenderLoop, AFailedPixelWriteStopsTheRender) {
+  CPlovenarView& v = MakeView(320, 240);
+  ASSERT_EQ(m_doc.m_dib.Create(8, 8), 1);  // smaller than the view
+  v.OnDraw();
+  v.OnUpdate(kTickHint);
+  // Column 0 fits up to row 7; row 30 of the first sweep does not.
+  ASSERT_EQ(m_platform.m_messages.size(), 2u);
+  EXPECT_EQ(m_platform.m_messages[0], "Error, Y Pixel = 30, out of range");
+  EXPECT_EQ(m_platform.m_messages[1], "Error writing to DIB");
+  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(v.m_bRenderStarted, 0);
+  EXPECT_EQ(g_bBusy, 0);
+}
+
+TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
+  CPlovenarView& v = MakeView(160, 120);
+  v.m_nFilter = 29;
+  v.OnDraw();
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(v.m_bOrbitStats, 0);
+  EXPECT_EQ(v.m_pOrbitA, nullptr);
+
+  v.m_nFilter = 27;
+  v.m_nFdVariant = 8;
+  v.OnDraw();
+  RenderToEnd(v);
+  EXPECT_EQ(v.m_bOrbitStats, 1);
+  ASSERT_NE(v.m_pOrbitA, nullptr);
+  EXPECT_EQ(v.m_nOrbitArraySize, 129);
+  EXPECT_EQ(v.m_pOrbitA[0], 0.0);
+  EXPECT_TRUE(m_platform.m_messages.empty());
+
+  // A limit that cannot be had is refused with a message instead of a crash.
+  v.m_nMaxIter = 2000000000;
+  v.OnDraw();
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(v.m_bRenderRequested, 0);
+  ASSERT_EQ(m_platform.m_messages.size(), 1u);
+  EXPECT_EQ(m_platform.m_messages[0], "Not enough memory for an iteration limit of 2000000000");
+}
+
+TEST_F(RenderLoop, OnlyTheTickHintAdvancesTheRender) {
+  CPlovenarView& v = MakeView(320, 240);
+  v.OnDraw();
+  v.OnUpdate(0);
+  v.OnUpdate(1024);
+  EXPECT_EQ(v.m_bRenderStarted, 0);
+  EXPECT_TRUE(m_platform.m_captions.empty());
+}
+
+}  // namespace

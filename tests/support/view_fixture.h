@@ -1,0 +1,61 @@
+// A document with its view on a recording platform, and the application-wide values
+// reset for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "persist/plovenar_doc.h"
+#include "render/app_globals.h"
+#include "render/plovenar_view.h"
+#include "support/fake_platform.h"
+
+inline void ResetAppGlobals() {
+  g_nDefaultWidth = 320;
+  g_nDefaultHeight = 240;
+  g_bNewViewOnZoom = 1;
+  g_bSpawnPending = 0;
+  g_bSpawnJulia = 0;
+  g_bBusy = 0;
+  g_strTransferFile = "Gorvel.tmp";
+  g_strSessionParams = "Gorvel.plv";
+  g_strSessionColors = "Gorvel.clr";
+}
+
+class CViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetAppGlobals(); }
+  void TearDown() override { ResetAppGlobals(); }
+
+  // A view of w × h with its document's picture made at that size.
+  CPlovenarView& MakeView(int w = 320, int h = 240) {
+    g_nDefaultWidth = w;
+    g_nDefaultHeight = h;
+    m_view = std::make_unique<CPlovenarView>(m_doc, m_platform);
+    EXPECT_EQ(m_view->m_formulaLib.Status(), CFormulaLibrary::EStatus::Loaded);
+    EXPECT_EQ(m_doc.m_dib.Create(w, h), 1);
+    return *m_view;
+  }
+
+  // Idle ticks until the render is done; returns how many it took.
+  static int RenderToEnd(CPlovenarView& view, int nMaxTicks = 1000000) {
+    int ticks = 0;
+    while (view.m_bRenderRequested && ticks < nMaxTicks) {
+      view.OnUpdate(kTickHint);
+      ++ticks;
+    }
+    return ticks;
+  }
+
+  // Red, green and blue of picture pixel (x, y) as 0x00BBGGRR.
+  std::uint32_t ColourAt(int x, int y) {
+    const int w = m_doc.m_dib.GetSize().cx;
+    const std::uint8_t* p = m_doc.m_dib.GetBits() + 3 * (static_cast<std::size_t>(y) * w + x);
+    return p[2] | (p[1] << 8) | (p[0] << 16);
+  }
+
+  CFakePlatform m_platform;
+  CPlovenarDoc m_doc{m_platform};
+  std::unique_ptr<CPlovenarView> m_view;
+};
