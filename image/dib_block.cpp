@@ -2,19 +2,6 @@
 
 #include <new>
 
-int CDibBlock::Width() const {
-  return m_pBytes ? static_cast<std::int32_t>(GetLe32(m_pBytes.get() + 4)) : 0;
-}
-
-int CDibBlock::Height() const {
-  return m_pBytes ? static_cast<std::int32_t>(GetLe32(m_pBytes.get() + 8)) : 0;
-}
-
-std::size_t CDibBlock::PixelCount() const {
-  if (!m_pBytes) return 0;
-  return static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height());
-}
-
 CDibBlock CDibBlock::Allocate(int w, int h) {
   CDibBlock block;
   if (w <= 0 || h <= 0) return block;
@@ -30,6 +17,8 @@ CDibBlock CDibBlock::Allocate(int w, int h) {
   block.m_pBytes.reset(new (std::nothrow) std::uint8_t[total]);
   if (!block.m_pBytes) return block;
   block.m_nSize = total;
+  block.m_nWidth = w;
+  block.m_nHeight = h;
 
   std::uint8_t* p = block.m_pBytes.get();
   PutLe32(p + 0, kInfoHeaderSize);                // biSize

@@ -12,11 +12,15 @@ constexpr std::size_t kInfoHeaderSize = 40;
 struct CDibBlock {
   std::unique_ptr<std::uint8_t[]> m_pBytes;  // header, then pixels
   std::size_t m_nSize = 0;                   // bytes in all
+  int m_nWidth = 0;                          // biWidth and biHeight, kept at hand for the
+  int m_nHeight = 0;                         // per-pixel range checks
 
   bool IsEmpty() const { return !m_pBytes; }
-  int Width() const;   // biWidth
-  int Height() const;  // biHeight
-  std::size_t PixelCount() const;
+  int Width() const { return m_nWidth; }
+  int Height() const { return m_nHeight; }
+  std::size_t PixelCount() const {
+    return static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight);
+  }
   std::uint8_t* Bits() { return m_pBytes ? m_pBytes.get() + kInfoHeaderSize : nullptr; }
   const std::uint8_t* Bits() const {
     return m_pBytes ? m_pBytes.get() + kInfoHeaderSize : nullptr;

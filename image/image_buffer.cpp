@@ -7,12 +7,6 @@
 
 namespace {
 
-void StorePixel(std::uint8_t* p, std::uint32_t colour) {
-  p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
-  p[1] = static_cast<std::uint8_t>(colour >> 8);   // green
-  p[2] = static_cast<std::uint8_t>(colour);        // red
-}
-
 // Red follows the column, blue the row from the bottom, green is 128.
 void FillTestPattern(CDibBlock& block) {
   const int w = block.Width();
@@ -45,31 +39,17 @@ int CImageBuffer::CreateTemp(int nWidth, int nHeight) {
   return CreateBlock(m_temp, nWidth, nHeight);
 }
 
-int CImageBuffer::PutBlockPixel(CDibBlock& block, int x, int y, std::uint32_t colour) {
-  const auto w = static_cast<unsigned>(block.Width());
-  const auto h = static_cast<unsigned>(block.Height());
+// The X message when x is out of range (compared as unsigned, so negative counts), else
+// the Y message.
+int CImageBuffer::ReportOutOfRange(const CDibBlock& block, int x, int y) {
   char text[64];
-  if (static_cast<unsigned>(x) >= w) {
+  if (static_cast<unsigned>(x) >= static_cast<unsigned>(block.Width())) {
     std::snprintf(text, sizeof text, "Error, X Pixel = %ld, out of range", static_cast<long>(x));
-    m_platform.MessageBox(text);
-    return 0;
-  }
-  if (static_cast<unsigned>(y) >= h) {
+  } else {
     std::snprintf(text, sizeof text, "Error, Y Pixel = %ld, out of range", static_cast<long>(y));
-    m_platform.MessageBox(text);
-    return 0;
   }
-  const std::size_t index = static_cast<std::size_t>(y) * w + static_cast<unsigned>(x);
-  StorePixel(block.Bits() + 3 * index, colour);
-  return 1;
-}
-
-int CImageBuffer::PutPixel(int x, int y, std::uint32_t colour) {
-  return PutBlockPixel(m_main, x, y, colour);
-}
-
-int CImageBuffer::PutTempPixel(int x, int y, std::uint32_t colour) {
-  return PutBlockPixel(m_temp, x, y, colour);
+  m_platform.MessageBox(text);
+  return 0;
 }
 
 int CImageBuffer::SwapWithTemp() {

@@ -22,8 +22,10 @@ class CImageBuffer {
 
   // Writes one pixel; colour is 0x00BBGGRR. Coordinates compare as unsigned, so a
   // negative one is out of range: the range message is shown and nothing is written.
-  int PutPixel(int x, int y, std::uint32_t colour);
-  int PutTempPixel(int x, int y, std::uint32_t colour);
+  int PutPixel(int x, int y, std::uint32_t colour) { return PutBlockPixel(m_main, x, y, colour); }
+  int PutTempPixel(int x, int y, std::uint32_t colour) {
+    return PutBlockPixel(m_temp, x, y, colour);
+  }
 
   CSize GetSize() const { return {m_main.Width(), m_main.Height()}; }
   std::uint8_t* GetBits() { return m_main.Bits(); }
@@ -48,7 +50,19 @@ class CImageBuffer {
 
  private:
   int CreateBlock(CDibBlock& block, int nWidth, int nHeight);
-  int PutBlockPixel(CDibBlock& block, int x, int y, std::uint32_t colour);
+  // Inline: a render writes every pixel through here.
+  int PutBlockPixel(CDibBlock& block, int x, int y, std::uint32_t colour) {
+    const auto w = static_cast<unsigned>(block.Width());
+    if (static_cast<unsigned>(x) >= w || static_cast<unsigned>(y) >= static_cast<unsigned>(block.Height())) {
+      return ReportOutOfRange(block, x, y);
+    }
+    std::uint8_t* p = block.Bits() + 3 * (static_cast<std::size_t>(y) * w + static_cast<unsigned>(x));
+    p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
+    p[1] = static_cast<std::uint8_t>(colour >> 8);   // green
+    p[2] = static_cast<std::uint8_t>(colour);        // red
+    return 1;
+  }
+  int ReportOutOfRange(const CDibBlock& block, int x, int y);
 
   CPlatform& m_platform;
   CDibBlock m_main;

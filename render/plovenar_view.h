@@ -15,15 +15,11 @@
 #include "base/geometry.h"
 #include "base/platform.h"
 #include "engine/frm_core.h"
+#include "image/pixel_planes.h"
 #include "render/formula_library.h"
+#include "render/pixel_rules.h"
 
 class CPlovenarDoc;
-
-// A complex number of the view's own arithmetic (plane points, c, z0).
-struct CComplex {
-  double re = 0;
-  double im = 0;
-};
 
 // The values of the parameters dialog, as its OK hands them over.
 struct CParameterValues {
@@ -61,6 +57,8 @@ class CPlovenarView {
   void ComputeWindow();
   void MagnificationFromWindow();
   void MapPixel(int x, int y);
+  // MapPixel from the pixel's plane point p (its lower-left corner).
+  void MapPoint(CComplex p);
   bool HasSelection() const {
     return m_dSelLeft < m_dSelRight && m_dSelBottom < m_dSelTop;
   }
@@ -167,9 +165,9 @@ class CPlovenarView {
   CComplex m_c, m_z0;
   int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
 
-  // ---- Per-pixel planes (pictures up to 1024 × 1024)
-  std::vector<std::int32_t> m_pIndexPlane;
-  std::vector<std::int32_t> m_pChannelPlane1, m_pChannelPlane2, m_pChannelPlane3;
+  // ---- Per-pixel planes (pictures up to 1024 × 1024): index and channels of each pixel,
+  // for the size m_nPlaneWidth × m_nPlaneHeight they were made for.
+  CPixelPlanes m_planes;
   int m_nPlaneWidth = 0, m_nPlaneHeight = 0;
   int m_bColorPlanesValid = 0;
   int m_bCycleUpRed = 1, m_bCycleUpGreen = 1, m_bCycleUpBlue = 1;
@@ -182,18 +180,30 @@ class CPlovenarView {
   bool SetUp();
   bool RenderStep();
   void PixelWork(int x, int y);
-  void RunPass();
-  void RunRow();
+  void RunUnit();
   void Progress();
   void Complete();
   void ComputeOrbitStatistics();
   void SpawnNewView();
+  CMapRule MapRule() const;
+  CColourRule ColourRule() const;
+  int EngineLimit() const;
+  void StorePlanes(int x, int y, int nIndex, const double ch[3]);
+  bool CanRenderFast() const;
+  template <class Visit>
+  void ForEachPixelOfUnit(Visit visit);
+  void RenderUnitFast();
+  double PlaneX(int x) const;
+  double PlaneY(int y) const;
+  void UpdatePlaneTables();
   void SetProgressCaption(int n) { m_platform.SetCaption(std::to_string(n)); }
   void SnapSelection();
   void SelectionToPlane(CSize offset, CSize scroll, bool bPrinting);
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;
+  std::vector<double> m_planeX, m_planeY;  // PlaneX and PlaneY of every column and row
+  double m_tableWindow[4] = {};             // the window they were made for
   CSize m_lastOffset;           // the picture's offset in the window at the last paint
   std::string m_strStatusText;  // the text last formatted for the status line
 };

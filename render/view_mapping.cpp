@@ -1,28 +1,10 @@
 // Where the picture lies in the complex plane: the window from centre and magnification,
 // and the c and z0 of every pixel.
+#include <algorithm>
 #include <cmath>
 
 #include "render/plovenar_view.h"
 
-namespace {
-
-// The view's complex arithmetic: the usual product, and 1/z as the quotient of 1 + 0i by z.
-CComplex Mul(CComplex a, CComplex b) {
-  return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im};
-}
-
-CComplex Reciprocal(CComplex z) {
-  const double d = z.re * z.re + z.im * z.im;
-  return {(1.0 * z.re + 0.0 * z.im) / d, (0.0 * z.re - 1.0 * z.im) / d};
-}
-
-// Values strictly between −1e-50 and 1e-50 become ±1e-50, so no coordinate is ever 0.
-double AwayFromZero(double v) {
-  if (v > -1e-50 && v < 1e-50) return v < 0 ? -1e-50 : 1e-50;
-  return v;
-}
-
-}  // namespace
 
 void CPlovenarView::ComputeWindow() {
   const double r = 2.0 / m_dMagnification;
@@ -60,46 +42,45 @@ void CPlovenarView::MagnificationFromWindow() {
   m_dMagnification = r == 0.0 ? 0.0 : 2.0 / r;
 }
 
-void CPlovenarView::MapPixel(int x, int y) {
-  // The pixel's lower-left corner.
-  CComplex p{m_dLeft + x * (m_dRight - m_dLeft) / m_nWidth,
-             m_dBottom + y * (m_dTop - m_dBottom) / m_nHeight};
-  if (m_bJulia == 0) {
-    m_dJuliaX = p.re;
-    m_dJuliaY = p.im;
-  } else if (m_bJuliaFixed == 0) {
-    m_dJuliaX = m_dJuliaCenterX;
-    m_dJuliaY = m_dJuliaCenterY;
-  }
-  m_dJuliaX = AwayFromZero(m_dJuliaX);
-  m_dJuliaY = AwayFromZero(m_dJuliaY);
-  p.re = AwayFromZero(p.re);
-  p.im = AwayFromZero(p.im);
+// The pixel's lower-left corner.
+double CPlovenarView::PlaneX(int x) const { return m_dLeft + x * (m_dRight - m_dLeft) / m_nWidth; }
+double CPlovenarView::PlaneY(int y) const {
+  return m_dBottom + y * (m_dTop - m_dBottom) / m_nHeight;
+}
 
-  CComplex c{m_dJuliaX, m_dJuliaY};
-  CComplex z0 = p;
-  const CComplex orient{m_dOrientRe, m_dOrientIm};
-  if (m_bJulia == 0) {
-    if (m_bInsideOut) {
-      c = Reciprocal(c);
-      z0 = Reciprocal(z0);
-    }
-    c = Mul(orient, c);
-  } else if (m_bJuliaFixed == 0) {
-    if (m_bInsideOut) {
-      c = Reciprocal(c);
-      z0 = Reciprocal(z0);
-    }
-    c = Mul(orient, c);
-    z0 = Mul(orient, z0);
-  } else {
-    // A settled Julia set keeps its constant exactly as the first render left it.
-    if (m_bInsideOut) z0 = Reciprocal(z0);
-    z0 = Mul(orient, z0);
+void CPlovenarView::MapPixel(int x, int y) { MapPoint({PlaneX(x), PlaneY(y)}); }
+
+// A render maps every pixel of a column and a row to the same coordinates: they are taken
+// from tables, made anew whenever the window or the size differs from what they were made
+// for (checked once per work unit; commands only run between units).
+void CPlovenarView::UpdatePlaneTables() {
+  const double window[4] = {m_dLeft, m_dRight, m_dBottom, m_dTop};
+  if (m_planeX.size() == static_cast<std::size_t>(m_nWidth) &&
+      m_planeY.size() == static_cast<std::size_t>(m_nHeight) &&
+      std::equal(window, window + 4, m_tableWindow)) {
+    return;
   }
-  m_dJuliaX = c.re;
-  m_dJuliaY = c.im;
-  if (m_bZeroInit == 1 && m_bJulia == 0) z0 = CComplex{0.0, 0.0};
-  m_c = c;
-  m_z0 = z0;
+  std::copy(window, window + 4, m_tableWindow);
+  m_planeX.resize(m_nWidth);
+  m_planeY.resize(m_nHeight);
+  for (int x = 0; x < m_nWidth; ++x) m_planeX[x] = PlaneX(x);
+  for (int y = 0; y < m_nHeight; ++y) m_planeY[y] = PlaneY(y);
+}
+
+CMapRule CPlovenarView::MapRule() const {
+  CMapRule rule;
+  rule.bJulia = m_bJulia;
+  rule.bJuliaFixed = m_bJuliaFixed;
+  rule.bInsideOut = m_bInsideOut;
+  rule.bZeroInit = m_bZeroInit;
+  rule.orient = {m_dOrientRe, m_dOrientIm};
+  rule.seed = {m_dJuliaCenterX, m_dJuliaCenterY};
+  return rule;
+}
+
+void CPlovenarView::MapPoint(CComplex p) {
+  CComplex julia{m_dJuliaX, m_dJuliaY};
+  MapPointByRule(MapRule(), p, julia, m_c, m_z0);
+  m_dJuliaX = julia.re;
+  m_dJuliaY = julia.im;
 }

@@ -1,31 +1,29 @@
 // From the engine's record to a pixel: channel values, colour, image and planes.
 #include "engine/truncate.h"
-#include "image/fold.h"
 #include "persist/plovenar_doc.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
 
-namespace {
-
-// Which channel value feeds red, green and blue, by separation order ("RGB" .. "BGR").
-constexpr int kSources[6][3] = {{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}};
-
-// trunc(step × v) + start, wrapping instead of overflowing for extreme values.
-std::int32_t Scaled(int nStep, double v, int nStart) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(frm::T(nStep * v)) +
-                                   static_cast<std::uint32_t>(nStart));
+CColourRule CPlovenarView::ColourRule() const {
+  CColourRule rule;
+  rule.step[0] = m_nStepRed;
+  rule.step[1] = m_nStepGreen;
+  rule.step[2] = m_nStepBlue;
+  rule.start[0] = m_nStartRed;
+  rule.start[1] = m_nStartGreen;
+  rule.start[2] = m_nStartBlue;
+  const int* sources = SeparationSources(m_nSeparationOrder);
+  for (int i = 0; i < 3; ++i) rule.source[i] = sources[i];
+  return rule;
 }
 
-}  // namespace
-
 void CPlovenarView::ChannelsToColour() {
-  const double channels[4] = {0, m_dChannel1, m_dChannel2, m_dChannel3};
-  // An order outside 0..5 (only a parameter file can bring one) reads as the default.
-  const int order = m_nSeparationOrder >= 0 && m_nSeparationOrder <= 5 ? m_nSeparationOrder : 4;
-  const int* source = kSources[order];
-  m_nRed = Fold(Scaled(m_nStepRed, channels[source[0]], m_nStartRed));
-  m_nGreen = Fold(Scaled(m_nStepGreen, channels[source[1]], m_nStartGreen));
-  m_nBlue = Fold(Scaled(m_nStepBlue, channels[source[2]], m_nStartBlue));
+  const double channels[3] = {m_dChannel1, m_dChannel2, m_dChannel3};
+  int rgb[3];
+  ColourByRule(ColourRule(), channels, rgb);
+  m_nRed = rgb[0];
+  m_nGreen = rgb[1];
+  m_nBlue = rgb[2];
 }
 
 void CPlovenarView::ComputeOrbitStatistics() {
@@ -38,16 +36,29 @@ void CPlovenarView::ComputeOrbitStatistics() {
   m_dChannel3 = stats.dChannel3;
 }
 
+// The iteration limit handed to the engine. For the statistics filters it writes one orbit
+// sample per step: never let it run past the arrays made at set-up, whatever has changed.
+int CPlovenarView::EngineLimit() const {
+  if (IsOrbitStatsFilter(m_nFilter) && m_nMaxIter >= m_nOrbitArraySize) {
+    return m_nOrbitArraySize - 1;
+  }
+  return m_nMaxIter;
+}
+
+void CPlovenarView::StorePlanes(int x, int y, int nIndex, const double ch[3]) {
+  // The planes are written only where they describe this picture.
+  if (x >= 0 && x < m_planes.Width() && y >= 0 && y < m_planes.Height() &&
+      m_planes.Width() == m_nWidth && m_planes.Height() == m_nHeight) {
+    m_planes.At(x, y) = CPlaneEntry{nIndex, frm::T(ch[0]), frm::T(ch[1]), frm::T(ch[2])};
+  }
+}
+
 void CPlovenarView::WritePixel() {
   const int x = m_nX, y = m_nY;
   m_nIterations = 0;
   m_dChannel1 = m_dChannel2 = m_dChannel3 = 0;
-  // The engine writes one orbit sample per step for the statistics filters: never let it
-  // run past the arrays made at set-up, whatever has changed since.
-  int nLimit = m_nMaxIter;
-  if (IsOrbitStatsFilter(m_nFilter) && nLimit >= m_nOrbitArraySize) nLimit = m_nOrbitArraySize - 1;
-  m_formulaLib.Formulae()(&m_result, m_nFormula, m_nFilter, m_nColorMethod, m_nBailout, nLimit,
-                          m_c.re, m_c.im, m_z0.re, m_z0.im);
+  m_formulaLib.Formulae()(&m_result, m_nFormula, m_nFilter, m_nColorMethod, m_nBailout,
+                          EngineLimit(), m_c.re, m_c.im, m_z0.re, m_z0.im);
   if (x < 0 || x >= m_nWidth) m_platform.MessageBox("1. Error, px is out of range");
   if (y < 0 || y >= m_nHeight) m_platform.MessageBox("1. Error, py is out of range");
   m_nIterations = frm::T(m_result.dIndex);
@@ -59,30 +70,18 @@ void CPlovenarView::WritePixel() {
     m_result.dGreen = m_dChannel2;
     m_result.dBlue = m_dChannel3;
   }
-  if (m_bColorSeparation == 1) {
-    m_dChannel1 = m_result.dRed;
-    m_dChannel2 = m_result.dGreen;
-    m_dChannel3 = m_result.dBlue;
-  } else {
-    m_dChannel1 = m_dChannel2 = m_dChannel3 = m_result.dIndex;
-  }
-  if (m_nIterations == 0) {
-    m_dChannel1 = m_dChannel2 = m_dChannel3 = 0;
-    m_nRed = m_nGreen = m_nBlue = 0;
-  } else {
-    ChannelsToColour();
-  }
+  double ch[3];
+  int rgb[3];
+  ColourRecord(ColourRule(), m_bColorSeparation, m_nIterations, m_result.dIndex, m_result.dRed,
+               m_result.dGreen, m_result.dBlue, ch, rgb);
+  m_dChannel1 = ch[0];
+  m_dChannel2 = ch[1];
+  m_dChannel3 = ch[2];
+  m_nRed = rgb[0];
+  m_nGreen = rgb[1];
+  m_nBlue = rgb[2];
   if (m_nIterations > m_nMaxIterReached) m_nMaxIterReached = m_nIterations;
-
-  const bool bInside = x >= 0 && x < m_nWidth && y >= 0 && y < m_nHeight;
-  if (bInside && m_nWidth <= kPlaneLimit && m_nHeight <= kPlaneLimit &&
-      m_pIndexPlane.size() == static_cast<std::size_t>(m_nWidth) * m_nHeight) {
-    const std::size_t i = static_cast<std::size_t>(y) * m_nWidth + x;
-    m_pIndexPlane[i] = m_nIterations;
-    m_pChannelPlane1[i] = frm::T(m_dChannel1);
-    m_pChannelPlane2[i] = frm::T(m_dChannel2);
-    m_pChannelPlane3[i] = frm::T(m_dChannel3);
-  }
+  StorePlanes(x, y, m_nIterations, ch);
 
   if (m_bRenderRequested == 1) {
     const std::uint32_t colour = static_cast<std::uint32_t>(m_nRed) |

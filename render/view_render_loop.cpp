@@ -52,11 +52,8 @@ void CPlovenarView::RenderTick() {
 
 bool CPlovenarView::RenderStep() {
   if (m_bRenderStarted == 0 && !SetUp()) return false;
-  if (IsRowMode(m_nWidth, m_nHeight)) {
-    RunRow();
-  } else {
-    RunPass();
-  }
+  UpdatePlaneTables();
+  RunUnit();
   Progress();
   return true;
 }
@@ -74,14 +71,14 @@ bool CPlovenarView::SetUp() {
   m_nRow = IsRowMode(m_nWidth, m_nHeight) ? m_nHeight - 1 : 0;
   m_nPass = 0;
   if (HasPlanes(m_nWidth, m_nHeight)) {
-    m_bColorPlanesValid = 1;
-    const std::size_t n = static_cast<std::size_t>(m_nWidth) * m_nHeight;
-    m_pIndexPlane.assign(n, 0);
-    m_pChannelPlane1.assign(n, 0);
-    m_pChannelPlane2.assign(n, 0);
-    m_pChannelPlane3.assign(n, 0);
-    m_nPlaneWidth = m_nWidth;
-    m_nPlaneHeight = m_nHeight;
+    if (m_planes.Allocate(m_nWidth, m_nHeight)) {
+      m_bColorPlanesValid = 1;
+      m_nPlaneWidth = m_nWidth;
+      m_nPlaneHeight = m_nHeight;
+    } else {
+      m_bColorPlanesValid = 0;  // the picture renders; it just cannot be recoloured
+      m_nPlaneWidth = m_nPlaneHeight = 0;
+    }
     m_bCycleUpRed = m_bCycleUpGreen = m_bCycleUpBlue = 1;
   } else {
     m_bColorPlanesValid = 0;
@@ -115,24 +112,95 @@ bool CPlovenarView::SetUp() {
 void CPlovenarView::PixelWork(int x, int y) {
   m_nX = x;
   m_nY = y;
-  MapPixel(x, y);
+  MapPoint({m_planeX[x], m_planeY[y]});
   WritePixel();
 }
 
-// Pass p covers the columns p, p + s, p + 2s, …; the rows of each are visited in s
-// interleaved sweeps, so the picture sharpens evenly while it grows.
-void CPlovenarView::RunPass() {
+// Pass mode: pass p covers the columns p, p + s, p + 2s, …; the rows of each are visited
+// in s interleaved sweeps, so the picture sharpens evenly while it grows. Row mode: the
+// current row from left to right.
+template <class Visit>
+void CPlovenarView::ForEachPixelOfUnit(Visit visit) {
+  if (IsRowMode(m_nWidth, m_nHeight)) {
+    for (int x = 0; x < m_nWidth; ++x) visit(x, m_nRow);
+    return;
+  }
   const int s = m_nPassCount;
   for (int b = 0; b < s; ++b) {
     for (int x = m_nPass; x < m_nWidth; x += s) {
-      for (int y = b; y < m_nHeight; y += s) PixelWork(x, y);
+      for (int y = b; y < m_nHeight; y += s) visit(x, y);
     }
   }
 }
 
-void CPlovenarView::RunRow() {
-  for (int x = 0; x < m_nWidth; ++x) PixelWork(x, m_nRow);
-  --m_nRow;
+void CPlovenarView::RunUnit() {
+  if (CanRenderFast()) {
+    RenderUnitFast();
+  } else {
+    ForEachPixelOfUnit([this](int x, int y) { PixelWork(x, y); });
+  }
+  if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
+}
+
+// The fast path needs a picture of the view's size (so no write can fail) and no orbit
+// statistics; everything else is handled pixel by pixel.
+bool CPlovenarView::CanRenderFast() const {
+  return m_bKernelPass == 0 && m_bOrbitStats == 0 &&
+         m_doc.m_dib.GetSize() == CSize{m_nWidth, m_nHeight};
+}
+
+// WritePixel for a whole unit, with the settings taken once: commands only run between
+// units, so this is the same as reading them for every pixel. The per-pixel fields are
+// left as the unit's last pixel would have left them.
+void CPlovenarView::RenderUnitFast() {
+  const CMapRule map = MapRule();
+  const CColourRule colour = ColourRule();
+  const PFN_FORMULAE formulae = m_formulaLib.Formulae();
+  const int nFormula = m_nFormula, nFilter = m_nFilter, nColorMethod = m_nColorMethod;
+  const int nBailout = m_nBailout, nLimit = EngineLimit(), bSeparation = m_bColorSeparation;
+  const std::size_t w = static_cast<std::size_t>(m_nWidth);
+  const double* planeX = m_planeX.data();
+  const double* planeY = m_planeY.data();
+  CPlaneEntry* planes =
+      m_planes.Width() == m_nWidth && m_planes.Height() == m_nHeight ? m_planes.Entries() : nullptr;
+  std::uint8_t* bits = m_doc.m_dib.GetBits();
+
+  CComplex julia{m_dJuliaX, m_dJuliaY}, c = m_c, z0 = m_z0;
+  EngineResult r = m_result;
+  int nIndex = m_nIterations, nMaxReached = m_nMaxIterReached;
+  int lastX = m_nX, lastY = m_nY;
+  double ch[3] = {m_dChannel1, m_dChannel2, m_dChannel3};
+  int rgb[3] = {m_nRed, m_nGreen, m_nBlue};
+  ForEachPixelOfUnit([&](int x, int y) {
+    MapPointByRule(map, {planeX[x], planeY[y]}, julia, c, z0);
+    formulae(&r, nFormula, nFilter, nColorMethod, nBailout, nLimit, c.re, c.im, z0.re, z0.im);
+    nIndex = frm::T(r.dIndex);
+    ColourRecord(colour, bSeparation, nIndex, r.dIndex, r.dRed, r.dGreen, r.dBlue, ch, rgb);
+    if (nIndex > nMaxReached) nMaxReached = nIndex;
+    const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+    if (planes) planes[i] = CPlaneEntry{nIndex, frm::T(ch[0]), frm::T(ch[1]), frm::T(ch[2])};
+    std::uint8_t* pixel = bits + 3 * i;
+    pixel[0] = static_cast<std::uint8_t>(rgb[2]);
+    pixel[1] = static_cast<std::uint8_t>(rgb[1]);
+    pixel[2] = static_cast<std::uint8_t>(rgb[0]);
+    lastX = x;
+    lastY = y;
+  });
+  m_nX = lastX;
+  m_nY = lastY;
+  m_dJuliaX = julia.re;
+  m_dJuliaY = julia.im;
+  m_c = c;
+  m_z0 = z0;
+  m_result = r;
+  m_nIterations = nIndex;
+  m_dChannel1 = ch[0];
+  m_dChannel2 = ch[1];
+  m_dChannel3 = ch[2];
+  m_nRed = rgb[0];
+  m_nGreen = rgb[1];
+  m_nBlue = rgb[2];
+  m_nMaxIterReached = nMaxReached;
 }
 
 void CPlovenarView::Progress() {
@@ -161,7 +229,7 @@ void CPlovenarView::Complete() {
   m_bAbort = 0;
   m_bSelPending = 0;
   g_bBusy = 0;
-  if (HasPlanes(m_nWidth, m_nHeight)) m_bColorPlanesValid = 1;
+  if (HasPlanes(m_nWidth, m_nHeight) && !m_planes.IsEmpty()) m_bColorPlanesValid = 1;
   m_bJuliaFixed = m_bJulia;  // a first Julia render, finished or not, settles the constant
   (void)bAborted;
   m_platform.Repaint(false);

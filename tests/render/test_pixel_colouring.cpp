@@ -61,9 +61,9 @@ TEST_F(PixelColouring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   v.WritePixel();
   const std::size_t i = 9 * 320 + 7;
   EXPECT_EQ(ColourAt(7, 9), 0u);
-  EXPECT_EQ(v.m_pIndexPlane[i], 0);
-  EXPECT_EQ(v.m_pChannelPlane1[i], 0);
-  EXPECT_EQ(v.m_pChannelPlane3[i], 0);
+  EXPECT_EQ(v.m_planes.Entries()[i].nIndex, 0);
+  EXPECT_EQ(v.m_planes.Entries()[i].nChannel1, 0);
+  EXPECT_EQ(v.m_planes.Entries()[i].nChannel3, 0);
 
   // Without separation all three channels are r0: c = −2 gives index 4.
   v.m_nFilter = 0;
@@ -72,9 +72,9 @@ TEST_F(PixelColouring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   v.m_c = {-2, 0};
   v.m_z0 = {0, 0};
   v.WritePixel();
-  EXPECT_EQ(v.m_pIndexPlane[i], 4);
-  EXPECT_EQ(v.m_pChannelPlane1[i], 4);
-  EXPECT_EQ(v.m_pChannelPlane2[i], 4);
+  EXPECT_EQ(v.m_planes.Entries()[i].nIndex, 4);
+  EXPECT_EQ(v.m_planes.Entries()[i].nChannel1, 4);
+  EXPECT_EQ(v.m_planes.Entries()[i].nChannel2, 4);
   EXPECT_EQ(ColourAt(7, 9), 151u | (66u << 8) | (35u << 16));  // 2·4 + 143, + 58, + 27
 }
 

@@ -40,8 +40,8 @@ TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
   // The origin (160, 120) maps to (1e-50, 1e-50), which settles after one step: index 2,
   // channels 2. Order BRG, steps 2, starts 143/58/27: red 147, green 62, blue 31.
   const std::size_t origin = 120 * 320 + 160;
-  EXPECT_EQ(v.m_pIndexPlane[origin], 2);
-  EXPECT_EQ(v.m_pChannelPlane1[origin], 2);
+  EXPECT_EQ(v.m_planes.Entries()[origin].nIndex, 2);
+  EXPECT_EQ(v.m_planes.Entries()[origin].nChannel1, 2);
   EXPECT_EQ(ColourAt(160, 120), 147u | (62u << 8) | (31u << 16));
 
   // Any other pixel: the colour is the rule applied to the engine's own record.
@@ -52,7 +52,7 @@ TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
     formulae(&r, 1, 0, 0, 4, 128, v.m_c.re, v.m_c.im, v.m_z0.re, v.m_z0.im);
     const int index = static_cast<int>(r.dIndex);
     const std::size_t i = static_cast<std::size_t>(y) * 320 + x;
-    EXPECT_EQ(v.m_pIndexPlane[i], index);
+    EXPECT_EQ(v.m_planes.Entries()[i].nIndex, index);
     const auto channel = [&](double ch, int step, int start) {
       return Fold(static_cast<int>(step * ch) + start);
     };
@@ -60,6 +60,64 @@ TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
                                    (channel(r.dRed, 2, 58) << 8) |
                                    (static_cast<std::uint32_t>(channel(r.dGreen, 2, 27)) << 16);
     EXPECT_EQ(ColourAt(x, y), index == 0 ? 0u : expected) << x << "," << y;
+  }
+}
+
+TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
+  // A picture one row taller than the view keeps the same row layout but makes the loop
+  // write pixel by pixel through WritePixel; both must give the same bytes and planes.
+  struct CSettings {
+    const char* what;
+    void (*apply)(CPlovenarView&);
+  } const settings[] = {
+      {"defaults", [](CPlovenarView&) {}},
+      {"orientation, inside out, zero init",
+       [](CPlovenarView& v) {
+         v.m_dOrientRe = 0.6;
+         v.m_dOrientIm = -0.8;
+         v.m_bInsideOut = 1;
+         v.m_bZeroInit = 1;
+       }},
+      {"fresh Julia, separation off, order RGB",
+       [](CPlovenarView& v) {
+         v.m_bJulia = 1;
+         v.m_bJuliaFixed = 0;
+         v.m_dJuliaCenterX = -0.75;
+         v.m_dJuliaCenterY = 0.12;
+         v.m_bColorSeparation = 0;
+         v.m_nSeparationOrder = 0;
+       }},
+      {"filter and colour method",
+       [](CPlovenarView& v) {
+         v.m_nFilter = 2;
+         v.m_nColorMethod = 36;
+         v.m_nStepGreen = -3;
+       }},
+  };
+  for (const CSettings& s : settings) {
+    SCOPED_TRACE(s.what);
+    std::vector<std::uint8_t> bytes[2];
+    std::vector<CPlaneEntry> planes[2];
+    double juliaX[2];
+    for (int path = 0; path < 2; ++path) {
+      CPlovenarView& v = MakeView(64, 48);
+      if (path == 1) {
+        ASSERT_EQ(m_doc.m_dib.Create(64, 49), 1);
+      }
+      s.apply(v);
+      v.OnDraw();
+      RenderToEnd(v);
+      bytes[path].assign(m_doc.m_dib.GetBits(), m_doc.m_dib.GetBits() + 64 * 48 * 3);
+      planes[path].assign(v.m_planes.Entries(), v.m_planes.Entries() + 64 * 48);
+      juliaX[path] = v.m_dJuliaX;
+    }
+    EXPECT_EQ(bytes[0], bytes[1]);
+    EXPECT_TRUE(std::equal(planes[0].begin(), planes[0].end(), planes[1].begin(),
+                           [](const CPlaneEntry& a, const CPlaneEntry& b) {
+                             return a.nIndex == b.nIndex && a.nChannel1 == b.nChannel1 &&
+                                    a.nChannel2 == b.nChannel2 && a.nChannel3 == b.nChannel3;
+                           }));
+    EXPECT_EQ(juliaX[0], juliaX[1]);
   }
 }
 
@@ -79,7 +137,7 @@ TEST_F(RenderLoop, PassCountsFollowThePictureSize) {
     EXPECT_EQ(v.m_nPassCount, c.passes);
     EXPECT_EQ(m_platform.m_captions.back(), std::to_string(c.passes - 1));
     EXPECT_EQ(v.m_bColorPlanesValid, c.planes ? 1 : 0);
-    EXPECT_EQ(v.m_pIndexPlane.empty(), !c.planes);
+    EXPECT_EQ(v.m_planes.IsEmpty(), !c.planes);
   }
 }
 
@@ -97,7 +155,7 @@ TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
 
   EXPECT_EQ(RenderToEnd(v) + 2, 1028);
   EXPECT_EQ(v.m_bColorPlanesValid, 0);
-  EXPECT_TRUE(v.m_pIndexPlane.empty());
+  EXPECT_TRUE(v.m_planes.IsEmpty());
   EXPECT_EQ(m_platform.m_captions.back(), "0");
   // One repaint per 32 rows plus the completion.
   EXPECT_EQ(m_platform.m_repaints.size(), 1028u / 32 + 1 + 1);

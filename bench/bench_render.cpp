@@ -1,0 +1,73 @@
+// A whole 640 × 480 render of formula 1 at iteration limit 1000 through the view's tick
+// loop (MapPixel, WritePixel, picture and planes), against calling _formulae for the same
+// pixels directly. The loop may cost at most a few percent more.
+#include <benchmark/benchmark.h>
+
+#include "persist/plovenar_doc.h"
+#include "render/app_globals.h"
+#include "render/plovenar_view.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kMaxIter = 1000;
+
+class CNullPlatform : public CPlatform {
+ public:
+  void MessageBox(const std::string&) override {}
+  void BeginWaitCursor() override {}
+  void EndWaitCursor() override {}
+  void SetCaption(const std::string&) override {}
+  void SetStatusText(const std::string&) override {}
+  void Repaint(bool) override {}
+  void PostCommand(int) override {}
+  CSize MainWindowSize() override { return {1920, 1080}; }
+  void ResizeChildFrame(CSize) override {}
+  void OpenNewDocument() override {}
+};
+
+void BM_RenderThroughTicks(benchmark::State& state) {
+  g_nDefaultWidth = kWidth;
+  g_nDefaultHeight = kHeight;
+  CNullPlatform platform;
+  CPlovenarDoc doc(platform);
+  doc.m_dib.Create(kWidth, kHeight);
+  CPlovenarView view(doc, platform);
+  view.m_nMaxIter = kMaxIter;
+  for (auto _ : state) {
+    view.OnFormula(1);
+    while (view.m_bRenderRequested) view.OnUpdate(kTickHint);
+  }
+}
+BENCHMARK(BM_RenderThroughTicks)->Unit(benchmark::kMillisecond);
+
+void BM_FormulaeDirectly(benchmark::State& state) {
+  CNullPlatform platform;
+  CPlovenarDoc doc(platform);
+  g_nDefaultWidth = kWidth;
+  g_nDefaultHeight = kHeight;
+  CPlovenarView view(doc, platform);  // only for its binding and its window
+  view.ComputeWindow();
+  const PFN_FORMULAE formulae = view.m_formulaLib.Formulae();
+  view.m_formulaLib.Initialize()(0, 1, 0.02, 1, 1, 20, 150, nullptr, nullptr, 2, 2, 2, 143, 58,
+                                 27);
+  const double left = view.m_dLeft, bottom = view.m_dBottom;
+  const double dx = view.m_dRight - view.m_dLeft, dy = view.m_dTop - view.m_dBottom;
+  for (auto _ : state) {
+    for (int x = 0; x < kWidth; ++x) {
+      for (int y = 0; y < kHeight; ++y) {
+        const double cx = left + x * dx / kWidth;
+        const double cy = bottom + y * dy / kHeight;
+        EngineResult r;
+        formulae(&r, 1, 0, 0, 4, kMaxIter, cx, cy, cx, cy);
+        benchmark::DoNotOptimize(r);
+      }
+    }
+  }
+}
+BENCHMARK(BM_FormulaeDirectly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+// The per-pixel planes of a rendered picture: for every pixel its colour index and three
+// channel values, from which the picture can be recoloured without computing it again.
+// The four values of a pixel are stored together (one record per pixel, rows bottom-up
+// like the picture), so that a render, which visits pixels rows apart, touches one cache
+// line per pixel, and a recolouring reads all four at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct CPlaneEntry {
+  std::int32_t nIndex;     // colour index; 0 = black
+  std::int32_t nChannel1;  // channel values, truncated toward zero
+  std::int32_t nChannel2;
+  std::int32_t nChannel3;
+};
+
+class CPixelPlanes {
+ public:
+  // W × H zeroed entries; false (and no planes) when the memory cannot be had.
+  bool Allocate(int nWidth, int nHeight);
+  void Free();
+
+  bool IsEmpty() const { return !m_pEntries; }
+  int Width() const { return m_nWidth; }
+  int Height() const { return m_nHeight; }
+  std::size_t Count() const { return m_nCount; }
+  CPlaneEntry* Entries() { return m_pEntries.get(); }
+  const CPlaneEntry* Entries() const { return m_pEntries.get(); }
+  CPlaneEntry& At(int x, int y) {
+    return m_pEntries[static_cast<std::size_t>(y) * m_nWidth + x];
+  }
+  const CPlaneEntry& At(int x, int y) const {
+    return m_pEntries[static_cast<std::size_t>(y) * m_nWidth + x];
+  }
+
+ private:
+  struct CFree {
+    void operator()(CPlaneEntry* p) const;
+  };
+  std::unique_ptr<CPlaneEntry[], CFree> m_pEntries;
+  std::size_t m_nCount = 0;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+};

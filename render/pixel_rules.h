@@ -1,0 +1,121 @@
+// The per-pixel rules of a render as plain functions of their settings: how a plane
+// point becomes c and z0, and how channel values become a colour. A render takes the
+// settings once per work unit (commands only run between units), which keeps the
+// per-pixel work small; single pixels use the same functions.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/truncate.h"
+#include "image/fold.h"
+
+// A complex number of the view's own arithmetic (plane points, c, z0).
+struct CComplex {
+  double re = 0;
+  double im = 0;
+};
+
+// The usual product (ac − bd) + i(bc + ad).
+inline CComplex Mul(CComplex a, CComplex b) {
+  return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im};
+}
+
+// 1/z as the quotient of 1 + 0i by z.
+inline CComplex Reciprocal(CComplex z) {
+  const double d = z.re * z.re + z.im * z.im;
+  return {(1.0 * z.re + 0.0 * z.im) / d, (0.0 * z.re - 1.0 * z.im) / d};
+}
+
+// Values strictly between −1e-50 and 1e-50 become ±1e-50, so no coordinate is ever 0.
+inline double AwayFromZero(double v) {
+  if (v > -1e-50 && v < 1e-50) return v < 0 ? -1e-50 : 1e-50;
+  return v;
+}
+
+struct CMapRule {
+  int bJulia = 0;
+  int bJuliaFixed = 1;
+  int bInsideOut = 0;
+  int bZeroInit = 0;
+  CComplex orient{1, 0};  // T
+  CComplex seed;          // the constant of a fresh Julia render
+};
+
+// Plane point p (a pixel's lower-left corner) to c and z0. julia holds the constant of
+// Julia mode as last used and receives this pixel's c.
+inline void MapPointByRule(const CMapRule& r, CComplex p, CComplex& julia, CComplex& c,
+                           CComplex& z0) {
+  p = {AwayFromZero(p.re), AwayFromZero(p.im)};
+  if (r.bJulia == 0) {
+    julia = p;  // already away from zero
+  } else {
+    if (r.bJuliaFixed == 0) julia = r.seed;
+    julia = {AwayFromZero(julia.re), AwayFromZero(julia.im)};
+  }
+  c = julia;
+  z0 = p;
+  if (r.bJulia == 0) {
+    if (r.bInsideOut) {
+      c = Reciprocal(c);
+      z0 = Reciprocal(z0);
+    }
+    c = Mul(r.orient, c);
+  } else if (r.bJuliaFixed == 0) {
+    if (r.bInsideOut) {
+      c = Reciprocal(c);
+      z0 = Reciprocal(z0);
+    }
+    c = Mul(r.orient, c);
+    z0 = Mul(r.orient, z0);
+  } else {
+    // A settled Julia set keeps its constant exactly as the first render left it.
+    if (r.bInsideOut) z0 = Reciprocal(z0);
+    z0 = Mul(r.orient, z0);
+  }
+  julia = c;
+  if (r.bZeroInit == 1 && r.bJulia == 0) z0 = CComplex{0.0, 0.0};
+}
+
+struct CColourRule {
+  double step[3] = {2, 2, 2};   // red, green, blue; products are taken in reals
+  int start[3] = {143, 58, 27};
+  int source[3] = {2, 0, 1};    // which channel feeds red, green, blue (order "BRG")
+};
+
+// The separation orders "RGB" .. "BGR": the channel (0..2) that feeds red, green, blue.
+// An order outside 0..5 (only a parameter file can bring one) reads as the default 4.
+inline const int* SeparationSources(int nOrder) {
+  static constexpr int kSources[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                         {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  return kSources[nOrder >= 0 && nOrder <= 5 ? nOrder : 4];
+}
+
+// trunc(step × v) + start, folded; the sum wraps instead of overflowing.
+inline int ChannelColour(double step, double v, int start) {
+  return Fold(static_cast<std::int32_t>(static_cast<std::uint32_t>(frm::T(step * v)) +
+                                        static_cast<std::uint32_t>(start)));
+}
+
+inline void ColourByRule(const CColourRule& r, const double channels[3], int rgb[3]) {
+  for (int i = 0; i < 3; ++i) rgb[i] = ChannelColour(r.step[i], channels[r.source[i]], r.start[i]);
+}
+
+// Steps 6 and 7 of writing a pixel: the channels from the record (all from the index when
+// separation is off), and the colour, black for index 0.
+inline void ColourRecord(const CColourRule& rule, int bSeparation, int nIndex, double r0,
+                         double r1, double r2, double r3, double ch[3], int rgb[3]) {
+  if (bSeparation == 1) {
+    ch[0] = r1;
+    ch[1] = r2;
+    ch[2] = r3;
+  } else {
+    ch[0] = ch[1] = ch[2] = r0;
+  }
+  if (nIndex == 0) {
+    ch[0] = ch[1] = ch[2] = 0;
+    rgb[0] = rgb[1] = rgb[2] = 0;
+  } else {
+    ColourByRule(rule, ch, rgb);
+  }
+}
