@@ -74,6 +74,17 @@ TEST_F(ViewCommands, ZoomInPlaceTakesTheSelectionAsTheWindow) {
   const double rr = ((r - l) / (2 * ax) + (t - b) / (2 * ay)) / 2;
   EXPECT_DOUBLE_EQ(v.m_dMagnification, 2 / rr);
   EXPECT_DOUBLE_EQ(v.m_dSavedLeft, -7.0 / 3);
+  // In a fresh Julia render a zoom keeps the ±2 window: the selection only moves the
+  // centre, and the magnification stays.
+  v.m_bJulia = 1;
+  v.m_bJuliaFixed = 0;
+  v.m_dMagnification = 1;
+  DragAndPaint(v);
+  v.OnZoom();
+  EXPECT_EQ(v.m_dMagnification, 1);
+  v.ComputeWindow();
+  EXPECT_DOUBLE_EQ(v.m_dLeft, -2 - 1.0 / 3);
+  EXPECT_NE(v.m_dCenterX, 0);
   // Without a selection Zoom does nothing but empty the tracker.
   v.m_bRenderRequested = 0;
   v.OnZoom();
