@@ -22,6 +22,7 @@ class CNullPlatform : public CPlatform {
   void SetStatusText(const std::string&) override {}
   void Repaint(bool) override {}
   void PostCommand(int) override {}
+  void PostMessage(int, int) override {}
   CSize MainWindowSize() override { return {1920, 1080}; }
   void ResizeChildFrame(CSize) override {}
   void OpenNewDocument() override {}

@@ -68,15 +68,17 @@ int CImageBuffer::HalfSizeToTemp() {
   if (m_main.IsEmpty() || m_temp.IsEmpty() || m_temp.PixelCount() < m_main.PixelCount()) {
     return 0;
   }
+  // The half picture is (W/2) × (H/2) with rows of W/2 pixels. An odd last column or row
+  // has no square of its own and is left out, so every sampled pixel lands in its place.
   const std::size_t w = static_cast<std::size_t>(m_main.Width());
   const std::size_t h = static_cast<std::size_t>(m_main.Height());
+  const std::size_t halfW = w / 2;
   const std::uint8_t* src = m_main.Bits();
   std::uint8_t* dst = m_temp.Bits();
-  for (std::size_t rs = 0; rs < h; rs += 2) {
-    const std::size_t rowStart = (rs / 2) * w / 2;  // ⌊r·W/2⌋
-    for (std::size_t cs = 0; cs < w; cs += 2) {
-      const std::uint8_t* from = src + 3 * (rs * w + cs);
-      std::uint8_t* to = dst + 3 * (rowStart + cs / 2);
+  for (std::size_t r = 0; r < h / 2; ++r) {
+    for (std::size_t c = 0; c < halfW; ++c) {
+      const std::uint8_t* from = src + 3 * (2 * r * w + 2 * c);
+      std::uint8_t* to = dst + 3 * (r * halfW + c);
       to[0] = from[0];
       to[1] = from[1];
       to[2] = from[2];

@@ -9,6 +9,8 @@
 #include "base/geometry.h"
 #include "base/platform.h"
 #include "image/dib_block.h"
+#include "image/kernel.h"
+#include "image/pixel_planes.h"
 
 class CImageBuffer {
  public:
@@ -45,9 +47,22 @@ class CImageBuffer {
   int SwapWithTemp();
 
   // Point-samples the lower-left pixel of every 2×2 square into the first (W/2)·(H/2)
-  // pixels of the temporary block, rows of W/2 pixels.
+  // pixels of the temporary block, rows of W/2 pixels (W/2, H/2 truncated).
   int HalfSizeToTemp();
 
+  // Rewrites every pixel from the planes: black for index 0, otherwise start + step ×
+  // the source channel of each output channel (separation order 0..5), folded. 0 when the
+  // planes do not have the picture's size.
+  int MapColors(int nStepRed, int nStepGreen, int nStepBlue, int nStartRed, int nStartGreen,
+                int nStartBlue, const CPixelPlanes& planes, int nOrder);
+
+  // One pixel of a kernel pass: the kernel over the pixel and its eight neighbours of the
+  // main block, written to the same pixel of the temporary block. With bTraceContour a
+  // channel is filtered only where it differs from a neighbour. 0 (with the range message)
+  // for a pixel outside the picture.
+  int ConvolvePixel(int x, int y, bool bTraceContour);
+
+  CKernel m_kernel = kInitialKernel;  // the document's kernel
  private:
   int CreateBlock(CDibBlock& block, int nWidth, int nHeight);
   // Inline: a render writes every pixel through here.

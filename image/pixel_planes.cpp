@@ -36,3 +36,14 @@ void CPixelPlanes::Free() {
   m_nCount = 0;
   m_nWidth = m_nHeight = 0;
 }
+
+bool CPixelPlanes::HalveBySampling() {
+  if (IsEmpty() || m_nWidth < 2 || m_nHeight < 2) return false;
+  CPixelPlanes half;
+  if (!half.Allocate(m_nWidth / 2, m_nHeight / 2)) return false;
+  for (int r = 0; r < half.m_nHeight; ++r) {
+    for (int c = 0; c < half.m_nWidth; ++c) half.At(c, r) = At(2 * c, 2 * r);
+  }
+  *this = std::move(half);
+  return true;
+}

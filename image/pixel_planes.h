@@ -22,6 +22,10 @@ class CPixelPlanes {
   bool Allocate(int nWidth, int nHeight);
   void Free();
 
+  // Keeps the lower-left entry of every 2×2 square, as the picture's half-size reduction
+  // keeps its pixels, so that the planes go on describing the reduced picture.
+  bool HalveBySampling();
+
   bool IsEmpty() const { return !m_pEntries; }
   int Width() const { return m_nWidth; }
   int Height() const { return m_nHeight; }

@@ -9,6 +9,7 @@
 
 #include "engine/truncate.h"
 #include "image/fold.h"
+#include "image/separation.h"
 
 // A complex number of the view's own arithmetic (plane points, c, z0).
 struct CComplex {
@@ -82,14 +83,6 @@ struct CColourRule {
   int start[3] = {143, 58, 27};
   int source[3] = {2, 0, 1};    // which channel feeds red, green, blue (order "BRG")
 };
-
-// The separation orders "RGB" .. "BGR": the channel (0..2) that feeds red, green, blue.
-// An order outside 0..5 (only a parameter file can bring one) reads as the default 4.
-inline const int* SeparationSources(int nOrder) {
-  static constexpr int kSources[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
-                                         {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-  return kSources[nOrder >= 0 && nOrder <= 5 ? nOrder : 4];
-}
 
 // trunc(step × v) + start, folded; the sum wraps instead of overflowing.
 inline int ChannelColour(double step, double v, int start) {

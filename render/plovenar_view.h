@@ -16,7 +16,9 @@
 #include "base/platform.h"
 #include "engine/frm_core.h"
 #include "image/pixel_planes.h"
+#include "render/color_controls_dlg.h"
 #include "render/formula_library.h"
+#include "render/kernel_dlg.h"
 #include "render/pixel_rules.h"
 
 class CPlovenarDoc;
@@ -99,6 +101,34 @@ class CPlovenarView {
   void WritePixel();
   void ChannelsToColour();
 
+  // ---- Colour mapping, separation and cycling (view_colours.cpp)
+  // True when the planes exist and describe the picture shown, row for row. Every re-map,
+  // cycling step and dialog action checks it; without it they only record the settings.
+  bool PlanesFitPicture() const;
+  void RemapColors();
+  void CycleStep();
+  void OnSeparationOrder(int nOrder);  // "RGB" .. "BGR"
+  void OnColorSeparation();
+  void OnCycle();
+  void OnColorControls();
+  bool ColorDlgShown() const { return m_pColorDlg->IsOpen(); }
+  // The colour-controls dialog's notifications (kColorApplyMessage, kColorNotifyMessage).
+  void OnColorMessage(int nMessage, int nCode);
+
+  // ---- Spatial operators (view_kernel.cpp)
+  void OnKernelDialog();
+  void OnKernelPreset(EKernelPreset preset);
+  void OnKernelApply();
+  void OnKernelUndo();
+  void OnKernelAuto();
+  void OnKernelStop();
+  void OnTraceContour();
+  void OnAntiAlias();
+  void HalfSizeReduce();
+
+  // The commands that dialogs post back to the view.
+  void OnCommand(int nCommand);
+
   // ---- Image size (view_image_size.cpp)
   // The image-size dialog's OK: preset 0..9, or 10 with the custom fields; -1 when no
   // button was selected.
@@ -171,6 +201,17 @@ class CPlovenarView {
   int m_nPlaneWidth = 0, m_nPlaneHeight = 0;
   int m_bColorPlanesValid = 0;
   int m_bCycleUpRed = 1, m_bCycleUpGreen = 1, m_bCycleUpBlue = 1;
+  int m_bCycleForward = 1;  // the mode "Forward" (1) or "Reverse" (0)
+
+  // ---- Spatial operators
+  int m_bPresetEdge = 0, m_bPresetSharpen = 0, m_bPresetEmboss = 0, m_bPresetBlur = 0,
+      m_bPresetAverage = 0;
+  int m_bTraceContour = 0;
+  std::string m_strKernelTitle;
+
+  // ---- The modeless dialogs (their logic; the shell displays them)
+  std::unique_ptr<CColorControlsDlg> m_pColorDlg;
+  std::unique_ptr<CKernelDlg> m_pKernelDlg;
 
   // ---- Binding of frm_core
   CFormulaLibrary m_formulaLib;
@@ -190,6 +231,14 @@ class CPlovenarView {
   int EngineLimit() const;
   void StorePlanes(int x, int y, int nIndex, const double ch[3]);
   bool CanRenderFast() const;
+  void KernelPixel(int x, int y);
+  void CompleteKernelPass(bool bAborted);
+  void OpenOrCloseKernelDialog();
+  void ClearPresetMarks();
+  void ReadColorFields();
+  void ApplyFromColorDialog();
+  void TurnCycling(bool bForward);
+  bool StartKernelPass();
   template <class Visit>
   void ForEachPixelOfUnit(Visit visit);
   void RenderUnitFast();

@@ -7,7 +7,13 @@
 
 CPlovenarView::CPlovenarView(CPlovenarDoc& doc, CPlatform& platform,
                              const std::string& strLibraryPath)
-    : m_nWidth(g_nDefaultWidth), m_nHeight(g_nDefaultHeight), m_doc(doc), m_platform(platform) {
+    : m_nWidth(g_nDefaultWidth),
+      m_nHeight(g_nDefaultHeight),
+      m_pColorDlg(std::make_unique<CColorControlsDlg>(
+          platform, [this](int nMessage, int nCode) { OnColorMessage(nMessage, nCode); })),
+      m_pKernelDlg(std::make_unique<CKernelDlg>(platform)),
+      m_doc(doc),
+      m_platform(platform) {
   BindFormulaLibrary(strLibraryPath);
 }
 

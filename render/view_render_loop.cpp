@@ -33,6 +33,10 @@ std::unique_ptr<double[]> ZeroedDoubles(long long count) {
 
 void CPlovenarView::OnUpdate(int nHint) {
   if (nHint != kTickHint) return;
+  if (m_bRenderRequested == 0 && m_bCycling == 1) {
+    CycleStep();
+    return;
+  }
   RenderTick();
 }
 
@@ -59,6 +63,15 @@ bool CPlovenarView::RenderStep() {
 }
 
 bool CPlovenarView::SetUp() {
+  if (m_bKernelPass) {
+    // A kernel pass filters the picture: it needs neither the library nor fresh planes,
+    // and keeps the planes, from which the picture can still be recoloured.
+    m_bRenderStarted = 1;
+    m_nRow = IsRowMode(m_nWidth, m_nHeight) ? m_nHeight - 1 : 0;
+    m_nPass = 0;
+    m_nPassCount = PassCount(m_nWidth, m_nHeight);
+    return true;
+  }
   // Without the library there is nothing to compute: say so instead of rendering.
   if (m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {
     m_platform.MessageBox("Cannot render: the formula library " +
@@ -112,6 +125,10 @@ bool CPlovenarView::SetUp() {
 void CPlovenarView::PixelWork(int x, int y) {
   m_nX = x;
   m_nY = y;
+  if (m_bKernelPass) {
+    KernelPixel(x, y);
+    return;
+  }
   MapPoint({m_planeX[x], m_planeY[y]});
   WritePixel();
 }
@@ -229,8 +246,8 @@ void CPlovenarView::Complete() {
   m_bAbort = 0;
   m_bSelPending = 0;
   g_bBusy = 0;
-  if (HasPlanes(m_nWidth, m_nHeight) && !m_planes.IsEmpty()) m_bColorPlanesValid = 1;
+  if (HasPlanes(m_nWidth, m_nHeight) && PlanesFitPicture()) m_bColorPlanesValid = 1;
   m_bJuliaFixed = m_bJulia;  // a first Julia render, finished or not, settles the constant
-  (void)bAborted;
+  if (m_bKernelPass) CompleteKernelPass(bAborted);
   m_platform.Repaint(false);
 }

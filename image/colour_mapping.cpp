@@ -1,0 +1,45 @@
+// MapColors: the picture recomputed from its per-pixel planes under new colour settings.
+#include "image/image_buffer.h"
+#include "image/separation.h"
+
+namespace {
+
+// start + step × v in 32-bit wrap-around arithmetic, folded to 0..255.
+inline std::uint8_t MapChannel(std::uint32_t start, std::uint32_t step, std::int32_t v) {
+  std::uint32_t u = start + step * static_cast<std::uint32_t>(v);
+  u ^= (u & 256u) ? 255u : 0u;
+  return static_cast<std::uint8_t>(u);
+}
+
+}  // namespace
+
+int CImageBuffer::MapColors(int nStepRed, int nStepGreen, int nStepBlue, int nStartRed,
+                            int nStartGreen, int nStartBlue, const CPixelPlanes& planes,
+                            int nOrder) {
+  // The planes must describe every pixel of the picture, row for row.
+  if (m_main.IsEmpty() || planes.Width() != m_main.Width() ||
+      planes.Height() != m_main.Height()) {
+    return 0;
+  }
+  const int* sources = SeparationSources(nOrder);
+  const std::uint32_t stepR = static_cast<std::uint32_t>(nStepRed);
+  const std::uint32_t stepG = static_cast<std::uint32_t>(nStepGreen);
+  const std::uint32_t stepB = static_cast<std::uint32_t>(nStepBlue);
+  const std::uint32_t startR = static_cast<std::uint32_t>(nStartRed);
+  const std::uint32_t startG = static_cast<std::uint32_t>(nStartGreen);
+  const std::uint32_t startB = static_cast<std::uint32_t>(nStartBlue);
+  const CPlaneEntry* e = planes.Entries();
+  std::uint8_t* p = m_main.Bits();
+  const std::size_t n = m_main.PixelCount();
+  for (std::size_t i = 0; i < n; ++i, ++e, p += 3) {
+    const std::int32_t channels[3] = {e->nChannel1, e->nChannel2, e->nChannel3};
+    if (e->nIndex == 0) {
+      p[0] = p[1] = p[2] = 0;
+      continue;
+    }
+    p[2] = MapChannel(startR, stepR, channels[sources[0]]);
+    p[1] = MapChannel(startG, stepG, channels[sources[1]]);
+    p[0] = MapChannel(startB, stepB, channels[sources[2]]);
+  }
+  return 1;
+}

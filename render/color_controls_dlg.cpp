@@ -1,0 +1,80 @@
+#include "render/color_controls_dlg.h"
+
+#include <algorithm>
+
+#include "base/field_text.h"
+
+void CColorControlsDlg::Open(const std::array<int, 3>& steps, const std::array<int, 3>& starts,
+                             bool bForward) {
+  m_bOpen = true;
+  for (int c = 0; c < 3; ++c) m_strStep[c] = std::to_string(steps[c]);
+  SetStarts(starts);
+  ScrollBarsFromStarts();
+  SetMode(bForward);
+}
+
+bool CColorControlsDlg::DataExchange() {
+  for (const auto* fields : {&m_strStep, &m_strStart}) {
+    for (const std::string& text : *fields) {
+      if (!IsIntFieldInRange(text, 0, 255)) {
+        m_platform.MessageBox("Please enter an integer between 0 and 255.");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+int CColorControlsDlg::ReadStep(int channel) const { return ReadIntField(m_strStep[channel]); }
+int CColorControlsDlg::ReadStart(int channel) const { return ReadIntField(m_strStart[channel]); }
+
+void CColorControlsDlg::SetStarts(const std::array<int, 3>& starts) {
+  for (int c = 0; c < 3; ++c) m_strStart[c] = std::to_string(starts[c]);
+}
+
+void CColorControlsDlg::ScrollBarsFromStarts() {
+  for (int c = 0; c < 3; ++c) m_nScroll[c] = std::clamp(ReadStart(c), 0, 255);
+}
+
+void CColorControlsDlg::OnApply() {
+  DataExchange();
+  m_platform.PostMessage(kColorApplyMessage, kCodeApply);
+  ScrollBarsFromStarts();
+}
+
+void CColorControlsDlg::OnInvert() {
+  DataExchange();
+  for (int c = 0; c < 3; ++c) m_strStart[c] = std::to_string(ReadStart(c) ^ 255);
+  m_send(kColorApplyMessage, kCodeApply);
+  ScrollBarsFromStarts();
+}
+
+void CColorControlsDlg::OnScroll(int channel, EScrollRequest request, int position) {
+  int& pos = m_nScroll[channel];
+  switch (request) {
+    case EScrollRequest::LineLeft: pos = std::max(pos - 1, 0); break;
+    case EScrollRequest::LineRight: pos = std::min(pos + 1, 255); break;
+    case EScrollRequest::ThumbPosition: pos = std::clamp(position, 0, 255); break;
+    default: return;  // page moves, tracking and the end of a scroll change nothing
+  }
+  for (int c = 0; c < 3; ++c) m_strStart[c] = std::to_string(m_nScroll[c]);
+  DataExchange();
+  m_send(kColorNotifyMessage, kCodeApply);
+}
+
+void CColorControlsDlg::OnForward() {
+  DataExchange();
+  m_send(kColorNotifyMessage, kCodeForward);
+  ScrollBarsFromStarts();
+}
+
+void CColorControlsDlg::OnReverse() {
+  DataExchange();
+  m_send(kColorNotifyMessage, kCodeReverse);
+  ScrollBarsFromStarts();
+}
+
+void CColorControlsDlg::OnCycle() {
+  DataExchange();
+  m_platform.PostCommand(kCommandCycle);
+}
