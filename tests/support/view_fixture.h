@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "persist/plovenar_doc.h"
 #include "render/app_globals.h"
@@ -46,6 +47,28 @@ class CViewTest : public ::testing::Test {
       ++ticks;
     }
     return ticks;
+  }
+
+  // Runs what was posted to the view, in order, as the message queue would.
+  void DeliverPosted(CPlovenarView& view) {
+    while (!m_platform.m_postedCommands.empty() || !m_platform.m_postedMessages.empty()) {
+      if (!m_platform.m_postedMessages.empty()) {
+        const auto [message, code] = m_platform.m_postedMessages.front();
+        m_platform.m_postedMessages.erase(m_platform.m_postedMessages.begin());
+        view.OnColorMessage(message, code);
+      } else {
+        const int command = m_platform.m_postedCommands.front();
+        m_platform.m_postedCommands.erase(m_platform.m_postedCommands.begin());
+        view.OnCommand(command);
+      }
+    }
+  }
+
+  // The picture's bytes.
+  std::vector<std::uint8_t> Picture() {
+    const CSize size = m_doc.m_dib.GetSize();
+    return std::vector<std::uint8_t>(m_doc.m_dib.GetBits(),
+                                     m_doc.m_dib.GetBits() + 3 * size.cx * size.cy);
   }
 
   // Red, green and blue of picture pixel (x, y) as 0x00BBGGRR.
