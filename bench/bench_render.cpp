@@ -3,6 +3,7 @@
 // pixels directly. The loop may cost at most a few percent more.
 #include <benchmark/benchmark.h>
 
+#include "bench/null_platform.h"
 #include "persist/plovenar_doc.h"
 #include "render/app_globals.h"
 #include "render/plovenar_view.h"
@@ -12,21 +13,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kMaxIter = 1000;
-
-class CNullPlatform : public CPlatform {
- public:
-  void MessageBox(const std::string&) override {}
-  void BeginWaitCursor() override {}
-  void EndWaitCursor() override {}
-  void SetCaption(const std::string&) override {}
-  void SetStatusText(const std::string&) override {}
-  void Repaint(bool) override {}
-  void PostCommand(int) override {}
-  void PostMessage(int, int) override {}
-  CSize MainWindowSize() override { return {1920, 1080}; }
-  void ResizeChildFrame(CSize) override {}
-  void OpenNewDocument() override {}
-};
 
 void BM_RenderThroughTicks(benchmark::State& state) {
   g_nDefaultWidth = kWidth;
