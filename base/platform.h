@@ -42,6 +42,17 @@ class CPlatform {
 
   // Opens a new empty document window and returns once its view has started up.
   virtual void OpenNewDocument() = 0;
+
+  // The platform's file dialogs. strFilter uses the "Name (*.ext)|*.ext|...||" form;
+  // strDefaultExt is added to a name typed without an extension. The save dialog asks
+  // before it overwrites. Both return false when the user cancels.
+  virtual bool SaveFileDialog(const std::string& strDefaultExt, const std::string& strFileName,
+                              const std::string& strFilter, std::string& strPath) = 0;
+  virtual bool OpenFileDialog(const std::string& strDefaultExt, const std::string& strFilter,
+                              std::string& strPath) = 0;
+
+  // Adds a document path to the recent-file list.
+  virtual void AddToRecentFiles(const std::string& strPath) = 0;
 };
 
 // Shows the busy cursor for the lifetime of the guard, so no return path forgets to

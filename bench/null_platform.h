@@ -16,4 +16,12 @@ class CNullPlatform : public CPlatform {
   CSize MainWindowSize() override { return {1920, 1080}; }
   void ResizeChildFrame(CSize) override {}
   void OpenNewDocument() override {}
+  bool SaveFileDialog(const std::string&, const std::string&, const std::string&,
+                      std::string&) override {
+    return false;
+  }
+  bool OpenFileDialog(const std::string&, const std::string&, std::string&) override {
+    return false;
+  }
+  void AddToRecentFiles(const std::string&) override {}
 };

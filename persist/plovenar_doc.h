@@ -1,4 +1,5 @@
-// CPlovenarDoc: one picture, its recorded size and the selection tracker's rectangle.
+// CPlovenarDoc: one picture. It opens and saves the picture as a BMP file and records its
+// size, which new views of the document take, and the selection tracker's rectangle.
 #pragma once
 
 #include <string>
@@ -10,7 +11,24 @@
 
 class CPlovenarDoc {
  public:
-  explicit CPlovenarDoc(CPlatform& platform) : m_dib(platform) { g_bNewViewOnZoom = 1; }
+  // Every new document turns "New view on zoom" on for the whole application.
+  explicit CPlovenarDoc(CPlatform& platform) : m_dib(platform), m_platform(platform) {
+    g_bNewViewOnZoom = 1;
+  }
+
+  // A new, empty document: no path.
+  void NewDocument() { m_strImagePath.clear(); }
+
+  // Reads the picture; "error opening file: " + path and false when it is no readable BMP.
+  // The title stays: File Open and the recent-file list set it through SetPathName.
+  bool OpenDocument(const std::string& path);
+
+  // Writes the picture; "Error Saving File" (after the writer's own message) and false when
+  // it cannot. The companion parameter file is the view's to write (CPlovenarView::SavePicture).
+  bool SaveDocument(const std::string& path);
+
+  // The document's path, and its title the file name, as Open and Save As make them.
+  void SetPathName(const std::string& path);
 
   CImageBuffer m_dib;
   std::string m_strImagePath;  // where the picture was last opened from or saved to
@@ -18,4 +36,7 @@ class CPlovenarDoc {
   int m_nImageWidth = 1;   // recorded picture size, the size new views of it take
   int m_nImageHeight = 1;
   CRect m_rcTracker;       // the zoom selection; empty when there is none
+
+ private:
+  CPlatform& m_platform;
 };

@@ -43,7 +43,7 @@ struct CPaintOverlay {
 
 constexpr int kTickHint = 1025;        // the idle tick, as a view-update hint
 constexpr int kPlaneLimit = 1024;      // planes only up to 1024 × 1024
-constexpr int kCommandApply = 32970;   // kernel "Apply", posted for automatic repeat
+constexpr int kCommandFormulaBase = 34000;  // formula n is command kCommandFormulaBase + n
 
 class CPlovenarView {
  public:
@@ -126,7 +126,20 @@ class CPlovenarView {
   void OnAntiAlias();
   void HalfSizeReduce();
 
-  // The commands that dialogs post back to the view.
+  // ---- Files (view_files.cpp)
+  void OnSaveParameters();
+  void OnLoadParameters();
+  bool LoadParametersFrom(const std::string& path);  // Load Parameters after its dialog
+  void OnSaveColors();
+  void OnLoadColors();
+  bool LoadColorsFrom(const std::string& path);      // Load Colors after its dialog
+  // Save and Save As: the picture, then its companion parameter file beside it.
+  bool SavePicture(const std::string& path);
+  bool SaveCompanionParameters();
+  // The view's first showing (spawned window, opened picture, or new empty document).
+  void OnInitialUpdate();
+
+  // The commands that are posted to the view.
   void OnCommand(int nCommand);
 
   // ---- Image size (view_image_size.cpp)
@@ -208,6 +221,7 @@ class CPlovenarView {
       m_bPresetAverage = 0;
   int m_bTraceContour = 0;
   std::string m_strKernelTitle;
+  std::string m_strWorkName;  // the file last written or proposed
 
   // ---- The modeless dialogs (their logic; the shell displays them)
   std::unique_ptr<CColorControlsDlg> m_pColorDlg;
@@ -226,6 +240,13 @@ class CPlovenarView {
   void Complete();
   void ComputeOrbitStatistics();
   void SpawnNewView();
+  void SaveSeedOnFirstRun();
+  bool WriteParametersTo(const std::string& path);
+  bool ReadParametersFrom(const std::string& path);
+  bool StartFromTransferFile();
+  void StartFromOpenedPicture();
+  bool StartNewDocument();
+  void ForgetPlanes();
   CMapRule MapRule() const;
   CColourRule ColourRule() const;
   int EngineLimit() const;

@@ -89,9 +89,6 @@ void CPlovenarView::OnDrawJulia() {
   RequestRender();
 }
 
-// A new window takes over the parameter set; this view stays as it is.
-void CPlovenarView::SpawnNewView() { m_platform.OpenNewDocument(); }
-
 void CPlovenarView::OnClearRectangle() {
   ClearSelection(*this);
   m_dCenterX = m_dLeft + (m_dRight - m_dLeft) / 2;

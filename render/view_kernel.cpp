@@ -151,6 +151,10 @@ void CPlovenarView::OnCommand(int nCommand) {
     case kCommandKernelUndo: OnKernelUndo(); break;
     case kCommandKernelDialog: OnKernelDialog(); break;
     case kCommandCycle: OnCycle(); break;
-    default: break;
+    default:
+      if (nCommand > kCommandFormulaBase && nCommand <= kCommandFormulaBase + 60) {
+        OnFormula(nCommand - kCommandFormulaBase);
+      }
+      break;
   }
 }

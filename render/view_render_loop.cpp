@@ -248,6 +248,7 @@ void CPlovenarView::Complete() {
   g_bBusy = 0;
   if (HasPlanes(m_nWidth, m_nHeight) && PlanesFitPicture()) m_bColorPlanesValid = 1;
   m_bJuliaFixed = m_bJulia;  // a first Julia render, finished or not, settles the constant
+  SaveSeedOnFirstRun();
   if (m_bKernelPass) CompleteKernelPass(bAborted);
   m_platform.Repaint(false);
 }

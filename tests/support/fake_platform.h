@@ -26,6 +26,26 @@ class CFakePlatform : public CPlatform {
     if (m_onNewDocument) m_onNewDocument();
   }
 
+  bool SaveFileDialog(const std::string& strDefaultExt, const std::string& strFileName,
+                      const std::string& strFilter, std::string& strPath) override {
+    m_dialogs.push_back({"save", strDefaultExt, strFileName, strFilter});
+    strPath = m_strDialogAnswer;
+    return !m_strDialogAnswer.empty();
+  }
+  bool OpenFileDialog(const std::string& strDefaultExt, const std::string& strFilter,
+                      std::string& strPath) override {
+    m_dialogs.push_back({"open", strDefaultExt, "", strFilter});
+    strPath = m_strDialogAnswer;
+    return !m_strDialogAnswer.empty();
+  }
+  void AddToRecentFiles(const std::string& strPath) override { m_recentFiles.push_back(strPath); }
+
+  struct CDialogCall {
+    std::string kind, defaultExt, fileName, filter;
+  };
+  std::vector<CDialogCall> m_dialogs;
+  std::string m_strDialogAnswer;  // the path the user "picks"; empty: Cancel
+  std::vector<std::string> m_recentFiles;
   std::vector<std::string> m_messages;
   std::vector<std::string> m_captions;
   std::vector<std::string> m_statusTexts;

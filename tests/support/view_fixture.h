@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -12,22 +15,42 @@
 #include "render/plovenar_view.h"
 #include "support/fake_platform.h"
 
-inline void ResetAppGlobals() {
+// A folder of its own for each test, holding the fixed-name files.
+inline std::filesystem::path MakeTestDirectory() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("plovenar-" + std::to_string(getpid()) + "-" +
+                                     info->test_suite_name() + "-" + info->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline void ResetAppGlobals(const std::filesystem::path& dir) {
   g_nDefaultWidth = 320;
   g_nDefaultHeight = 240;
   g_bNewViewOnZoom = 1;
   g_bSpawnPending = 0;
   g_bSpawnJulia = 0;
   g_bBusy = 0;
-  g_strTransferFile = "Gorvel.tmp";
-  g_strSessionParams = "Gorvel.plv";
-  g_strSessionColors = "Gorvel.clr";
+  g_bSessionFiles = 0;
+  g_strTransferFile = (dir / "Gorvel.tmp").string();
+  g_strSessionParams = (dir / "Gorvel.plv").string();
+  g_strSessionColors = (dir / "Gorvel.clr").string();
 }
 
 class CViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppGlobals(); }
-  void TearDown() override { ResetAppGlobals(); }
+  void SetUp() override {
+    m_dir = MakeTestDirectory();
+    ResetAppGlobals(m_dir);
+  }
+  void TearDown() override {
+    ResetAppGlobals(m_dir);
+    std::filesystem::remove_all(m_dir);
+  }
+
+  std::string PathOf(const char* name) const { return (m_dir / name).string(); }
 
   // A view of w × h with its document's picture made at that size.
   CPlovenarView& MakeView(int w = 320, int h = 240) {
@@ -78,6 +101,7 @@ class CViewTest : public ::testing::Test {
     return p[2] | (p[1] << 8) | (p[0] << 16);
   }
 
+  std::filesystem::path m_dir;
   CFakePlatform m_platform;
   CPlovenarDoc m_doc{m_platform};
   std::unique_ptr<CPlovenarView> m_view;

@@ -1,0 +1,30 @@
+#include "persist/plovenar_doc.h"
+
+#include <filesystem>
+
+void CPlovenarDoc::SetPathName(const std::string& path) {
+  m_strImagePath = path;
+  m_strTitle = std::filesystem::path(path).filename().string();
+}
+
+bool CPlovenarDoc::OpenDocument(const std::string& path) {
+  m_strImagePath = path;
+  if (!m_dib.ReadBmp(path)) {
+    m_platform.MessageBox("error opening file: " + m_strImagePath);
+    return false;
+  }
+  const CSize size = m_dib.GetSize();
+  m_nImageWidth = size.cx;
+  m_nImageHeight = size.cy;
+  return true;
+}
+
+bool CPlovenarDoc::SaveDocument(const std::string& path) {
+  m_strImagePath = path;
+  CWaitCursor wait(m_platform);
+  if (!m_dib.WriteBmp(path)) {
+    m_platform.MessageBox("Error Saving File");
+    return false;
+  }
+  return true;
+}

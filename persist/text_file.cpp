@@ -1,0 +1,53 @@
+#include "persist/text_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "base/atomic_file_writer.h"
+#include "base/platform.h"
+
+namespace {
+
+constexpr std::size_t kMaxTextFile = 1u << 20;
+
+}  // namespace
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+  if (!file) return false;
+  text.clear();
+  char buffer[4096];
+  std::size_t n;
+  while (text.size() < kMaxTextFile &&
+         (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    text.append(buffer, n);
+  }
+  if (text.size() > kMaxTextFile) text.resize(kMaxTextFile);
+  return true;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& platform,
+                   const std::string& strOpenError) {
+  CAtomicFileWriter file;
+  if (!file.Open(path)) {
+    platform.MessageBox(strOpenError + path);
+    return false;
+  }
+  if (!file.Write(text.data(), text.size()) || !file.Commit()) {
+    platform.MessageBox("Error, Writing File:" + path);
+    return false;
+  }
+  return true;
+}
+
+std::string ReplaceLastThree(const std::string& path, const char* ext) {
+  return path.substr(0, path.size() < 3 ? 0 : path.size() - 3) + ext;
+}
+
+std::string FullPath(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(name, error);
+  return error ? name : full.lexically_normal().string();
+}

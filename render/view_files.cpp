@@ -1,0 +1,213 @@
+// The view's files: parameter and colour files, the companion file of a saved picture,
+// the transfer file to a new window, and the seed files of a session.
+#include <cstdio>
+
+#include "persist/colour_file.h"
+#include "persist/parameter_file.h"
+#include "persist/plovenar_doc.h"
+#include "persist/text_fields.h"
+#include "persist/text_file.h"
+#include "render/app_globals.h"
+#include "render/plovenar_view.h"
+
+namespace {
+
+const char* const kParameterFilter = "Fractal Parameters (*.plv)|*.plv|All Files (*.*)|*.*||";
+const char* const kSaveColourFilter = "Plovenar Colors (*.clr)|*.clr|All Files (*.*)|*.*||";
+const char* const kLoadColourFilter = "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||";
+
+bool CanOpenForReading(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
+// "Custom", unless the remembered preset still describes the picture.
+int SizePresetAfterRead(int nPreset, int w, int h, bool bSmallPreset) {
+  if (bSmallPreset && nPreset == 0 && w == 160 && h == 120) return 0;
+  if (nPreset == 1 && w == 256 && h == 256) return 1;
+  return 10;
+}
+
+}  // namespace
+
+bool CPlovenarView::WriteParametersTo(const std::string& path) {
+  m_strWorkName = path;
+  return WriteTextFile(path, WriteParameterFile(*this), m_platform);
+}
+
+bool CPlovenarView::ReadParametersFrom(const std::string& path) {
+  std::string text;
+  if (!ReadTextFile(path, text)) return false;
+  ReadParameterFile(*this, SplitLines(text), path, m_platform);
+  return true;
+}
+
+void CPlovenarView::OnSaveParameters() {
+  m_strWorkName = "Plovra.plv";
+  std::string path;
+  if (!m_platform.SaveFileDialog("plv", m_strWorkName, kParameterFilter, path)) return;
+  WriteParametersTo(path);
+}
+
+void CPlovenarView::OnLoadParameters() {
+  std::string path;
+  if (!m_platform.OpenFileDialog("*.plv", kParameterFilter, path)) return;
+  LoadParametersFrom(path);
+}
+
+bool CPlovenarView::LoadParametersFrom(const std::string& path) {
+  if (!ReadParametersFrom(path)) {
+    m_platform.MessageBox("Error, Opening File:" + path);
+    return false;
+  }
+  m_nSizePreset = SizePresetAfterRead(m_nSizePreset, m_nWidth, m_nHeight, false);
+  // The document is now the picture these parameters belong to, whether it exists or not.
+  const std::string image = ReplaceLastThree(path, "bmp");
+  m_doc.SetPathName(image);
+  m_platform.AddToRecentFiles(image);
+  if (m_nFormula != 0) RequestRender();
+  return true;
+}
+
+bool CPlovenarView::SaveCompanionParameters() {
+  return WriteParametersTo(ReplaceLastThree(m_doc.m_strImagePath, "plv"));
+}
+
+bool CPlovenarView::SavePicture(const std::string& path) {
+  if (!m_doc.SaveDocument(path)) return false;
+  m_doc.SetPathName(path);
+  SaveCompanionParameters();
+  return true;
+}
+
+void CPlovenarView::OnSaveColors() {
+  m_strWorkName = "Gorvel.clr";
+  std::string path;
+  if (!m_platform.SaveFileDialog("clr", m_strWorkName, kSaveColourFilter, path)) return;
+  m_strWorkName = path;
+  WriteTextFile(path, WriteColourFile(*this), m_platform);
+}
+
+void CPlovenarView::OnLoadColors() {
+  std::string path;
+  if (!m_platform.OpenFileDialog("*.clr", kLoadColourFilter, path)) return;
+  LoadColorsFrom(path);
+}
+
+bool CPlovenarView::LoadColorsFrom(const std::string& path) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    m_platform.MessageBox("Error, Opening File:" + path);
+    return false;
+  }
+  ReadColourFile(*this, SplitLines(text));
+  RequestRender();  // the new colours take effect by rendering, not by re-mapping
+  if (m_pColorDlg->IsOpen()) {
+    m_pColorDlg->Open({m_nStepRed, m_nStepGreen, m_nStepBlue},
+                      {m_nStartRed, m_nStartGreen, m_nStartBlue}, m_bCycleForward);
+    m_pColorDlg->DataExchange();
+  }
+  return true;
+}
+
+// The parameter set goes to a new window through the transfer file; the new view reads it
+// in its start-up, before OpenNewDocument returns.
+void CPlovenarView::SpawnNewView() {
+  if (!WriteTextFile(g_strTransferFile, WriteParameterFile(*this), m_platform)) return;
+  if (m_pColorDlg->IsOpen()) m_pColorDlg->Close();
+  m_platform.OpenNewDocument();
+}
+
+// The first pass of a session that has no seed file yet leaves the seed picture and its
+// parameters (from this view, beside this document's picture).
+void CPlovenarView::SaveSeedOnFirstRun() {
+  if (!g_bSessionFiles) return;
+  m_strWorkName = g_strSessionParams;
+  if (CanOpenForReading(m_strWorkName)) return;
+  m_strWorkName = ReplaceLastThree(m_strWorkName, "bmp");
+  if (m_doc.SaveDocument(m_strWorkName)) SaveCompanionParameters();
+}
+
+// The view's first showing: a spawned window reads the transfer file, a document opened
+// from a picture reads its companion file, and a new empty document starts from the seed
+// files or renders formula 1.
+void CPlovenarView::OnInitialUpdate() {
+  if (g_bNewViewOnZoom && g_bSpawnPending) {
+    if (!StartFromTransferFile()) return;
+  } else if (!m_doc.m_strImagePath.empty()) {
+    StartFromOpenedPicture();
+  } else if (!StartNewDocument()) {
+    return;
+  }
+  g_bSpawnPending = 0;
+  m_platform.Repaint(true);
+}
+
+bool CPlovenarView::StartFromTransferFile() {
+  std::string text;
+  if (!ReadTextFile(g_strTransferFile, text)) {
+    g_bSpawnPending = 0;
+    m_platform.MessageBox("Error, Opening File:" + g_strTransferFile);
+    return false;
+  }
+  g_bNewViewOnZoom = 0;  // line 38 sets it again
+  ReadParameterFile(*this, SplitLines(text), g_strTransferFile, m_platform);
+  m_nSizePreset = SizePresetAfterRead(m_nSizePreset, m_nWidth, m_nHeight, true);
+  if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
+  m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
+  RequestRender();
+  return true;
+}
+
+void CPlovenarView::StartFromOpenedPicture() {
+  m_nWidth = m_doc.m_nImageWidth;
+  m_nHeight = m_doc.m_nImageHeight;
+  FitFrame();
+  if (ReadParametersFrom(ReplaceLastThree(m_doc.m_strImagePath, "plv"))) {
+    ForgetPlanes();
+  }
+}
+
+bool CPlovenarView::StartNewDocument() {
+  m_doc.m_nImageWidth = m_nWidth = g_nDefaultWidth;
+  m_doc.m_nImageHeight = m_nHeight = g_nDefaultHeight;
+  if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
+
+  if (ReadParametersFrom(g_strSessionParams)) {
+    // The seed picture sits beside the transfer file.
+    if (m_doc.OpenDocument(ReplaceLastThree(g_strTransferFile, "bmp"))) {
+      m_nWidth = m_doc.m_nImageWidth;
+      m_nHeight = m_doc.m_nImageHeight;
+      ForgetPlanes();
+    } else {
+      RequestRender();
+    }
+  } else {
+    std::string text;
+    if (ReadTextFile(g_strSessionColors, text)) {
+      ReadColourFile(*this, SplitLines(text));
+    } else {
+      if (!WriteTextFile(g_strSessionColors, WriteColourFile(*this), m_platform,
+                         "Error, Creating File:")) {
+        return false;
+      }
+      g_strSessionColors = FullPath(g_strSessionColors);
+      m_platform.PostCommand(kCommandFormulaBase + 1);
+      m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
+      m_platform.Repaint(true);
+      return false;  // this start ends here
+    }
+    m_platform.PostCommand(kCommandFormulaBase + 1);
+  }
+  m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
+  m_nSizePreset = SizePresetAfterRead(m_nSizePreset, m_nWidth, m_nHeight, true);
+  return true;
+}
+
+// The picture shown is no longer the rendered one: its planes must not recolour it.
+void CPlovenarView::ForgetPlanes() {
+  m_bColorPlanesValid = 0;
+  m_planes.Free();
+  m_nPlaneWidth = m_nPlaneHeight = 0;
+}
