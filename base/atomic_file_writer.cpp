@@ -44,15 +44,19 @@ bool CAtomicFileWriter::Write(const void* data, std::size_t size) {
   return !m_bFailed;
 }
 
-bool CAtomicFileWriter::Commit() {
-  if (!m_file) return false;
+CAtomicFileWriter::ECommit CAtomicFileWriter::Commit() {
+  if (!m_file) return ECommit::WriteFailed;
   bool ok = !m_bFailed && std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
   ok = (std::fclose(m_file) == 0) && ok;
   m_file = nullptr;
-  if (ok) ok = std::rename(m_strTemp.c_str(), m_strTarget.c_str()) == 0;
-  if (!ok) ::unlink(m_strTemp.c_str());
+  ECommit result = ok ? ECommit::Ok : ECommit::WriteFailed;
+  // The target may be something that cannot be replaced, such as a folder.
+  if (ok && std::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0) {
+    result = ECommit::ReplaceFailed;
+  }
+  if (result != ECommit::Ok) ::unlink(m_strTemp.c_str());
   m_strTemp.clear();
-  return ok;
+  return result;
 }
 
 void CAtomicFileWriter::Discard() {

@@ -21,8 +21,9 @@ class CAtomicFileWriter {
   // Appends bytes; false once any write has failed.
   bool Write(const void* data, std::size_t size);
 
-  // Flushes, closes and renames over the target; false (and nothing replaced) on failure.
-  bool Commit();
+  // Flushes, closes and renames over the target; on failure nothing is replaced.
+  enum class ECommit { Ok, WriteFailed, ReplaceFailed };
+  ECommit Commit();
 
   // Drops the temporary file; the target is untouched.
   void Discard();

@@ -16,9 +16,17 @@ int CImageBuffer::WriteBmp(const std::string& path) {
     m_platform.MessageBox("Error creating file");
     return 0;
   }
-  if (m_main.IsEmpty() || !WriteBmpBytes(m_main, file) || !file.Commit()) {
+  if (m_main.IsEmpty() || !WriteBmpBytes(m_main, file)) {
     m_platform.MessageBox("Error writing file");
     return 0;
   }
-  return 1;
+  switch (file.Commit()) {
+    case CAtomicFileWriter::ECommit::Ok: return 1;
+    case CAtomicFileWriter::ECommit::ReplaceFailed:
+      m_platform.MessageBox("Error creating file");
+      return 0;
+    default:
+      m_platform.MessageBox("Error writing file");
+      return 0;
+  }
 }

@@ -25,7 +25,7 @@ bool ReadTextFile(const std::string& path, std::string& text) {
     text.append(buffer, n);
   }
   if (text.size() > kMaxTextFile) text.resize(kMaxTextFile);
-  return true;
+  return !std::ferror(file.get());  // a folder opens, but cannot be read
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& platform,
@@ -35,11 +35,19 @@ bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& 
     platform.MessageBox(strOpenError + path);
     return false;
   }
-  if (!file.Write(text.data(), text.size()) || !file.Commit()) {
+  if (!file.Write(text.data(), text.size())) {
     platform.MessageBox("Error, Writing File:" + path);
     return false;
   }
-  return true;
+  switch (file.Commit()) {
+    case CAtomicFileWriter::ECommit::Ok: return true;
+    case CAtomicFileWriter::ECommit::ReplaceFailed:
+      platform.MessageBox(strOpenError + path);
+      return false;
+    default:
+      platform.MessageBox("Error, Writing File:" + path);
+      return false;
+  }
 }
 
 std::string ReplaceLastThree(const std::string& path, const char* ext) {

@@ -1,0 +1,35 @@
+// The six-line colour file.
+#include "persist/colour_file.h"
+
+#include "persist/text_fields.h"
+#include "support/view_fixture.h"
+
+namespace {
+
+using ColourFile = CViewTest;
+
+TEST_F(ColourFile, ANewViewWritesTheBuiltInValues) {
+  EXPECT_EQ(WriteColourFile(MakeView()), "143\r\n58\r\n27\r\n2\r\n2\r\n2\r\n");
+}
+
+TEST_F(ColourFile, EachLineItsLeadingInteger) {
+  CPlovenarView& v = MakeView();
+  for (const char* text : {"10\r\n  20\r\n-5\r\n7x\r\nabc\r\n300\r\n", "10\n  20\n-5\n7x\nabc\n300"}) {
+    v.m_nStepGreen = 77;
+    ReadColourFile(v, SplitLines(text));
+    EXPECT_EQ(v.m_nStartRed, 10);
+    EXPECT_EQ(v.m_nStartGreen, 20);
+    EXPECT_EQ(v.m_nStartBlue, -5);
+    EXPECT_EQ(v.m_nStepRed, 7);
+    EXPECT_EQ(v.m_nStepGreen, 77);  // "abc": unchanged
+    EXPECT_EQ(v.m_nStepBlue, 300);
+  }
+  // A short file leaves the fields of its missing lines as they are.
+  ReadColourFile(v, SplitLines("1\n2\n"));
+  EXPECT_EQ(v.m_nStartRed, 1);
+  EXPECT_EQ(v.m_nStartGreen, 2);
+  EXPECT_EQ(v.m_nStartBlue, -5);
+  EXPECT_EQ(v.m_nStepBlue, 300);
+}
+
+}  // namespace

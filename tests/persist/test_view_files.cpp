@@ -1,0 +1,217 @@
+// The file commands of a view: parameters, colours, pictures with their companion files.
+#include <fstream>
+#include <iterator>
+
+#include "persist/text_fields.h"
+#include "persist/text_file.h"
+#include "support/view_fixture.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+using ViewFiles = CViewTest;
+
+TEST_F(ViewFiles, SaveParametersAlwaysProposesPlovra) {
+  CPlovenarView& v = MakeView();
+  m_platform.m_strDialogAnswer = PathOf("first.plv");
+  v.OnSaveParameters();
+  m_platform.m_strDialogAnswer = PathOf("second.plv");
+  v.OnSaveParameters();
+  ASSERT_EQ(m_platform.m_dialogs.size(), 2u);
+  for (const auto& d : m_platform.m_dialogs) {
+    EXPECT_EQ(d.kind, "save");
+    EXPECT_EQ(d.fileName, "Plovra.plv");
+    EXPECT_EQ(d.defaultExt, "plv");
+    EXPECT_EQ(d.filter, "Fractal Parameters (*.plv)|*.plv|All Files (*.*)|*.*||");
+  }
+  EXPECT_EQ(ReadAll(PathOf("first.plv")).substr(0, 5), "\r\n1\r\n");
+  EXPECT_EQ(v.m_strWorkName, PathOf("second.plv"));
+
+  m_platform.m_strDialogAnswer.clear();  // Cancel
+  v.OnSaveParameters();
+  EXPECT_TRUE(m_platform.m_messages.empty());
+}
+
+TEST_F(ViewFiles, LoadParametersRenamesTheDocumentAndRenders) {
+  CPlovenarView& v = MakeView();
+  v.OnFormula(7);
+  m_platform.m_strDialogAnswer = PathOf("x.plv");
+  v.OnSaveParameters();
+
+  CPlovenarView& w = MakeView();
+  w.m_nSizePreset = 3;
+  w.OnLoadParameters();
+  EXPECT_EQ(w.m_nFormula, 7);
+  EXPECT_EQ(m_doc.m_strImagePath, PathOf("x.bmp"));  // even though no x.bmp exists
+  EXPECT_EQ(m_doc.m_strTitle, "x.bmp");
+  EXPECT_EQ(m_platform.m_recentFiles, std::vector<std::string>{PathOf("x.bmp")});
+  EXPECT_EQ(w.m_nSizePreset, 10);
+  EXPECT_EQ(w.m_bRenderRequested, 1);
+
+  // Formula 0 requests no render.
+  std::string text = ReadAll(PathOf("x.plv"));
+  text.replace(text.find("\r\n7\r\n"), 5, "\r\n0\r\n");
+  WriteAll(PathOf("zero.plv"), text);
+  CPlovenarView& z = MakeView();
+  EXPECT_TRUE(z.LoadParametersFrom(PathOf("zero.plv")));
+  EXPECT_EQ(z.m_bRenderRequested, 0);
+
+  EXPECT_FALSE(z.LoadParametersFrom(PathOf("missing.plv")));
+  ASSERT_FALSE(m_platform.m_messages.empty());
+  EXPECT_EQ(m_platform.m_messages.back(), "Error, Opening File:" + PathOf("missing.plv"));
+}
+
+TEST_F(ViewFiles, ColoursSaveLoadAndRender) {
+  CPlovenarView& v = MakeView();
+  m_platform.m_strDialogAnswer = PathOf("c.clr");
+  v.OnSaveColors();
+  EXPECT_EQ(m_platform.m_dialogs.back().fileName, "Gorvel.clr");
+  EXPECT_EQ(m_platform.m_dialogs.back().filter,
+            "Plovenar Colors (*.clr)|*.clr|All Files (*.*)|*.*||");
+  EXPECT_EQ(ReadAll(PathOf("c.clr")), "143\r\n58\r\n27\r\n2\r\n2\r\n2\r\n");
+
+  WriteAll(PathOf("c.clr"), "1\n2\n3\n4\n5\n6\n");
+  v.OnColorControls();
+  v.OnLoadColors();
+  EXPECT_EQ(m_platform.m_dialogs.back().filter,
+            "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||");
+  EXPECT_EQ(v.m_nStartRed, 1);
+  EXPECT_EQ(v.m_nStepBlue, 6);
+  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.m_pColorDlg->m_strStart[2], "3");  // the open dialog follows
+  EXPECT_EQ(v.m_pColorDlg->m_nScroll[1], 2);
+
+  // The same values again still render.
+  v.m_bRenderRequested = 0;
+  v.OnLoadColors();
+  EXPECT_EQ(v.m_bRenderRequested, 1);
+}
+
+TEST_F(ViewFiles, APictureIsSavedWithItsCompanionAndOpensWithIt) {
+  CPlovenarView& v = MakeView(64, 48);
+  v.OnFormula(3);
+  RenderToEnd(v);
+  ASSERT_TRUE(v.SavePicture(PathOf("x.bmp")));
+  EXPECT_EQ(m_doc.m_strTitle, "x.bmp");
+  const std::string plv = ReadAll(PathOf("x.plv"));
+  EXPECT_EQ(plv.substr(0, 9), "3.) \r\n3\r\n");
+
+  // Opening x.bmp later restores the parameters from x.plv without rendering.
+  CFakePlatform platform;
+  CPlovenarDoc doc(platform);
+  ASSERT_TRUE(doc.OpenDocument(PathOf("x.bmp")));
+  g_nDefaultWidth = 320;
+  CPlovenarView opened(doc, platform);
+  opened.OnInitialUpdate();
+  EXPECT_EQ(opened.m_nFormula, 3);
+  EXPECT_EQ(opened.m_nWidth, 64);
+  EXPECT_EQ(opened.m_bRenderRequested, 0);
+  EXPECT_EQ(opened.m_bColorPlanesValid, 0);
+  EXPECT_EQ(platform.m_frameSizes.back(), (CSize{104, 108}));
+  EXPECT_TRUE(platform.m_messages.empty());
+}
+
+TEST_F(ViewFiles, FailedWritesAreReportedAndCreateNothing) {
+  CPlovenarView& v = MakeView(64, 48);
+  const std::string missingDir = PathOf("no-such-dir/x.bmp");
+  EXPECT_FALSE(v.SavePicture(missingDir));
+  ASSERT_EQ(m_platform.m_messages.size(), 2u);
+  EXPECT_EQ(m_platform.m_messages[0], "Error creating file");
+  EXPECT_EQ(m_platform.m_messages[1], "Error Saving File");
+
+  m_platform.m_strDialogAnswer = PathOf("no-such-dir/p.plv");
+  v.OnSaveParameters();
+  ASSERT_FALSE(m_platform.m_messages.empty());
+  EXPECT_EQ(m_platform.m_messages.back(), "Error, Opening File:" + PathOf("no-such-dir/p.plv"));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("no-such-dir")));
+}
+
+TEST_F(ViewFiles, ABmpThatHoldsTextIsNotOpened) {
+  WriteAll(PathOf("text.bmp"), "BM but really just some text");
+  CPlovenarDoc doc(m_platform);
+  EXPECT_FALSE(doc.OpenDocument(PathOf("text.bmp")));
+  ASSERT_FALSE(m_platform.m_messages.empty());
+  EXPECT_EQ(m_platform.m_messages.back(), "error opening file: " + PathOf("text.bmp"));
+}
+
+TEST_F(ViewFiles, ZoomHandsTheParameterSetToANewWindow) {
+  CPlovenarView& v = MakeView(320, 240);
+  v.ComputeWindow();
+  v.OnSelectionDragged({100, 50, 200, 150});
+  v.OnPaint({320, 240}, {0, 0});
+  const double selLeft = v.m_dSelLeft, cx = v.m_dCenterX;
+
+  // The platform's "new document" runs the new window's start-up synchronously.
+  CFakePlatform newPlatform;
+  std::unique_ptr<CPlovenarDoc> newDoc;
+  std::unique_ptr<CPlovenarView> newView;
+  m_platform.m_onNewDocument = [&] {
+    newDoc = std::make_unique<CPlovenarDoc>(newPlatform);
+    newView = std::make_unique<CPlovenarView>(*newDoc, newPlatform);
+    newView->OnInitialUpdate();
+  };
+  v.OnZoom();
+  ASSERT_NE(newView, nullptr);
+  EXPECT_EQ(newView->m_dLeft, ScanReal(FormatReal(selLeft)));  // through 16 digits
+  EXPECT_NEAR(newView->m_dCenterX, cx, 1e-15);
+  EXPECT_GT(newView->m_dMagnification, 1);
+  EXPECT_EQ(newView->m_bRenderRequested, 1);
+  EXPECT_EQ(newDoc->m_dib.GetSize(), (CSize{320, 240}));
+  EXPECT_EQ(newPlatform.m_frameSizes.back(), (CSize{360, 300}));
+  EXPECT_EQ(g_bSpawnPending, 0);
+  EXPECT_EQ(g_bNewViewOnZoom, 1);  // line 38 set it again
+  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_DOUBLE_EQ(v.m_dLeft, -7.0 / 3);
+
+  // Its picture renders like any other.
+  RenderToEnd(*newView);
+  EXPECT_EQ(newView->m_bColorPlanesValid, 1);
+}
+
+TEST_F(ViewFiles, DrawJuliaHandsTheSeedToANewWindow) {
+  CPlovenarView& v = MakeView(320, 240);
+  v.ComputeWindow();
+  v.OnSelectionDragged({100, 50, 200, 150});
+  v.OnPaint({320, 240}, {0, 0});
+  const double mx = v.m_dSelLeft + (v.m_dSelRight - v.m_dSelLeft) * 0.5;
+  CFakePlatform newPlatform;
+  std::unique_ptr<CPlovenarDoc> newDoc;
+  std::unique_ptr<CPlovenarView> newView;
+  m_platform.m_onNewDocument = [&] {
+    newDoc = std::make_unique<CPlovenarDoc>(newPlatform);
+    newView = std::make_unique<CPlovenarView>(*newDoc, newPlatform);
+    newView->OnInitialUpdate();
+  };
+  v.OnDrawJulia();
+  ASSERT_NE(newView, nullptr);
+  EXPECT_EQ(newView->m_bJulia, 1);
+  EXPECT_EQ(newView->m_bJuliaFixed, 0);
+  EXPECT_NEAR(newView->m_dJuliaCenterX, mx, 1e-15);
+  EXPECT_EQ(newView->m_dJuliaLeft, -2);
+  EXPECT_EQ(newView->m_dCenterX, 0);
+  EXPECT_EQ(v.m_bJulia, 0);
+  RenderToEnd(*newView);
+  EXPECT_EQ(newView->m_bJuliaFixed, 1);
+  EXPECT_NEAR(newView->m_dJuliaX, mx, 1e-15);
+}
+
+TEST_F(ViewFiles, AMissingTransferFileEndsTheSpawnedStart) {
+  g_bSpawnPending = 1;
+  g_strTransferFile = PathOf("gone.tmp");
+  CPlovenarView v(m_doc, m_platform);
+  v.OnInitialUpdate();
+  ASSERT_FALSE(m_platform.m_messages.empty());
+  EXPECT_EQ(m_platform.m_messages.back(), "Error, Opening File:" + PathOf("gone.tmp"));
+  EXPECT_EQ(g_bSpawnPending, 0);
+  EXPECT_EQ(v.m_bRenderRequested, 0);
+}
+
+}  // namespace
