@@ -1,10 +1,19 @@
-// Console preview: loads frm_core from the program's folder and draws the default
-// Mandelbrot view as text, one character per cell, darker for slower escape.
-#include <cstdio>
+// The program. With --render (or --help) it renders a parameter file to a picture without
+// any window; otherwise, until the window shell lands, it shows a console preview of
+// formula 1 from frm_core.
+#include <unistd.h>
 
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_render.h"
 #include "render/formula_library.h"
 
-int main() {
+namespace {
+
+int ConsolePreview() {
   CFormulaLibrary library;
   if (library.Load() != CFormulaLibrary::EStatus::Loaded) {
     std::fprintf(stderr, "plovenar: cannot bind %s: %s\n", kFormulaLibraryFile,
@@ -29,5 +38,14 @@ int main() {
     std::putchar('\n');
   }
   std::puts("Plovenar: the window shell is not built yet; this is frm_core's formula 1.");
+  std::puts("Render a parameter file to a picture with: plovenar --render PARAMS.plv");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty()) return RunBatchRender(args, std::cerr, isatty(STDERR_FILENO) != 0);
+  return ConsolePreview();
 }

@@ -1,0 +1,14 @@
+// plovenar --render: a parameter file rendered to a BMP picture without any window,
+// through the same view, render loop, operators and files as the windowed program.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs the command line (without the program name). Returns the exit code: 0 when the
+// picture was saved, 1 on an error (reported on err), 2 for a usage error.
+int RunBatchRender(const std::vector<std::string>& args, std::ostream& err, bool bProgress);
+
+// The --help text.
+std::string BatchUsage();
