@@ -2,7 +2,7 @@
 // turn) and one full kernel pass over 1024 × 768 through the view's render loop.
 #include <benchmark/benchmark.h>
 
-#include "bench/null_platform.h"
+#include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
 #include "render/app_globals.h"
 #include "render/plovenar_view.h"
@@ -10,7 +10,7 @@
 namespace {
 
 void BM_MapColors(benchmark::State& state) {
-  CNullPlatform platform;
+  CConsolePlatform platform;
   CImageBuffer dib(platform);
   dib.Create(1024, 1024);
   CPixelPlanes planes;
@@ -34,7 +34,7 @@ BENCHMARK(BM_MapColors)->Unit(benchmark::kMillisecond);
 void BM_KernelPass(benchmark::State& state) {
   g_nDefaultWidth = 1024;
   g_nDefaultHeight = 768;
-  CNullPlatform platform;
+  CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   doc.m_dib.Create(1024, 768);  // the test pattern: every kind of neighbourhood
   CPlovenarView view(doc, platform);

@@ -3,7 +3,7 @@
 // pixels directly. The loop may cost at most a few percent more.
 #include <benchmark/benchmark.h>
 
-#include "bench/null_platform.h"
+#include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
 #include "render/app_globals.h"
 #include "render/plovenar_view.h"
@@ -17,7 +17,7 @@ constexpr int kMaxIter = 1000;
 void BM_RenderThroughTicks(benchmark::State& state) {
   g_nDefaultWidth = kWidth;
   g_nDefaultHeight = kHeight;
-  CNullPlatform platform;
+  CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   doc.m_dib.Create(kWidth, kHeight);
   CPlovenarView view(doc, platform);
@@ -30,7 +30,7 @@ void BM_RenderThroughTicks(benchmark::State& state) {
 BENCHMARK(BM_RenderThroughTicks)->Unit(benchmark::kMillisecond);
 
 void BM_FormulaeDirectly(benchmark::State& state) {
-  CNullPlatform platform;
+  CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   g_nDefaultWidth = kWidth;
   g_nDefaultHeight = kHeight;

@@ -30,7 +30,7 @@ std::uint32_t Get32(const Bytes& b, std::size_t at) {
 }
 
 // A BMP file as other programs write them: rows padded to 4 bytes.
-struct CBmpSpec {
+struct CBmpShape {
   std::int32_t width = 5;
   std::int32_t height = 3;  // negative: top-down
   int bitCount = 24;
@@ -47,7 +47,7 @@ std::uint8_t Red(int x, int y) { return static_cast<std::uint8_t>(10 * x + y); }
 std::uint8_t Green(int x, int /*y*/) { return static_cast<std::uint8_t>(100 + x); }
 std::uint8_t Blue(int /*x*/, int y) { return static_cast<std::uint8_t>(200 + y); }
 
-Bytes MakeBmp(const CBmpSpec& s) {
+Bytes MakeBmp(const CBmpShape& s) {
   const int rows = s.height < 0 ? -s.height : s.height;
   const std::size_t stride = (static_cast<std::size_t>(s.width) * s.bitCount + 31) / 32 * 4;
   const std::size_t offBits = 14 + s.infoSize + 4 * s.paletteEntries;
@@ -185,7 +185,7 @@ TEST_F(BmpFiles, WidthNotAMultipleOfFourIsPaddedInTheFile) {
 TEST_F(BmpFiles, ForeignPicturesAreConvertedToPacked24Bit) {
   struct {
     const char* what;
-    CBmpSpec spec;
+    CBmpShape shape;
   } const cases[] = {
       {"24-bit, padded rows", {}},
       {"24-bit, top-down", {.height = -3}},
@@ -195,7 +195,7 @@ TEST_F(BmpFiles, ForeignPicturesAreConvertedToPacked24Bit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(m_dib.ReadBmp(WriteFile("in.bmp", MakeBmp(c.spec))), 1);
+    ASSERT_EQ(m_dib.ReadBmp(WriteFile("in.bmp", MakeBmp(c.shape))), 1);
     ASSERT_EQ(m_dib.GetSize().cx, 5);
     ASSERT_EQ(m_dib.GetSize().cy, 3);
     const std::uint8_t* bits = m_dib.GetBits();
@@ -212,8 +212,8 @@ TEST_F(BmpFiles, ForeignPicturesAreConvertedToPacked24Bit) {
 
 TEST_F(BmpFiles, PalettizedPicturesTakeTheirColoursFromThePalette) {
   // 6 entries; pixel (x, y) holds index x + y, so (4, 2) points past the palette.
-  const CBmpSpec spec{.bitCount = 8, .clrUsed = 6, .paletteEntries = 6};
-  ASSERT_EQ(m_dib.ReadBmp(WriteFile("pal.bmp", MakeBmp(spec))), 1);
+  const CBmpShape shape{.bitCount = 8, .clrUsed = 6, .paletteEntries = 6};
+  ASSERT_EQ(m_dib.ReadBmp(WriteFile("pal.bmp", MakeBmp(shape))), 1);
   const std::uint8_t* bits = m_dib.GetBits();
   const std::uint8_t* p = bits + 3 * (5 * 1 + 2);  // (2, 1): index 3
   EXPECT_EQ(p[0], 3);

@@ -19,6 +19,21 @@ void WriteAll(const std::string& path, const std::string& text) {
 
 using ViewFiles = CViewTest;
 
+// The window the platform's "new document" opens: its document, view and start-up, run
+// synchronously as the spawning view expects.
+struct CSpawnedWindow {
+  explicit CSpawnedWindow(CFakePlatform& spawner) {
+    spawner.m_onNewDocument = [this] {
+      m_pDoc = std::make_unique<CPlovenarDoc>(m_platform);
+      m_pView = std::make_unique<CPlovenarView>(*m_pDoc, m_platform);
+      m_pView->OnInitialUpdate();
+    };
+  }
+  CFakePlatform m_platform;
+  std::unique_ptr<CPlovenarDoc> m_pDoc;
+  std::unique_ptr<CPlovenarView> m_pView;
+};
+
 TEST_F(ViewFiles, SaveParametersAlwaysProposesPlovra) {
   CPlovenarView& v = MakeView();
   m_platform.m_strDialogAnswer = PathOf("first.plv");
@@ -149,16 +164,11 @@ TEST_F(ViewFiles, ZoomHandsTheParameterSetToANewWindow) {
   v.OnPaint({320, 240}, {0, 0});
   const double selLeft = v.m_dSelLeft, cx = v.m_dCenterX;
 
-  // The platform's "new document" runs the new window's start-up synchronously.
-  CFakePlatform newPlatform;
-  std::unique_ptr<CPlovenarDoc> newDoc;
-  std::unique_ptr<CPlovenarView> newView;
-  m_platform.m_onNewDocument = [&] {
-    newDoc = std::make_unique<CPlovenarDoc>(newPlatform);
-    newView = std::make_unique<CPlovenarView>(*newDoc, newPlatform);
-    newView->OnInitialUpdate();
-  };
+  CSpawnedWindow spawned(m_platform);
   v.OnZoom();
+  CFakePlatform& newPlatform = spawned.m_platform;
+  std::unique_ptr<CPlovenarDoc>& newDoc = spawned.m_pDoc;
+  std::unique_ptr<CPlovenarView>& newView = spawned.m_pView;
   ASSERT_NE(newView, nullptr);
   EXPECT_EQ(newView->m_dLeft, ScanReal(FormatReal(selLeft)));  // through 16 digits
   EXPECT_NEAR(newView->m_dCenterX, cx, 1e-15);
@@ -182,15 +192,9 @@ TEST_F(ViewFiles, DrawJuliaHandsTheSeedToANewWindow) {
   v.OnSelectionDragged({100, 50, 200, 150});
   v.OnPaint({320, 240}, {0, 0});
   const double mx = v.m_dSelLeft + (v.m_dSelRight - v.m_dSelLeft) * 0.5;
-  CFakePlatform newPlatform;
-  std::unique_ptr<CPlovenarDoc> newDoc;
-  std::unique_ptr<CPlovenarView> newView;
-  m_platform.m_onNewDocument = [&] {
-    newDoc = std::make_unique<CPlovenarDoc>(newPlatform);
-    newView = std::make_unique<CPlovenarView>(*newDoc, newPlatform);
-    newView->OnInitialUpdate();
-  };
+  CSpawnedWindow spawned(m_platform);
   v.OnDrawJulia();
+  std::unique_ptr<CPlovenarView>& newView = spawned.m_pView;
   ASSERT_NE(newView, nullptr);
   EXPECT_EQ(newView->m_bJulia, 1);
   EXPECT_EQ(newView->m_bJuliaFixed, 0);
