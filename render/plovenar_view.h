@@ -250,6 +250,7 @@ class CPlovenarView {
   CMapRule MapRule() const;
   CColourRule ColourRule() const;
   int EngineLimit() const;
+  void KeepPixelColour(const double ch[3], const int rgb[3]);
   void StorePlanes(int x, int y, int nIndex, const double ch[3]);
   bool CanRenderFast() const;
   void KernelPixel(int x, int y);

@@ -26,6 +26,15 @@ void CPlovenarView::ChannelsToColour() {
   m_nBlue = rgb[2];
 }
 
+void CPlovenarView::KeepPixelColour(const double ch[3], const int rgb[3]) {
+  m_dChannel1 = ch[0];
+  m_dChannel2 = ch[1];
+  m_dChannel3 = ch[2];
+  m_nRed = rgb[0];
+  m_nGreen = rgb[1];
+  m_nBlue = rgb[2];
+}
+
 void CPlovenarView::ComputeOrbitStatistics() {
   const COrbitStatistics stats = ::ComputeOrbitStatistics(
       m_nFilter, m_nFdVariant, m_dBayFactor1, m_pOrbitA.get(), m_pOrbitB.get(), m_nIterations);
@@ -74,12 +83,7 @@ void CPlovenarView::WritePixel() {
   int rgb[3];
   ColourRecord(ColourRule(), m_bColorSeparation, m_nIterations, m_result.dIndex, m_result.dRed,
                m_result.dGreen, m_result.dBlue, ch, rgb);
-  m_dChannel1 = ch[0];
-  m_dChannel2 = ch[1];
-  m_dChannel3 = ch[2];
-  m_nRed = rgb[0];
-  m_nGreen = rgb[1];
-  m_nBlue = rgb[2];
+  KeepPixelColour(ch, rgb);
   if (m_nIterations > m_nMaxIterReached) m_nMaxIterReached = m_nIterations;
   StorePlanes(x, y, m_nIterations, ch);
 

@@ -211,12 +211,7 @@ void CPlovenarView::RenderUnitFast() {
   m_z0 = z0;
   m_result = r;
   m_nIterations = nIndex;
-  m_dChannel1 = ch[0];
-  m_dChannel2 = ch[1];
-  m_dChannel3 = ch[2];
-  m_nRed = rgb[0];
-  m_nGreen = rgb[1];
-  m_nBlue = rgb[2];
+  KeepPixelColour(ch, rgb);
   m_nMaxIterReached = nMaxReached;
 }
 
