@@ -4,7 +4,8 @@
 //
 // The class is split over files by concern: view_construction.cpp, view_mapping.cpp,
 // view_commands.cpp, view_selection.cpp, view_render_loop.cpp, view_pixel.cpp,
-// view_image_size.cpp.
+// view_image_size.cpp, view_colours.cpp, view_kernel.cpp, view_files.cpp,
+// view_startup.cpp.
 #pragma once
 
 #include <cstdint>
@@ -136,6 +137,8 @@ class CPlovenarView {
   // Save and Save As: the picture, then its companion parameter file beside it.
   bool SavePicture(const std::string& path);
   bool SaveCompanionParameters();
+
+  // ---- Start-up (view_startup.cpp)
   // The view's first showing (spawned window, opened picture, or new empty document).
   void OnInitialUpdate();
 
@@ -243,6 +246,7 @@ class CPlovenarView {
   void SaveSeedOnFirstRun();
   bool WriteParametersTo(const std::string& path);
   bool ReadParametersFrom(const std::string& path);
+  void SizePresetAfterRead(bool bSmallPreset);
   bool StartFromTransferFile();
   void StartFromOpenedPicture();
   bool StartNewDocument();

@@ -22,14 +22,15 @@ bool CanOpenForReading(const std::string& path) {
   return f != nullptr;
 }
 
-// "Custom", unless the remembered preset still describes the picture.
-int SizePresetAfterRead(int nPreset, int w, int h, bool bSmallPreset) {
-  if (bSmallPreset && nPreset == 0 && w == 160 && h == 120) return 0;
-  if (nPreset == 1 && w == 256 && h == 256) return 1;
-  return 10;
-}
-
 }  // namespace
+
+// After a parameter file: "Custom" in the image-size dialog, unless the remembered preset
+// still describes the picture (160 × 120 counts only for a window's start-up).
+void CPlovenarView::SizePresetAfterRead(bool bSmallPreset) {
+  const bool bSmall = bSmallPreset && m_nSizePreset == 0 && m_nWidth == 160 && m_nHeight == 120;
+  const bool bSquare = m_nSizePreset == 1 && m_nWidth == 256 && m_nHeight == 256;
+  if (!bSmall && !bSquare) m_nSizePreset = 10;
+}
 
 bool CPlovenarView::WriteParametersTo(const std::string& path) {
   m_strWorkName = path;
@@ -61,7 +62,7 @@ bool CPlovenarView::LoadParametersFrom(const std::string& path) {
     m_platform.MessageBox("Error, Opening File:" + path);
     return false;
   }
-  m_nSizePreset = SizePresetAfterRead(m_nSizePreset, m_nWidth, m_nHeight, false);
+  SizePresetAfterRead(false);
   // The document is now the picture these parameters belong to, whether it exists or not.
   const std::string image = ReplaceLastThree(path, "bmp");
   m_doc.SetPathName(image);
@@ -127,87 +128,4 @@ void CPlovenarView::SaveSeedOnFirstRun() {
   if (CanOpenForReading(m_strWorkName)) return;
   m_strWorkName = ReplaceLastThree(m_strWorkName, "bmp");
   if (m_doc.SaveDocument(m_strWorkName)) SaveCompanionParameters();
-}
-
-// The view's first showing: a spawned window reads the transfer file, a document opened
-// from a picture reads its companion file, and a new empty document starts from the seed
-// files or renders formula 1.
-void CPlovenarView::OnInitialUpdate() {
-  if (g_bNewViewOnZoom && g_bSpawnPending) {
-    if (!StartFromTransferFile()) return;
-  } else if (!m_doc.m_strImagePath.empty()) {
-    StartFromOpenedPicture();
-  } else if (!StartNewDocument()) {
-    return;
-  }
-  g_bSpawnPending = 0;
-  m_platform.Repaint(true);
-}
-
-bool CPlovenarView::StartFromTransferFile() {
-  std::string text;
-  if (!ReadTextFile(g_strTransferFile, text)) {
-    g_bSpawnPending = 0;
-    m_platform.MessageBox("Error, Opening File:" + g_strTransferFile);
-    return false;
-  }
-  g_bNewViewOnZoom = 0;  // line 38 sets it again
-  ReadParameterFile(*this, SplitLines(text), g_strTransferFile, m_platform);
-  m_nSizePreset = SizePresetAfterRead(m_nSizePreset, m_nWidth, m_nHeight, true);
-  if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
-  m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
-  RequestRender();
-  return true;
-}
-
-void CPlovenarView::StartFromOpenedPicture() {
-  m_nWidth = m_doc.m_nImageWidth;
-  m_nHeight = m_doc.m_nImageHeight;
-  FitFrame();
-  if (ReadParametersFrom(ReplaceLastThree(m_doc.m_strImagePath, "plv"))) {
-    ForgetPlanes();
-  }
-}
-
-bool CPlovenarView::StartNewDocument() {
-  m_doc.m_nImageWidth = m_nWidth = g_nDefaultWidth;
-  m_doc.m_nImageHeight = m_nHeight = g_nDefaultHeight;
-  if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
-
-  if (ReadParametersFrom(g_strSessionParams)) {
-    // The seed picture sits beside the transfer file.
-    if (m_doc.OpenDocument(ReplaceLastThree(g_strTransferFile, "bmp"))) {
-      m_nWidth = m_doc.m_nImageWidth;
-      m_nHeight = m_doc.m_nImageHeight;
-      ForgetPlanes();
-    } else {
-      RequestRender();
-    }
-  } else {
-    std::string text;
-    if (ReadTextFile(g_strSessionColors, text)) {
-      ReadColourFile(*this, SplitLines(text));
-    } else {
-      if (!WriteTextFile(g_strSessionColors, WriteColourFile(*this), m_platform,
-                         "Error, Creating File:")) {
-        return false;
-      }
-      g_strSessionColors = FullPath(g_strSessionColors);
-      m_platform.PostCommand(kCommandFormulaBase + 1);
-      m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
-      m_platform.Repaint(true);
-      return false;  // this start ends here
-    }
-    m_platform.PostCommand(kCommandFormulaBase + 1);
-  }
-  m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
-  m_nSizePreset = SizePresetAfterRead(m_nSizePreset, m_nWidth, m_nHeight, true);
-  return true;
-}
-
-// The picture shown is no longer the rendered one: its planes must not recolour it.
-void CPlovenarView::ForgetPlanes() {
-  m_bColorPlanesValid = 0;
-  m_planes.Free();
-  m_nPlaneWidth = m_nPlaneHeight = 0;
 }
