@@ -204,6 +204,7 @@ class CPlovenarView {
   int m_bOrbitStats = 0;
   std::unique_ptr<double[]> m_pOrbitA, m_pOrbitB;
   int m_nOrbitArraySize = 0;  // elements in each orbit array
+  bool m_bFdErrorShown = false;  // "FD Error" was reported in this render
   EngineResult m_result{};
   int m_nIterations = 0;
   double m_dChannel1 = 0, m_dChannel2 = 0, m_dChannel3 = 0;

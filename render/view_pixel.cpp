@@ -38,7 +38,11 @@ void CPlovenarView::KeepPixelColour(const double ch[3], const int rgb[3]) {
 void CPlovenarView::ComputeOrbitStatistics() {
   const COrbitStatistics stats = ::ComputeOrbitStatistics(
       m_nFilter, m_nFdVariant, m_dBayFactor1, m_pOrbitA.get(), m_pOrbitB.get(), m_nIterations);
-  if (stats.bFdError) m_platform.MessageBox("FD Error");
+  // Every pixel of such a render fails alike: one message per render, not one per pixel.
+  if (stats.bFdError && !m_bFdErrorShown) {
+    m_bFdErrorShown = true;
+    m_platform.MessageBox("FD Error");
+  }
   m_nIterations = stats.nIndex;
   m_dChannel1 = stats.dChannel1;
   m_dChannel2 = stats.dChannel2;

@@ -115,6 +115,7 @@ bool CPlovenarView::SetUp() {
     }
   }
   m_nMaxIterReached = 0;
+  m_bFdErrorShown = false;
   m_formulaLib.Initialize()(m_bJulia, m_bJuliaFixed, m_dStrands, m_dBayFactor1,
                             m_dBayFactor2, m_dLowerWatermark, m_dUpperWatermark,
                             m_pOrbitA.get(), m_pOrbitB.get(), m_nStepRed, m_nStepGreen,

@@ -222,6 +222,17 @@ TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   EXPECT_EQ(v.m_pOrbitA[0], 0.0);
   EXPECT_TRUE(m_platform.m_messages.empty());
 
+  // A variant outside 1..10 (only a parameter file can bring one) is reported once per
+  // render, not for every pixel; the pixels take index n and channel 0.
+  v.m_nFdVariant = 0;
+  v.OnDraw();
+  RenderToEnd(v);
+  EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"FD Error"});
+  v.OnDraw();
+  RenderToEnd(v);
+  EXPECT_EQ(m_platform.m_messages.size(), 2u);
+  m_platform.m_messages.clear();
+
   // A limit that cannot be had is refused with a message instead of a crash.
   v.m_nMaxIter = 2000000000;
   v.OnDraw();
