@@ -7,7 +7,7 @@
 void CColorControlsDlg::Open(const std::array<int, 3>& steps, const std::array<int, 3>& starts,
                              bool bForward) {
   m_bOpen = true;
-  for (int c = 0; c < 3; ++c) m_strStep[c] = std::to_string(steps[c]);
+  SetSteps(steps);
   SetStarts(starts);
   ScrollBarsFromStarts();
   SetMode(bForward);
@@ -30,6 +30,10 @@ int CColorControlsDlg::ReadStart(int channel) const { return ReadIntField(m_strS
 
 void CColorControlsDlg::SetStarts(const std::array<int, 3>& starts) {
   for (int c = 0; c < 3; ++c) m_strStart[c] = std::to_string(starts[c]);
+}
+
+void CColorControlsDlg::SetSteps(const std::array<int, 3>& steps) {
+  for (int c = 0; c < 3; ++c) m_strStep[c] = std::to_string(steps[c]);
 }
 
 void CColorControlsDlg::ScrollBarsFromStarts() {

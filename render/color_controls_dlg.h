@@ -40,6 +40,7 @@ class CColorControlsDlg {
   int ReadStep(int channel) const;   // channel 0 red, 1 green, 2 blue
   int ReadStart(int channel) const;
   void SetStarts(const std::array<int, 3>& starts);
+  void SetSteps(const std::array<int, 3>& steps);
   void ScrollBarsFromStarts();
   void SetMode(bool bForward) { m_strStatus = bForward ? "Forward" : "Reverse"; }
 

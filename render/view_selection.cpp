@@ -97,5 +97,10 @@ CPaintOverlay CPlovenarView::OnPaint(CSize client, CSize scroll, bool bPrinting)
     m_strStatusText = text;
   }
   m_platform.SetStatusText(m_strStatusText);
+  if (m_pColorDlg->IsOpen()) {
+    // The open colour dialog shows the values the picture was painted with.
+    m_pColorDlg->SetStarts({m_nStartRed, m_nStartGreen, m_nStartBlue});
+    m_pColorDlg->SetSteps({m_nStepRed, m_nStepGreen, m_nStepBlue});
+  }
   return overlay;
 }

@@ -166,6 +166,12 @@ TEST_F(ViewColours, DialogFieldsApplyInvertAndScrollBars) {
   EXPECT_EQ(v.m_nStepBlue, 0);
   ExpectRemapped(v);
 
+  // A paint shows the view's values in the open dialog.
+  v.m_nStepRed = 9;
+  v.OnPaint({64, 48}, {0, 0});
+  EXPECT_EQ(dlg.m_strStep[0], "9");
+  EXPECT_EQ(dlg.m_strStart[1], "300");
+
   // The close box goes through the queue too.
   dlg.OnCloseBox();
   EXPECT_TRUE(v.ColorDlgShown());
