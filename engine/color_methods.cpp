@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/truncate.h"
+#include "base/truncate.h"
 
 namespace frm {
 

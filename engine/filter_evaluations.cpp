@@ -3,7 +3,7 @@
 // same rule see the new value, while nIndex changes only where the rule says so.
 #include "engine/filter_support.h"
 #include "engine/filters.h"
-#include "engine/truncate.h"
+#include "base/truncate.h"
 
 namespace frm {
 
@@ -250,7 +250,7 @@ void EvalRingsIII(EngineState& s) {
 }
 
 // Red from the band distance, green 64 higher for an even hit; blue sums the channels.
-void BandColour(EngineState& s, double hi, double acc, int nHit) {
+void BandColor(EngineState& s, double hi, double acc, int nHit) {
   s.nIter = T(s.nIter + (hi - acc) * 400.0 * s.dBayFactor1);
   s.dRed = s.nIter;
   if (IsEven(nHit)) {
@@ -267,9 +267,9 @@ void EvalHiLoStrandsI(EngineState& s) {
     return;
   }
   if (s.dAccX >= s.dAccY) {
-    BandColour(s, s.dBandHiX, s.dAccX, s.nHitX);
+    BandColor(s, s.dBandHiX, s.dAccX, s.nHitX);
   } else {
-    BandColour(s, s.dBandHiY, s.dAccY, s.nHitY);
+    BandColor(s, s.dBandHiY, s.dAccY, s.nHitY);
   }
   s.dBlue = s.dRed + s.dGreen + s.nIter;
 }

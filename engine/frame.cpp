@@ -15,7 +15,8 @@ namespace {
 // Zero-initialised, so the configuration is all zero before the first _initialize.
 thread_local EngineState g_state;
 
-// Steps 1 to 4: a clean per-pixel state, so pixels never influence each other.
+// A clean per-pixel state (inputs, counters, traps, accumulators and the limits derived
+// from c), so pixels never influence each other.
 void StartPixel(EngineState& s, int nFormula, int nFilter, int nColorMethod, int nBailout,
                 int nMaxIter, Complex c, Complex z0) {
   s.nFormula = nFormula;
@@ -52,7 +53,7 @@ void StartPixel(EngineState& s, int nFormula, int nFilter, int nColorMethod, int
   s.dBandWidthY = s.dBandHiY - s.dBandLoY;
 }
 
-// Step 6: the filter's evaluation, or the plain iteration count.
+// After the orbit: the filter's evaluation, or the plain iteration count.
 void SettleChannels(EngineState& s) {
   if (s.nFilter != 0) {
     s.z = Complex{s.dzx, s.dzy};
@@ -65,7 +66,7 @@ void SettleChannels(EngineState& s) {
   }
 }
 
-// Step 7: colour methods never see an orbit value of exactly 0 or above dHuge; negative
+// What a colour method sees of the orbit: never exactly 0 and never above dHuge; negative
 // values and NaN pass unchanged.
 double Condition(double v) {
   if (v == 0.0) return kTiny;

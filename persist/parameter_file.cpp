@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "base/platform.h"
-#include "engine/truncate.h"
+#include "base/truncate.h"
 #include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
 #include "render/app_globals.h"

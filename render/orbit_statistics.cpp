@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/truncate.h"
+#include "base/truncate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/truncate.h"
+#include "base/truncate.h"
 #include "image/fold.h"
 #include "image/separation.h"
 
@@ -78,25 +78,25 @@ inline void MapPointByRule(const CMapRule& r, CComplex p, CComplex& julia, CComp
   if (r.bZeroInit == 1 && r.bJulia == 0) z0 = CComplex{0.0, 0.0};
 }
 
-struct CColourRule {
+struct CColorRule {
   double step[3] = {2, 2, 2};   // red, green, blue; products are taken in reals
   int start[3] = {143, 58, 27};
   int source[3] = {2, 0, 1};    // which channel feeds red, green, blue (order "BRG")
 };
 
 // trunc(step × v) + start, folded; the sum wraps instead of overflowing.
-inline int ChannelColour(double step, double v, int start) {
+inline int ChannelColor(double step, double v, int start) {
   return Fold(static_cast<std::int32_t>(static_cast<std::uint32_t>(frm::T(step * v)) +
                                         static_cast<std::uint32_t>(start)));
 }
 
-inline void ColourByRule(const CColourRule& r, const double channels[3], int rgb[3]) {
-  for (int i = 0; i < 3; ++i) rgb[i] = ChannelColour(r.step[i], channels[r.source[i]], r.start[i]);
+inline void ColorByRule(const CColorRule& r, const double channels[3], int rgb[3]) {
+  for (int i = 0; i < 3; ++i) rgb[i] = ChannelColor(r.step[i], channels[r.source[i]], r.start[i]);
 }
 
-// Steps 6 and 7 of writing a pixel: the channels from the record (all from the index when
+// The end of writing a pixel: the channels from the record (all from the index when
 // separation is off), and the colour, black for index 0.
-inline void ColourRecord(const CColourRule& rule, int bSeparation, int nIndex, double r0,
+inline void ColorRecord(const CColorRule& rule, int bSeparation, int nIndex, double r0,
                          double r1, double r2, double r3, double ch[3], int rgb[3]) {
   if (bSeparation == 1) {
     ch[0] = r1;
@@ -109,6 +109,6 @@ inline void ColourRecord(const CColourRule& rule, int bSeparation, int nIndex, d
     ch[0] = ch[1] = ch[2] = 0;
     rgb[0] = rgb[1] = rgb[2] = 0;
   } else {
-    ColourByRule(rule, ch, rgb);
+    ColorByRule(rule, ch, rgb);
   }
 }

@@ -4,7 +4,7 @@
 //
 // The class is split over files by concern: view_construction.cpp, view_mapping.cpp,
 // view_commands.cpp, view_selection.cpp, view_render_loop.cpp, view_pixel.cpp,
-// view_image_size.cpp, view_colours.cpp, view_kernel.cpp, view_files.cpp,
+// view_image_size.cpp, view_colors.cpp, view_kernel.cpp, view_files.cpp,
 // view_startup.cpp.
 #pragma once
 
@@ -102,7 +102,7 @@ class CPlovenarView {
   void WritePixel();
   void ChannelsToColour();
 
-  // ---- Colour mapping, separation and cycling (view_colours.cpp)
+  // ---- Colour mapping, separation and cycling (view_colors.cpp)
   // True when the planes exist and describe the picture shown, row for row. Every re-map,
   // cycling step and dialog action checks it; without it they only record the settings.
   bool PlanesFitPicture() const;
@@ -253,9 +253,9 @@ class CPlovenarView {
   bool StartNewDocument();
   void ForgetPlanes();
   CMapRule MapRule() const;
-  CColourRule ColourRule() const;
+  CColorRule ColorRule() const;
   int EngineLimit() const;
-  void KeepPixelColour(const double ch[3], const int rgb[3]);
+  void KeepPixelColor(const double ch[3], const int rgb[3]);
   void StorePlanes(int x, int y, int nIndex, const double ch[3]);
   bool CanRenderFast() const;
   void KernelPixel(int x, int y);

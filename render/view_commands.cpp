@@ -1,6 +1,6 @@
 // The commands that change a view's parameter set: zoom, Julia, reset, formula choice,
 // the toggles and the parameters and orientation dialogs' OK.
-#include "engine/truncate.h"
+#include "base/truncate.h"
 #include "persist/plovenar_doc.h"
 #include "render/app_globals.h"
 #include "render/plovenar_view.h"

@@ -2,7 +2,7 @@
 // the transfer file to a new window, and the seed files of a session.
 #include <cstdio>
 
-#include "persist/colour_file.h"
+#include "persist/color_file.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
@@ -13,8 +13,8 @@
 namespace {
 
 const char* const kParameterFilter = "Fractal Parameters (*.plv)|*.plv|All Files (*.*)|*.*||";
-const char* const kSaveColourFilter = "Plovenar Colors (*.clr)|*.clr|All Files (*.*)|*.*||";
-const char* const kLoadColourFilter = "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||";
+const char* const kSaveColorFilter = "Plovenar Colors (*.clr)|*.clr|All Files (*.*)|*.*||";
+const char* const kLoadColorFilter = "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||";
 
 bool CanOpenForReading(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -85,14 +85,14 @@ bool CPlovenarView::SavePicture(const std::string& path) {
 void CPlovenarView::OnSaveColors() {
   m_strWorkName = "Gorvel.clr";
   std::string path;
-  if (!m_platform.SaveFileDialog("clr", m_strWorkName, kSaveColourFilter, path)) return;
+  if (!m_platform.SaveFileDialog("clr", m_strWorkName, kSaveColorFilter, path)) return;
   m_strWorkName = path;
-  WriteTextFile(path, WriteColourFile(*this), m_platform);
+  WriteTextFile(path, WriteColorFile(*this), m_platform);
 }
 
 void CPlovenarView::OnLoadColors() {
   std::string path;
-  if (!m_platform.OpenFileDialog("*.clr", kLoadColourFilter, path)) return;
+  if (!m_platform.OpenFileDialog("*.clr", kLoadColorFilter, path)) return;
   LoadColorsFrom(path);
 }
 
@@ -102,7 +102,7 @@ bool CPlovenarView::LoadColorsFrom(const std::string& path) {
     m_platform.MessageBox("Error, Opening File:" + path);
     return false;
   }
-  ReadColourFile(*this, SplitLines(text));
+  ReadColorFile(*this, SplitLines(text));
   RequestRender();  // the new colours take effect by rendering, not by re-mapping
   if (m_pColorDlg->IsOpen()) {
     m_pColorDlg->Open({m_nStepRed, m_nStepGreen, m_nStepBlue},

@@ -1,11 +1,11 @@
 // From the engine's record to a pixel: channel values, colour, image and planes.
-#include "engine/truncate.h"
+#include "base/truncate.h"
 #include "persist/plovenar_doc.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
 
-CColourRule CPlovenarView::ColourRule() const {
-  CColourRule rule;
+CColorRule CPlovenarView::ColorRule() const {
+  CColorRule rule;
   rule.step[0] = m_nStepRed;
   rule.step[1] = m_nStepGreen;
   rule.step[2] = m_nStepBlue;
@@ -20,13 +20,13 @@ CColourRule CPlovenarView::ColourRule() const {
 void CPlovenarView::ChannelsToColour() {
   const double channels[3] = {m_dChannel1, m_dChannel2, m_dChannel3};
   int rgb[3];
-  ColourByRule(ColourRule(), channels, rgb);
+  ColorByRule(ColorRule(), channels, rgb);
   m_nRed = rgb[0];
   m_nGreen = rgb[1];
   m_nBlue = rgb[2];
 }
 
-void CPlovenarView::KeepPixelColour(const double ch[3], const int rgb[3]) {
+void CPlovenarView::KeepPixelColor(const double ch[3], const int rgb[3]) {
   m_dChannel1 = ch[0];
   m_dChannel2 = ch[1];
   m_dChannel3 = ch[2];
@@ -85,9 +85,9 @@ void CPlovenarView::WritePixel() {
   }
   double ch[3];
   int rgb[3];
-  ColourRecord(ColourRule(), m_bColorSeparation, m_nIterations, m_result.dIndex, m_result.dRed,
+  ColorRecord(ColorRule(), m_bColorSeparation, m_nIterations, m_result.dIndex, m_result.dRed,
                m_result.dGreen, m_result.dBlue, ch, rgb);
-  KeepPixelColour(ch, rgb);
+  KeepPixelColor(ch, rgb);
   if (m_nIterations > m_nMaxIterReached) m_nMaxIterReached = m_nIterations;
   StorePlanes(x, y, m_nIterations, ch);
 

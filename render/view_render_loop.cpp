@@ -172,7 +172,7 @@ bool CPlovenarView::CanRenderFast() const {
 // left as the unit's last pixel would have left them.
 void CPlovenarView::RenderUnitFast() {
   const CMapRule map = MapRule();
-  const CColourRule colour = ColourRule();
+  const CColorRule colour = ColorRule();
   const PFN_FORMULAE formulae = m_formulaLib.Formulae();
   const int nFormula = m_nFormula, nFilter = m_nFilter, nColorMethod = m_nColorMethod;
   const int nBailout = m_nBailout, nLimit = EngineLimit(), bSeparation = m_bColorSeparation;
@@ -193,7 +193,7 @@ void CPlovenarView::RenderUnitFast() {
     MapPointByRule(map, {planeX[x], planeY[y]}, julia, c, z0);
     formulae(&r, nFormula, nFilter, nColorMethod, nBailout, nLimit, c.re, c.im, z0.re, z0.im);
     nIndex = frm::T(r.dIndex);
-    ColourRecord(colour, bSeparation, nIndex, r.dIndex, r.dRed, r.dGreen, r.dBlue, ch, rgb);
+    ColorRecord(colour, bSeparation, nIndex, r.dIndex, r.dRed, r.dGreen, r.dBlue, ch, rgb);
     if (nIndex > nMaxReached) nMaxReached = nIndex;
     const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
     if (planes) planes[i] = CPlaneEntry{nIndex, frm::T(ch[0]), frm::T(ch[1]), frm::T(ch[2])};
@@ -212,7 +212,7 @@ void CPlovenarView::RenderUnitFast() {
   m_z0 = z0;
   m_result = r;
   m_nIterations = nIndex;
-  KeepPixelColour(ch, rgb);
+  KeepPixelColor(ch, rgb);
   m_nMaxIterReached = nMaxReached;
 }
 

@@ -24,8 +24,8 @@ void CPlovenarView::OnSelectionDragged(const CRect& rcSel) {
   m_rcLastSel = m_rcSel;
 }
 
-// Step 1 of the paint: the dragged box becomes the picture's aspect ratio around its
-// centre, a little smaller than dragged.
+// The first thing a paint does with a dragged box: it takes the picture's aspect ratio
+// around its centre, a little smaller than dragged.
 void CPlovenarView::SnapSelection() {
   const int w = m_rcSel.Width();
   const int h = m_rcSel.Height();
@@ -39,7 +39,7 @@ void CPlovenarView::SnapSelection() {
   m_doc.m_rcTracker = s > 4 ? m_rcSel : CRect{};
 }
 
-// Steps 2 to 4: the box in plane coordinates, the centre moved to its middle, and the
+// Then the box in plane coordinates, the centre moved to its middle, and the
 // status line. The divisors are W + 1 and H + 1.
 void CPlovenarView::SelectionToPlane(CSize offset, CSize scroll, bool bPrinting) {
   m_bSelPending = 0;

@@ -1,5 +1,5 @@
 // The view's first showing: where its first picture comes from.
-#include "persist/colour_file.h"
+#include "persist/color_file.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
@@ -64,9 +64,9 @@ bool CPlovenarView::StartNewDocument() {
   } else {
     std::string text;
     if (ReadTextFile(g_strSessionColors, text)) {
-      ReadColourFile(*this, SplitLines(text));
+      ReadColorFile(*this, SplitLines(text));
     } else {
-      if (!WriteTextFile(g_strSessionColors, WriteColourFile(*this), m_platform,
+      if (!WriteTextFile(g_strSessionColors, WriteColorFile(*this), m_platform,
                          "Error, Creating File:")) {
         return false;
       }

@@ -112,7 +112,7 @@ TEST_F(BatchRender, ErrorsAreReportedWithAnExitStatus) {
   EXPECT_EQ(err, BatchUsage());
 }
 
-TEST_F(BatchRender, ColoursAndOperatorsApplyInOrder) {
+TEST_F(BatchRender, ColorsAndOperatorsApplyInOrder) {
   std::ofstream(m_dir / "c.clr") << "0\n0\n0\n1\n1\n1\n";
   std::string err;
   const std::string params = (m_dir / "m.plv").string();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/complex_math.h"
-#include "engine/truncate.h"
+#include "base/truncate.h"
 
 namespace {
 

@@ -52,7 +52,7 @@ TEST_F(EngineFrame, FilterWithoutRuleStillHandsOnTheCount) {
   }
 }
 
-TEST_F(EngineFrame, ColourMethodWithoutRuleChangesNothing) {
+TEST_F(EngineFrame, ColorMethodWithoutRuleChangesNothing) {
   for (int method : {-1, 16, 17, 18, 40, 999}) {
     SCOPED_TRACE(method);
     ExpectAllFields(CLoadedEngine::Evaluate({.nColorMethod = method, .cx = -2}), 4);

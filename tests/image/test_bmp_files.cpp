@@ -210,7 +210,7 @@ TEST_F(BmpFiles, ForeignPicturesAreConvertedToPacked24Bit) {
   }
 }
 
-TEST_F(BmpFiles, PalettizedPicturesTakeTheirColoursFromThePalette) {
+TEST_F(BmpFiles, PalettizedPicturesTakeTheirColorsFromThePalette) {
   // 6 entries; pixel (x, y) holds index x + y, so (4, 2) points past the palette.
   const CBmpShape shape{.bitCount = 8, .clrUsed = 6, .paletteEntries = 6};
   ASSERT_EQ(m_dib.ReadBmp(WriteFile("pal.bmp", MakeBmp(shape))), 1);

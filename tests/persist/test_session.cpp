@@ -109,7 +109,7 @@ TEST_F(Session, AMissingSeedPictureIsReportedAndRenderedAgain) {
   EXPECT_EQ(v.m_bRenderRequested, 1);
 }
 
-TEST_F(Session, AnExistingColourFileGivesTheColours) {
+TEST_F(Session, AnExistingColorFileGivesTheColors) {
   std::ofstream(m_dir / "Gorvel.clr") << "10\n20\n30\n1\n1\n1\n";
   ASSERT_TRUE(StartSession(m_platform));
   EXPECT_EQ(g_strSessionColors, (m_dir / "Gorvel.clr").string());
@@ -119,7 +119,7 @@ TEST_F(Session, AnExistingColourFileGivesTheColours) {
   EXPECT_EQ(m_platform.m_postedCommands, std::vector<int>{kCommandFormulaBase + 1});
 }
 
-TEST_F(Session, AColourFileThatCannotBeCreatedStopsTheStart) {
+TEST_F(Session, AColorFileThatCannotBeCreatedStopsTheStart) {
   ASSERT_TRUE(StartSession(m_platform));
   fs::create_directories(m_dir / "Gorvel.clr" / "in-the-way");  // a folder of that name
   CPlovenarView& v = NewDocumentView();

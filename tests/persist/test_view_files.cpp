@@ -84,7 +84,7 @@ TEST_F(ViewFiles, LoadParametersRenamesTheDocumentAndRenders) {
   EXPECT_EQ(m_platform.m_messages.back(), "Error, Opening File:" + PathOf("missing.plv"));
 }
 
-TEST_F(ViewFiles, ColoursSaveLoadAndRender) {
+TEST_F(ViewFiles, ColorsSaveLoadAndRender) {
   CPlovenarView& v = MakeView();
   m_platform.m_strDialogAnswer = PathOf("c.clr");
   v.OnSaveColors();

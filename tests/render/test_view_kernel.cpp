@@ -33,7 +33,7 @@ TEST_F(ViewKernel, ApplyRunsAPassAndUndoSwapsBackAndForth) {
   EXPECT_EQ(v.m_bKernelPass, 1);
   EXPECT_EQ(RenderToEnd(v), 30);
   EXPECT_EQ(v.m_bKernelPass, 0);
-  EXPECT_EQ(ColourAt(10, 10), 6u | (6u << 8) | (6u << 16));  // a flat 7 blurs to 6
+  EXPECT_EQ(ColorAt(10, 10), 6u | (6u << 8) | (6u << 16));  // a flat 7 blurs to 6
   const std::vector<std::uint8_t> filtered = Picture();
 
   v.OnKernelUndo();
@@ -69,7 +69,7 @@ TEST_F(ViewKernel, AutoRepeatsUntilStop) {
   EXPECT_TRUE(m_platform.m_postedCommands.empty());
   EXPECT_EQ(v.m_bKernelPass, 0);
   // Four passes of Average: 200 → 199 → 198 → 197 → 196.
-  EXPECT_EQ(ColourAt(5, 5) & 0xFF, 196u);
+  EXPECT_EQ(ColorAt(5, 5) & 0xFF, 196u);
 }
 
 TEST_F(ViewKernel, AnAbortedPassLeavesThePicture) {
@@ -114,9 +114,9 @@ TEST_F(ViewKernel, TraceContourKeepsFlatAreas) {
   v.OnTraceContour();
   EXPECT_EQ(v.m_bTraceContour, 1);
   RenderToEnd(v);
-  EXPECT_EQ(ColourAt(20, 20), 0x404040u);  // flat: unchanged
-  EXPECT_EQ(ColourAt(10, 10), 0x808080u);  // 4·0x60 − 4·0x40
-  EXPECT_EQ(ColourAt(10, 11), 0u);         // 4·0x40 − 3·0x40 − 0x60 < 0: clamped
+  EXPECT_EQ(ColorAt(20, 20), 0x404040u);  // flat: unchanged
+  EXPECT_EQ(ColorAt(10, 10), 0x808080u);  // 4·0x60 − 4·0x40
+  EXPECT_EQ(ColorAt(10, 11), 0u);         // 4·0x40 − 3·0x40 − 0x60 < 0: clamped
 }
 
 TEST_F(ViewKernel, AntiAliasHalvesWithLowerLeftSampling) {
@@ -150,9 +150,9 @@ TEST_F(ViewKernel, AntiAliasHalvesWithLowerLeftSampling) {
   EXPECT_EQ(m_doc.m_nImageHeight, 120);
   EXPECT_EQ(v.m_bAntiAliasPending, 0);
   EXPECT_EQ(m_platform.m_frameSizes.back(), (CSize{200, 180}));
-  EXPECT_EQ(ColourAt(0, 0), blurredAt(0, 0));
-  EXPECT_EQ(ColourAt(1, 0), blurredAt(2, 0));
-  EXPECT_EQ(ColourAt(3, 2), blurredAt(6, 4));
+  EXPECT_EQ(ColorAt(0, 0), blurredAt(0, 0));
+  EXPECT_EQ(ColorAt(1, 0), blurredAt(2, 0));
+  EXPECT_EQ(ColorAt(3, 2), blurredAt(6, 4));
 
   // The planes were halved the same way: a re-map shows the reduced picture recoloured.
   EXPECT_EQ(v.m_planes.At(3, 2).nIndex, fullPlane.nIndex);
@@ -164,7 +164,7 @@ TEST_F(ViewKernel, AntiAliasHalvesWithLowerLeftSampling) {
       e.nIndex == 0 ? 0u
                     : (Fold(143 + 2 * e.nChannel1) | (Fold(58 + 2 * e.nChannel2) << 8) |
                        (static_cast<std::uint32_t>(Fold(27 + 2 * e.nChannel3)) << 16));
-  EXPECT_EQ(ColourAt(3, 2), expected);
+  EXPECT_EQ(ColorAt(3, 2), expected);
 }
 
 TEST_F(ViewKernel, APassKeepsThePlanes) {

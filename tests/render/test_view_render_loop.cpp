@@ -42,7 +42,7 @@ TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
   const std::size_t origin = 120 * 320 + 160;
   EXPECT_EQ(v.m_planes.Entries()[origin].nIndex, 2);
   EXPECT_EQ(v.m_planes.Entries()[origin].nChannel1, 2);
-  EXPECT_EQ(ColourAt(160, 120), 147u | (62u << 8) | (31u << 16));
+  EXPECT_EQ(ColorAt(160, 120), 147u | (62u << 8) | (31u << 16));
 
   // Any other pixel: the colour is the rule applied to the engine's own record.
   const PFN_FORMULAE formulae = v.m_formulaLib.Formulae();
@@ -59,7 +59,7 @@ TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
     const std::uint32_t expected = channel(r.dBlue, 2, 143) |
                                    (channel(r.dRed, 2, 58) << 8) |
                                    (static_cast<std::uint32_t>(channel(r.dGreen, 2, 27)) << 16);
-    EXPECT_EQ(ColourAt(x, y), index == 0 ? 0u : expected) << x << "," << y;
+    EXPECT_EQ(ColorAt(x, y), index == 0 ? 0u : expected) << x << "," << y;
   }
 }
 
@@ -148,8 +148,8 @@ TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.m_nRow, 1026);  // the top row (1027) is done
   EXPECT_EQ(m_platform.m_captions.back(), "1026");
-  EXPECT_NE(ColourAt(5, 1027), TestPattern(5, 1027));
-  EXPECT_EQ(ColourAt(5, 1026), TestPattern(5, 1026));
+  EXPECT_NE(ColorAt(5, 1027), TestPattern(5, 1027));
+  EXPECT_EQ(ColorAt(5, 1026), TestPattern(5, 1026));
   v.OnUpdate(kTickHint);  // row 1026; the caption shows even rows only
   EXPECT_EQ(m_platform.m_captions.back(), "1026");
 
@@ -173,8 +173,8 @@ TEST_F(RenderLoop, AbortKeepsThePartialPictureAndSettlesAFreshJulia) {
   EXPECT_EQ(v.m_bAbort, 0);
   EXPECT_EQ(v.m_bJuliaFixed, 1);
   EXPECT_EQ(g_bBusy, 0);
-  EXPECT_NE(ColourAt(4, 10), TestPattern(4, 10));    // pass 4 ran
-  EXPECT_EQ(ColourAt(29, 10), TestPattern(29, 10));  // pass 29 never did
+  EXPECT_NE(ColorAt(4, 10), TestPattern(4, 10));    // pass 4 ran
+  EXPECT_EQ(ColorAt(29, 10), TestPattern(29, 10));  // pass 29 never did
   EXPECT_EQ(m_platform.m_captions.back(), "25");
 }
 

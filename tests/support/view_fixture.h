@@ -95,7 +95,7 @@ class CViewTest : public ::testing::Test {
   }
 
   // Red, green and blue of picture pixel (x, y) as 0x00BBGGRR.
-  std::uint32_t ColourAt(int x, int y) {
+  std::uint32_t ColorAt(int x, int y) {
     const int w = m_doc.m_dib.GetSize().cx;
     const std::uint8_t* p = m_doc.m_dib.GetBits() + 3 * (static_cast<std::size_t>(y) * w + x);
     return p[2] | (p[1] << 8) | (p[0] << 16);

@@ -7,8 +7,8 @@
 
 class CPlovenarView;
 
-std::string WriteColourFile(const CPlovenarView& view);
+std::string WriteColorFile(const CPlovenarView& view);
 
 // Each line's leading integer goes to its field; a line without one, or a missing line,
 // leaves the field unchanged. Values are taken without a range test.
-void ReadColourFile(CPlovenarView& view, const std::vector<std::string>& lines);
+void ReadColorFile(CPlovenarView& view, const std::vector<std::string>& lines);

@@ -4,7 +4,7 @@
 
 namespace {
 
-using PixelColouring = CViewTest;
+using PixelColoring = CViewTest;
 
 TEST(Fold, IsATriangleWave) {
   const std::pair<int, int> cases[] = {{0, 0},   {255, 255}, {256, 255}, {300, 211},
@@ -13,7 +13,7 @@ TEST(Fold, IsATriangleWave) {
   for (const auto& [v, folded] : cases) EXPECT_EQ(Fold(v), folded) << v;
 }
 
-TEST_F(PixelColouring, DefaultsOnChannelsOfOneHundred) {
+TEST_F(PixelColoring, DefaultsOnChannelsOfOneHundred) {
   CPlovenarView& v = MakeView();
   v.m_dChannel1 = v.m_dChannel2 = v.m_dChannel3 = 100;
   v.ChannelsToColour();
@@ -23,7 +23,7 @@ TEST_F(PixelColouring, DefaultsOnChannelsOfOneHundred) {
   EXPECT_EQ(v.m_nBlue, 227);
 }
 
-TEST_F(PixelColouring, SeparationOrdersPickTheSourceOfEachChannel) {
+TEST_F(PixelColoring, SeparationOrdersPickTheSourceOfEachChannel) {
   CPlovenarView& v = MakeView();
   v.m_nStepRed = v.m_nStepGreen = v.m_nStepBlue = 1;
   v.m_nStartRed = v.m_nStartGreen = v.m_nStartBlue = 0;
@@ -48,7 +48,7 @@ TEST_F(PixelColouring, SeparationOrdersPickTheSourceOfEachChannel) {
   EXPECT_EQ(v.m_nRed, 8);  // trunc(7.5) + 1
 }
 
-TEST_F(PixelColouring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
+TEST_F(PixelColoring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   CPlovenarView& v = MakeView(320, 240);
   v.OnDraw();
   v.OnUpdate(kTickHint);  // set up the planes; pass 0 done
@@ -60,7 +60,7 @@ TEST_F(PixelColouring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   v.m_z0 = {1, 1};
   v.WritePixel();
   const std::size_t i = 9 * 320 + 7;
-  EXPECT_EQ(ColourAt(7, 9), 0u);
+  EXPECT_EQ(ColorAt(7, 9), 0u);
   EXPECT_EQ(v.m_planes.Entries()[i].nIndex, 0);
   EXPECT_EQ(v.m_planes.Entries()[i].nChannel1, 0);
   EXPECT_EQ(v.m_planes.Entries()[i].nChannel3, 0);
@@ -75,10 +75,10 @@ TEST_F(PixelColouring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   EXPECT_EQ(v.m_planes.Entries()[i].nIndex, 4);
   EXPECT_EQ(v.m_planes.Entries()[i].nChannel1, 4);
   EXPECT_EQ(v.m_planes.Entries()[i].nChannel2, 4);
-  EXPECT_EQ(ColourAt(7, 9), 151u | (66u << 8) | (35u << 16));  // 2·4 + 143, + 58, + 27
+  EXPECT_EQ(ColorAt(7, 9), 151u | (66u << 8) | (35u << 16));  // 2·4 + 143, + 58, + 27
 }
 
-TEST_F(PixelColouring, OutOfRangeCoordinatesAreReported) {
+TEST_F(PixelColoring, OutOfRangeCoordinatesAreReported) {
   CPlovenarView& v = MakeView(320, 240);
   v.m_nX = 320;
   v.m_nY = -1;

@@ -4,7 +4,7 @@
 
 namespace {
 
-class ViewColours : public CViewTest {
+class ViewColors : public CViewTest {
  protected:
   // A rendered 64 × 48 picture with its planes.
   CPlovenarView& Rendered() {
@@ -27,12 +27,12 @@ class ViewColours : public CViewTest {
   }
   void ExpectRemapped(const CPlovenarView& v) {
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{32, 24}, std::pair{63, 47}}) {
-      EXPECT_EQ(ColourAt(x, y), Expected(v, x, y)) << x << "," << y;
+      EXPECT_EQ(ColorAt(x, y), Expected(v, x, y)) << x << "," << y;
     }
   }
 };
 
-TEST_F(ViewColours, SeparationCommandsRecolourFromThePlanes) {
+TEST_F(ViewColors, SeparationCommandsRecolorFromThePlanes) {
   CPlovenarView& v = Rendered();
   for (int order = 0; order < 6; ++order) {
     v.OnSeparationOrder(order);
@@ -46,7 +46,7 @@ TEST_F(ViewColours, SeparationCommandsRecolourFromThePlanes) {
   EXPECT_EQ(v.m_bRenderRequested, 1);
 }
 
-TEST_F(ViewColours, CyclingBouncesAtTheEnds) {
+TEST_F(ViewColors, CyclingBouncesAtTheEnds) {
   CPlovenarView& v = Rendered();
   v.m_nStartRed = 250;
   v.m_nStepRed = 10;
@@ -74,7 +74,7 @@ TEST_F(ViewColours, CyclingBouncesAtTheEnds) {
   ExpectRemapped(v);
 }
 
-TEST_F(ViewColours, CyclingRunsOnIdleTicksUntilCycleIsChosenAgain) {
+TEST_F(ViewColors, CyclingRunsOnIdleTicksUntilCycleIsChosenAgain) {
   CPlovenarView& v = Rendered();
   v.OnCycle();
   EXPECT_EQ(v.m_bCycling, 1);
@@ -99,7 +99,7 @@ TEST_F(ViewColours, CyclingRunsOnIdleTicksUntilCycleIsChosenAgain) {
   EXPECT_EQ(v.m_bCycleUpRed, 1);
 }
 
-TEST_F(ViewColours, ForwardAndReverseEachMakeOneStep) {
+TEST_F(ViewColors, ForwardAndReverseEachMakeOneStep) {
   CPlovenarView& v = Rendered();
   v.OnColorControls();
   ASSERT_TRUE(v.ColorDlgShown());
@@ -123,7 +123,7 @@ TEST_F(ViewColours, ForwardAndReverseEachMakeOneStep) {
   ExpectRemapped(v);
 }
 
-TEST_F(ViewColours, DialogFieldsApplyInvertAndScrollBars) {
+TEST_F(ViewColors, DialogFieldsApplyInvertAndScrollBars) {
   CPlovenarView& v = Rendered();
   v.OnColorControls();
   CColorControlsDlg& dlg = *v.m_pColorDlg;
@@ -179,7 +179,7 @@ TEST_F(ViewColours, DialogFieldsApplyInvertAndScrollBars) {
   EXPECT_FALSE(v.ColorDlgShown());
 }
 
-TEST_F(ViewColours, WithoutMatchingPlanesSettingsAreOnlyRecorded) {
+TEST_F(ViewColors, WithoutMatchingPlanesSettingsAreOnlyRecorded) {
   // A view that never rendered (a picture from a file, say) has no planes.
   CPlovenarView& v = MakeView(64, 48);
   const std::vector<std::uint8_t> before = Picture();
@@ -203,7 +203,7 @@ TEST_F(ViewColours, WithoutMatchingPlanesSettingsAreOnlyRecorded) {
   EXPECT_TRUE(m_platform.m_messages.empty());
 }
 
-TEST_F(ViewColours, LargePicturesIgnoreEveryRecolouring) {
+TEST_F(ViewColors, LargePicturesIgnoreEveryRecoloring) {
   CPlovenarView& v = MakeView(1028, 1028);
   v.m_nMaxIter = 1;
   v.OnDraw();

@@ -1,22 +1,22 @@
 // The six-line colour file.
-#include "persist/colour_file.h"
+#include "persist/color_file.h"
 
 #include "persist/text_fields.h"
 #include "support/view_fixture.h"
 
 namespace {
 
-using ColourFile = CViewTest;
+using ColorFile = CViewTest;
 
-TEST_F(ColourFile, ANewViewWritesTheBuiltInValues) {
-  EXPECT_EQ(WriteColourFile(MakeView()), "143\r\n58\r\n27\r\n2\r\n2\r\n2\r\n");
+TEST_F(ColorFile, ANewViewWritesTheBuiltInValues) {
+  EXPECT_EQ(WriteColorFile(MakeView()), "143\r\n58\r\n27\r\n2\r\n2\r\n2\r\n");
 }
 
-TEST_F(ColourFile, EachLineItsLeadingInteger) {
+TEST_F(ColorFile, EachLineItsLeadingInteger) {
   CPlovenarView& v = MakeView();
   for (const char* text : {"10\r\n  20\r\n-5\r\n7x\r\nabc\r\n300\r\n", "10\n  20\n-5\n7x\nabc\n300"}) {
     v.m_nStepGreen = 77;
-    ReadColourFile(v, SplitLines(text));
+    ReadColorFile(v, SplitLines(text));
     EXPECT_EQ(v.m_nStartRed, 10);
     EXPECT_EQ(v.m_nStartGreen, 20);
     EXPECT_EQ(v.m_nStartBlue, -5);
@@ -25,7 +25,7 @@ TEST_F(ColourFile, EachLineItsLeadingInteger) {
     EXPECT_EQ(v.m_nStepBlue, 300);
   }
   // A short file leaves the fields of its missing lines as they are.
-  ReadColourFile(v, SplitLines("1\n2\n"));
+  ReadColorFile(v, SplitLines("1\n2\n"));
   EXPECT_EQ(v.m_nStartRed, 1);
   EXPECT_EQ(v.m_nStartGreen, 2);
   EXPECT_EQ(v.m_nStartBlue, -5);

@@ -1,4 +1,4 @@
-#include "persist/colour_file.h"
+#include "persist/color_file.h"
 
 #include "persist/text_fields.h"
 #include "render/plovenar_view.h"
@@ -11,13 +11,13 @@ constexpr int CPlovenarView::*kFields[6] = {
 
 }  // namespace
 
-std::string WriteColourFile(const CPlovenarView& view) {
+std::string WriteColorFile(const CPlovenarView& view) {
   std::string text;
   for (const auto field : kFields) text += FormatInt(view.*field) + "\r\n";
   return text;
 }
 
-void ReadColourFile(CPlovenarView& view, const std::vector<std::string>& lines) {
+void ReadColorFile(CPlovenarView& view, const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < 6 && i < lines.size(); ++i) {
     int value;
     if (ScanInt(lines[i], value)) view.*kFields[i] = value;
