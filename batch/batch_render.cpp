@@ -8,7 +8,6 @@
 #include "image/kernel.h"
 #include "persist/plovenar_doc.h"
 #include "persist/text_file.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -139,10 +138,11 @@ void CBatchRun::Drive(CPlovenarView& view, const char* what) {
 }
 
 int CBatchRun::Run(const CBatchOptions& o) {
-  g_nDefaultWidth = o.nWidth;
-  g_nDefaultHeight = o.nHeight;
+  CAppValues app;
+  app.g_nDefaultWidth = o.nWidth;
+  app.g_nDefaultHeight = o.nHeight;
   CPlovenarDoc doc(m_platform);
-  CPlovenarView view(doc, m_platform);
+  CPlovenarView view(doc, m_platform, app);
   if (view.m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {
     m_err << "plovenar: cannot load " << kFormulaLibraryFile << " from "
           << CFormulaLibrary::ProgramDirectory() << ": " << view.m_formulaLib.ErrorText() << "\n";
@@ -157,7 +157,7 @@ int CBatchRun::Run(const CBatchOptions& o) {
 
   // As "Load Parameters" in a window of this size, then "Load Colors".
   if (Failed(view.LoadParametersFrom(o.strParams))) return 1;
-  if (view.m_nFormula == 0) {
+  if (view.Params().m_nFormula == 0) {
     m_err << "plovenar: " << o.strParams << " selects no formula (line 2 is 0)\n";
     return 1;
   }

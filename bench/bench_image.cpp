@@ -4,7 +4,6 @@
 
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -32,12 +31,13 @@ void BM_MapColors(benchmark::State& state) {
 BENCHMARK(BM_MapColors)->Unit(benchmark::kMillisecond);
 
 void BM_KernelPass(benchmark::State& state) {
-  g_nDefaultWidth = 1024;
-  g_nDefaultHeight = 768;
+  CAppValues app;
+  app.g_nDefaultWidth = 1024;
+  app.g_nDefaultHeight = 768;
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   doc.m_dib.Create(1024, 768);  // the test pattern: every kind of neighbourhood
-  CPlovenarView view(doc, platform);
+  CPlovenarView view(doc, platform, app);
   view.m_pKernelDlg->m_weights = KernelPreset(EKernelPreset::Blur).weights;
   for (auto _ : state) {
     view.OnKernelApply();

@@ -5,7 +5,6 @@
 
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -15,13 +14,14 @@ constexpr int kHeight = 480;
 constexpr int kMaxIter = 1000;
 
 void BM_RenderThroughTicks(benchmark::State& state) {
-  g_nDefaultWidth = kWidth;
-  g_nDefaultHeight = kHeight;
+  CAppValues app;
+  app.g_nDefaultWidth = kWidth;
+  app.g_nDefaultHeight = kHeight;
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   doc.m_dib.Create(kWidth, kHeight);
-  CPlovenarView view(doc, platform);
-  view.m_nMaxIter = kMaxIter;
+  CPlovenarView view(doc, platform, app);
+  view.Params().m_nMaxIter = kMaxIter;
   for (auto _ : state) {
     view.OnFormula(1);
     while (view.m_bRenderRequested) view.OnUpdate(kTickHint);
@@ -32,15 +32,16 @@ BENCHMARK(BM_RenderThroughTicks)->Unit(benchmark::kMillisecond);
 void BM_FormulaeDirectly(benchmark::State& state) {
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);
-  g_nDefaultWidth = kWidth;
-  g_nDefaultHeight = kHeight;
-  CPlovenarView view(doc, platform);  // only for its binding and its window
+  CAppValues app;
+  app.g_nDefaultWidth = kWidth;
+  app.g_nDefaultHeight = kHeight;
+  CPlovenarView view(doc, platform, app);  // only for its binding and its window
   view.ComputeWindow();
   const PFN_FORMULAE formulae = view.m_formulaLib.Formulae();
   view.m_formulaLib.Initialize()(0, 1, 0.02, 1, 1, 20, 150, nullptr, nullptr, 2, 2, 2, 143, 58,
                                  27);
-  const double left = view.m_dLeft, bottom = view.m_dBottom;
-  const double dx = view.m_dRight - view.m_dLeft, dy = view.m_dTop - view.m_dBottom;
+  const double left = view.Params().m_dLeft, bottom = view.Params().m_dBottom;
+  const double dx = view.Params().m_dRight - view.Params().m_dLeft, dy = view.Params().m_dTop - view.Params().m_dBottom;
   for (auto _ : state) {
     for (int x = 0; x < kWidth; ++x) {
       for (int y = 0; y < kHeight; ++y) {

@@ -1,23 +1,23 @@
-// The parameter file: a view's parameter set as 41 text lines, one value each, identified
-// by position alone. It serves "Save Parameters" and "Load Parameters", the companion file
-// of every saved picture, the transfer file to a new window and the seed file.
+// The parameter file: a parameter set as 41 text lines, one value each, identified by
+// position alone. It serves "Save Parameters" and "Load Parameters", the companion file of
+// every saved picture, the transfer file to a new window and the seed file.
 #pragma once
 
 #include <string>
 #include <vector>
 
-class CPlatform;
-class CPlovenarView;
+#include "persist/parameter_set.h"
 
 constexpr int kParameterLines = 41;
 
-// The 41 lines, each ended by CR LF. Records the view's image size as the size of the
-// next new view, as writing the file always has.
-std::string WriteParameterFile(CPlovenarView& view);
+// The 41 lines, each ended by CR LF. Line 38 holds the application-wide "New view on
+// zoom" setting, which is not part of a parameter set.
+std::string WriteParameterFile(const CParameterSet& set, int bNewViewOnZoom);
 
-// Reads the lines into the view with the derived steps of the format (Julia centre,
-// reserved real, recorded image size, magnification, "New view on zoom"). An empty file
-// changes nothing and shows "Error Reading from Parameter File:" with strFileName. A file
-// that ends early leaves the fields of its missing lines unchanged.
-void ReadParameterFile(CPlovenarView& view, const std::vector<std::string>& lines,
-                       const std::string& strFileName, CPlatform& platform);
+// Reads the lines over set, and line 38 over bNewViewOnZoom. A line without a leading
+// integer keeps its integer field; a line without a leading number sets its real field
+// to 0 (line 31: 1e-11). The magnification is left as it is: the reader of the set
+// derives it. Returns the number of lines taken; 0 for an empty file, which changes
+// nothing. A file that ends early leaves the fields of its missing lines unchanged.
+int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
+                      int& bNewViewOnZoom);

@@ -7,14 +7,10 @@
 #include "base/geometry.h"
 #include "base/platform.h"
 #include "image/image_buffer.h"
-#include "render/app_globals.h"
 
 class CPlovenarDoc {
  public:
-  // Every new document turns "New view on zoom" on for the whole application.
-  explicit CPlovenarDoc(CPlatform& platform) : m_dib(platform), m_platform(platform) {
-    g_bNewViewOnZoom = 1;
-  }
+  explicit CPlovenarDoc(CPlatform& platform) : m_dib(platform), m_platform(platform) {}
 
   // A new, empty document: no path.
   void NewDocument() { m_strImagePath.clear(); }

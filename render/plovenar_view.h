@@ -17,6 +17,8 @@
 #include "base/platform.h"
 #include "engine/frm_core.h"
 #include "image/pixel_planes.h"
+#include "persist/parameter_set.h"
+#include "render/app_values.h"
 #include "render/color_controls_dlg.h"
 #include "render/formula_library.h"
 #include "render/kernel_dlg.h"
@@ -48,13 +50,31 @@ constexpr int kCommandFormulaBase = 34000;  // formula n is command kCommandForm
 
 class CPlovenarView {
  public:
-  // strLibraryPath names frm_core; empty means the program's own folder.
-  CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, const std::string& strLibraryPath = {});
+  // app is the run's shared values; strLibraryPath names frm_core, empty meaning the
+  // program's own folder.
+  CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, CAppValues& app,
+                const std::string& strLibraryPath = {});
   ~CPlovenarView();
   CPlovenarView(const CPlovenarView&) = delete;
   CPlovenarView& operator=(const CPlovenarView&) = delete;
 
   CPlovenarDoc& GetDocument() { return m_doc; }
+
+  // The parameter set. Commands and dialogs change it; a change takes effect at the next
+  // render, except what the per-pixel mapping and colouring read, which counts at once.
+  CParameterSet& Params() { return m_params; }
+  const CParameterSet& Params() const { return m_params; }
+  // Takes a parameter set read from a file, with what follows from it: the seed of a fresh
+  // Julia render (reset to the whole set for a Julia spawn), the document's recorded size,
+  // and the magnification from the window (or the origin as centre of a fresh Julia set).
+  void TakeParameterSet(const CParameterSet& set);
+  // The lines of a parameter file, read over the parameter set and taken as above; line 38
+  // sets "New view on zoom" for every window. An empty file changes nothing and shows
+  // "Error Reading from Parameter File:" with strFileName.
+  void ReadParameterLines(const std::vector<std::string>& lines, const std::string& strFileName);
+  // This view's parameter file. Writing one records the view's size as the size of the
+  // next new view.
+  std::string ParameterFileText();
 
   // ---- Plane mapping (view_mapping.cpp)
   void ComputeWindow();
@@ -97,6 +117,8 @@ class CPlovenarView {
   }
   void OnUpdate(int nHint);  // kTickHint: one unit of work
   void RenderTick();
+  // Whether this view wants idle ticks: a render is pending or running, or colours cycle.
+  bool NeedsTicks() const { return m_bRenderRequested != 0 || m_bCycling != 0; }
 
   // ---- Pixel colouring (view_pixel.cpp)
   void WritePixel();
@@ -150,34 +172,6 @@ class CPlovenarView {
   // button was selected.
   void OnImageSize(int nPreset, int nCustomX, int nCustomY);
   void FitFrame();
-
-  // ---- The parameter set
-  int m_nFormula = 1;
-  std::string m_strFormulaTag;
-  int m_nFilter = 0;
-  int m_nFdVariant = 0;
-  int m_nColorMethod = 0;
-  int m_nMaxIter = 128;
-  int m_nBailout = 4;
-  double m_dCenterX = 0, m_dCenterY = 0;
-  double m_dMagnification = 1.0;
-  double m_dLeft = -2.0, m_dRight = 2.0, m_dBottom = -2.0, m_dTop = 2.0;
-  double m_dJuliaLeft = -1.5, m_dJuliaRight = 1.5, m_dJuliaBottom = -1.5, m_dJuliaTop = 1.5;
-  int m_bJulia = 0;
-  int m_bJuliaFixed = 1;
-  double m_dJuliaX = 0, m_dJuliaY = 0;
-  double m_dBayFactor1 = 1.0, m_dBayFactor2 = 1.0;
-  double m_dStrands = 0.02;
-  double m_dLowerWatermark = 20.0, m_dUpperWatermark = 150.0;
-  int m_bInsideOut = 0;
-  int m_bZeroInit = 0;
-  double m_dOrientRe = 1.0, m_dOrientIm = 0.0;
-  int m_nStepRed = 2, m_nStepGreen = 2, m_nStepBlue = 2;
-  int m_nStartRed = 143, m_nStartGreen = 58, m_nStartBlue = 27;
-  int m_bColorSeparation = 1;
-  int m_nSeparationOrder = 4;
-  int m_nThirdComponent = 0;      // stored with the parameter set, read by nothing
-  double m_dReservedReal = 1e-11;  // likewise
 
   // ---- Image and display
   int m_nWidth;
@@ -276,8 +270,10 @@ class CPlovenarView {
   void SnapSelection();
   void SelectionToPlane(CSize offset, CSize scroll, bool bPrinting);
 
+  CParameterSet m_params;
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;
+  CAppValues& m_app;
   std::vector<double> m_planeX, m_planeY;  // PlaneX and PlaneY of every column and row
   double m_tableWindow[4] = {};             // the window they were made for
   CSize m_lastOffset;           // the picture's offset in the window at the last paint

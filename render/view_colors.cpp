@@ -1,7 +1,6 @@
 // Recolouring from the planes, the separation commands, colour cycling and the view's side
 // of the colour-controls dialog.
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -39,12 +38,12 @@ bool CPlovenarView::PlanesFitPicture() const {
 
 void CPlovenarView::RemapColors() {
   if (IsLarge(m_nWidth, m_nHeight) || !PlanesFitPicture()) return;
-  if (!m_doc.m_dib.MapColors(m_nStepRed, m_nStepGreen, m_nStepBlue, m_nStartRed, m_nStartGreen,
-                             m_nStartBlue, m_planes, m_nSeparationOrder)) {
+  if (!m_doc.m_dib.MapColors(m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue, m_params.m_nStartRed, m_params.m_nStartGreen,
+                             m_params.m_nStartBlue, m_planes, m_params.m_nSeparationOrder)) {
     m_platform.MessageBox("Color shift error");
   }
   if (m_pColorDlg->IsOpen()) {
-    m_pColorDlg->SetStarts({m_nStartRed, m_nStartGreen, m_nStartBlue});
+    m_pColorDlg->SetStarts({m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue});
     m_pColorDlg->DataExchange();
     m_pColorDlg->ScrollBarsFromStarts();
   }
@@ -53,19 +52,19 @@ void CPlovenarView::RemapColors() {
 
 void CPlovenarView::CycleStep() {
   if (IsLarge(m_nWidth, m_nHeight)) return;
-  Bounce(m_nStartRed, m_nStepRed, m_bCycleUpRed);
-  Bounce(m_nStartGreen, m_nStepGreen, m_bCycleUpGreen);
-  Bounce(m_nStartBlue, m_nStepBlue, m_bCycleUpBlue);
+  Bounce(m_params.m_nStartRed, m_params.m_nStepRed, m_bCycleUpRed);
+  Bounce(m_params.m_nStartGreen, m_params.m_nStepGreen, m_bCycleUpGreen);
+  Bounce(m_params.m_nStartBlue, m_params.m_nStepBlue, m_bCycleUpBlue);
   RemapColors();
 }
 
 void CPlovenarView::OnSeparationOrder(int nOrder) {
-  m_nSeparationOrder = nOrder;
+  m_params.m_nSeparationOrder = nOrder;
   RemapColors();
 }
 
 void CPlovenarView::OnColorSeparation() {
-  m_bColorSeparation = !m_bColorSeparation;
+  m_params.m_bColorSeparation = !m_params.m_bColorSeparation;
   RequestRender();
 }
 
@@ -74,15 +73,13 @@ void CPlovenarView::OnCycle() {
   // Cycling needs planes that describe the picture; without them it does not start.
   if (m_bRenderRequested == 0 && m_bCycling == 0 && PlanesFitPicture()) {
     m_bCycling = 1;
-    g_bBusy = 1;
     m_pColorDlg->m_bCyclePressed = true;
     return;
   }
   m_bCycling = 0;
-  if (m_bRenderRequested == 0) g_bBusy = 0;
   if (m_pColorDlg->IsOpen()) {
     m_pColorDlg->m_bCyclePressed = false;
-    m_pColorDlg->SetStarts({m_nStartRed, m_nStartGreen, m_nStartBlue});
+    m_pColorDlg->SetStarts({m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue});
     m_pColorDlg->SetMode(m_bCycleForward);
     m_pColorDlg->DataExchange();
     m_pColorDlg->ScrollBarsFromStarts();
@@ -93,19 +90,19 @@ void CPlovenarView::OnColorControls() {
   if (m_pColorDlg->IsOpen()) {
     m_pColorDlg->Close();
   } else {
-    m_pColorDlg->Open({m_nStepRed, m_nStepGreen, m_nStepBlue},
-                      {m_nStartRed, m_nStartGreen, m_nStartBlue}, m_bCycleForward);
+    m_pColorDlg->Open({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue},
+                      {m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue}, m_bCycleForward);
   }
 }
 
 // The view reads the six fields as signed integers, valid or not.
 void CPlovenarView::ReadColorFields() {
-  m_nStartRed = m_pColorDlg->ReadStart(0);
-  m_nStartGreen = m_pColorDlg->ReadStart(1);
-  m_nStartBlue = m_pColorDlg->ReadStart(2);
-  m_nStepRed = m_pColorDlg->ReadStep(0);
-  m_nStepGreen = m_pColorDlg->ReadStep(1);
-  m_nStepBlue = m_pColorDlg->ReadStep(2);
+  m_params.m_nStartRed = m_pColorDlg->ReadStart(0);
+  m_params.m_nStartGreen = m_pColorDlg->ReadStart(1);
+  m_params.m_nStartBlue = m_pColorDlg->ReadStart(2);
+  m_params.m_nStepRed = m_pColorDlg->ReadStep(0);
+  m_params.m_nStepGreen = m_pColorDlg->ReadStep(1);
+  m_params.m_nStepBlue = m_pColorDlg->ReadStep(2);
 }
 
 void CPlovenarView::ApplyFromColorDialog() {
@@ -113,8 +110,8 @@ void CPlovenarView::ApplyFromColorDialog() {
   ReadColorFields();
   m_pColorDlg->SetMode(m_bCycleForward);
   if (!PlanesFitPicture()) return;  // the settings are recorded; there is nothing to map
-  if (!m_doc.m_dib.MapColors(m_nStepRed, m_nStepGreen, m_nStepBlue, m_nStartRed, m_nStartGreen,
-                             m_nStartBlue, m_planes, m_nSeparationOrder)) {
+  if (!m_doc.m_dib.MapColors(m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue, m_params.m_nStartRed, m_params.m_nStartGreen,
+                             m_params.m_nStartBlue, m_planes, m_params.m_nSeparationOrder)) {
     m_platform.MessageBox("Color shift error");
   }
   m_platform.Repaint(false);

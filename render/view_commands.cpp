@@ -2,7 +2,6 @@
 // the toggles and the parameters and orientation dialogs' OK.
 #include "base/truncate.h"
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -16,91 +15,91 @@ void ClearSelection(CPlovenarView& v) {
 void CPlovenarView::OnZoom() {
   m_doc.m_rcTracker = CRect{};
   if (!HasSelection()) return;
-  m_dSavedLeft = m_dLeft;
-  m_dSavedRight = m_dRight;
-  m_dSavedBottom = m_dBottom;
-  m_dSavedTop = m_dTop;
-  m_dLeft = m_dJuliaLeft = m_dSelLeft;
-  m_dRight = m_dJuliaRight = m_dSelRight;
-  m_dBottom = m_dJuliaBottom = m_dSelBottom;
-  m_dTop = m_dJuliaTop = m_dSelTop;
+  m_dSavedLeft = m_params.m_dLeft;
+  m_dSavedRight = m_params.m_dRight;
+  m_dSavedBottom = m_params.m_dBottom;
+  m_dSavedTop = m_params.m_dTop;
+  m_params.m_dLeft = m_params.m_dJuliaLeft = m_dSelLeft;
+  m_params.m_dRight = m_params.m_dJuliaRight = m_dSelRight;
+  m_params.m_dBottom = m_params.m_dJuliaBottom = m_dSelBottom;
+  m_params.m_dTop = m_params.m_dJuliaTop = m_dSelTop;
   ClearSelection(*this);
-  if (g_bNewViewOnZoom == 1) {
-    g_bSpawnPending = 1;
+  if (m_app.g_bNewViewOnZoom == 1) {
+    m_app.g_bSpawnPending = 1;
     SpawnNewView();
     RestoreAfterSpawn();
     return;
   }
   // In a fresh Julia render the window stays ±2; the selection only moved the centre.
-  if (m_bJulia == 0 || m_bJuliaFixed == 1) MagnificationFromWindow();
+  if (m_params.m_bJulia == 0 || m_params.m_bJuliaFixed == 1) MagnificationFromWindow();
   RequestRender();
 }
 
 void CPlovenarView::RestoreAfterSpawn() {
   if (!(m_dSavedLeft < m_dSavedRight && m_dSavedBottom < m_dSavedTop)) return;
-  m_dLeft = m_dJuliaLeft = m_dSavedLeft;
-  m_dRight = m_dJuliaRight = m_dSavedRight;
-  m_dBottom = m_dJuliaBottom = m_dSavedBottom;
-  m_dTop = m_dJuliaTop = m_dSavedTop;
-  m_dCenterX = m_dSavedCenterX;
-  m_dCenterY = m_dSavedCenterY;
+  m_params.m_dLeft = m_params.m_dJuliaLeft = m_dSavedLeft;
+  m_params.m_dRight = m_params.m_dJuliaRight = m_dSavedRight;
+  m_params.m_dBottom = m_params.m_dJuliaBottom = m_dSavedBottom;
+  m_params.m_dTop = m_params.m_dJuliaTop = m_dSavedTop;
+  m_params.m_dCenterX = m_dSavedCenterX;
+  m_params.m_dCenterY = m_dSavedCenterY;
   ClearSelection(*this);
   m_doc.m_rcTracker = CRect{};
 }
 
 void CPlovenarView::OnDrawJulia() {
-  const int bJulia = m_bJulia;
-  const int bJuliaFixed = m_bJuliaFixed;
-  m_dMagnification = 1;
+  const int bJulia = m_params.m_bJulia;
+  const int bJuliaFixed = m_params.m_bJuliaFixed;
+  m_params.m_dMagnification = 1;
   m_dSavedCenterX = m_dSavedCenterY = 0;
-  m_bJulia = 1;
-  m_bJuliaFixed = 0;
-  if (g_bNewViewOnZoom == 1) {
-    g_bSpawnPending = 1;
-    g_bSpawnJulia = 1;
-    m_dSavedLeft = m_dLeft;
-    m_dSavedRight = m_dRight;
-    m_dSavedBottom = m_dBottom;
-    m_dSavedTop = m_dTop;
-    m_dLeft = m_dBottom = -1;
-    m_dRight = m_dTop = 1;
-    m_dJuliaLeft = m_dSelLeft;
-    m_dJuliaRight = m_dSelRight;
-    m_dJuliaBottom = m_dSelBottom;
-    m_dJuliaTop = m_dSelTop;
+  m_params.m_bJulia = 1;
+  m_params.m_bJuliaFixed = 0;
+  if (m_app.g_bNewViewOnZoom == 1) {
+    m_app.g_bSpawnPending = 1;
+    m_app.g_bSpawnJulia = 1;
+    m_dSavedLeft = m_params.m_dLeft;
+    m_dSavedRight = m_params.m_dRight;
+    m_dSavedBottom = m_params.m_dBottom;
+    m_dSavedTop = m_params.m_dTop;
+    m_params.m_dLeft = m_params.m_dBottom = -1;
+    m_params.m_dRight = m_params.m_dTop = 1;
+    m_params.m_dJuliaLeft = m_dSelLeft;
+    m_params.m_dJuliaRight = m_dSelRight;
+    m_params.m_dJuliaBottom = m_dSelBottom;
+    m_params.m_dJuliaTop = m_dSelTop;
     ClearSelection(*this);
     SpawnNewView();
-    g_bSpawnPending = 0;
-    g_bSpawnJulia = 0;
+    m_app.g_bSpawnPending = 0;
+    m_app.g_bSpawnJulia = 0;
     RestoreAfterSpawn();
-    m_bJulia = bJulia;
-    m_bJuliaFixed = bJuliaFixed;
+    m_params.m_bJulia = bJulia;
+    m_params.m_bJuliaFixed = bJuliaFixed;
     return;
   }
-  m_dLeft = m_dBottom = -1;
-  m_dRight = m_dTop = 1;
-  m_dJuliaLeft = m_dJuliaBottom = -1.5;
-  m_dJuliaRight = m_dJuliaTop = 1.5;
+  m_params.m_dLeft = m_params.m_dBottom = -1;
+  m_params.m_dRight = m_params.m_dTop = 1;
+  m_params.m_dJuliaLeft = m_params.m_dJuliaBottom = -1.5;
+  m_params.m_dJuliaRight = m_params.m_dJuliaTop = 1.5;
   // The last painted selection moved the centre to its middle: that point is the seed.
-  m_dJuliaCenterX = m_dCenterX;
-  m_dJuliaCenterY = m_dCenterY;
-  m_dCenterX = m_dCenterY = 0;
+  m_dJuliaCenterX = m_params.m_dCenterX;
+  m_dJuliaCenterY = m_params.m_dCenterY;
+  m_params.m_dCenterX = m_params.m_dCenterY = 0;
   m_doc.m_rcTracker = CRect{};
   RequestRender();
 }
 
 void CPlovenarView::OnClearRectangle() {
   ClearSelection(*this);
-  m_dCenterX = m_dLeft + (m_dRight - m_dLeft) / 2;
-  m_dCenterY = m_dBottom + (m_dTop - m_dBottom) / 2;
+  m_params.m_dCenterX = m_params.m_dLeft + (m_params.m_dRight - m_params.m_dLeft) / 2;
+  m_params.m_dCenterY = m_params.m_dBottom + (m_params.m_dTop - m_params.m_dBottom) / 2;
   m_doc.m_rcTracker = CRect{};
   m_bSelPending = 0;
   if (m_bRenderRequested == 0) m_platform.Repaint(true);
 }
 
 void CPlovenarView::OnReset() {
-  m_dCenterX = m_dCenterY = 0;
-  m_dMagnification = 1;
+  m_params.m_dCenterX = m_params.m_dCenterY = 0;
+  m_params.m_dMagnification = 1;
   ComputeWindow();
   RequestRender();
 }
@@ -108,76 +107,76 @@ void CPlovenarView::OnReset() {
 void CPlovenarView::OnDraw() { RequestRender(); }
 
 void CPlovenarView::OnDrawFractal() {
-  m_bJulia = 0;
-  m_bJuliaFixed = 1;
+  m_params.m_bJulia = 0;
+  m_params.m_bJuliaFixed = 1;
   RequestRender();
 }
 
 void CPlovenarView::OnFormula(int nFormula) {
-  m_dMagnification = 1;
-  m_dCenterX = m_dCenterY = 0;
-  m_strFormulaTag = std::to_string(nFormula) + ".) ";
-  m_nFormula = nFormula;
+  m_params.m_dMagnification = 1;
+  m_params.m_dCenterX = m_params.m_dCenterY = 0;
+  m_params.m_strFormulaTag = std::to_string(nFormula) + ".) ";
+  m_params.m_nFormula = nFormula;
   OnDrawFractal();
 }
 
 void CPlovenarView::OnInsideOut() {
-  m_bInsideOut = !m_bInsideOut;
+  m_params.m_bInsideOut = !m_params.m_bInsideOut;
   RequestRender();
 }
 
-void CPlovenarView::OnZeroInit() { m_bZeroInit = !m_bZeroInit; }
+void CPlovenarView::OnZeroInit() { m_params.m_bZeroInit = !m_params.m_bZeroInit; }
 
 void CPlovenarView::OnOrientation(double dRe, double dIm) {
-  m_dOrientRe = dRe;
-  m_dOrientIm = dIm;
-  m_bZeroInit = 1;
+  m_params.m_dOrientRe = dRe;
+  m_params.m_dOrientIm = dIm;
+  m_params.m_bZeroInit = 1;
   RequestRender();
 }
 
 CParameterValues CPlovenarView::ParameterDialogValues() const {
   CParameterValues v;
-  v.dMagnification = m_dMagnification;
-  v.dCenterX = m_dCenterX;
-  v.dCenterY = m_dCenterY;
-  v.nMaxIter = m_nMaxIter;
-  v.dBailout = m_nBailout;
-  v.dUpperWatermark = m_dUpperWatermark;
-  v.dLowerWatermark = m_dLowerWatermark;
-  v.dBayFactor1 = m_dBayFactor1;
-  v.dBayFactor2 = m_dBayFactor2;
-  v.dStrands = m_dStrands;
-  v.dJuliaX = m_bJulia ? m_dJuliaX : 0;
-  v.dJuliaY = m_bJulia ? m_dJuliaY : 0;
+  v.dMagnification = m_params.m_dMagnification;
+  v.dCenterX = m_params.m_dCenterX;
+  v.dCenterY = m_params.m_dCenterY;
+  v.nMaxIter = m_params.m_nMaxIter;
+  v.dBailout = m_params.m_nBailout;
+  v.dUpperWatermark = m_params.m_dUpperWatermark;
+  v.dLowerWatermark = m_params.m_dLowerWatermark;
+  v.dBayFactor1 = m_params.m_dBayFactor1;
+  v.dBayFactor2 = m_params.m_dBayFactor2;
+  v.dStrands = m_params.m_dStrands;
+  v.dJuliaX = m_params.m_bJulia ? m_params.m_dJuliaX : 0;
+  v.dJuliaY = m_params.m_bJulia ? m_params.m_dJuliaY : 0;
   return v;
 }
 
 void CPlovenarView::OnParameters(const CParameterValues& v) {
-  m_dMagnification = v.dMagnification;
-  m_dCenterX = v.dCenterX;
-  m_dCenterY = v.dCenterY;
-  m_nMaxIter = v.nMaxIter;
-  m_dUpperWatermark = v.dUpperWatermark;
-  m_dLowerWatermark = v.dLowerWatermark;
-  m_dBayFactor1 = v.dBayFactor1;
-  m_dBayFactor2 = v.dBayFactor2;
-  m_dStrands = v.dStrands;
-  m_nBailout = frm::T(v.dBailout);
-  if (m_bJulia) {
-    m_dJuliaX = v.dJuliaX;
-    m_dJuliaY = v.dJuliaY;
+  m_params.m_dMagnification = v.dMagnification;
+  m_params.m_dCenterX = v.dCenterX;
+  m_params.m_dCenterY = v.dCenterY;
+  m_params.m_nMaxIter = v.nMaxIter;
+  m_params.m_dUpperWatermark = v.dUpperWatermark;
+  m_params.m_dLowerWatermark = v.dLowerWatermark;
+  m_params.m_dBayFactor1 = v.dBayFactor1;
+  m_params.m_dBayFactor2 = v.dBayFactor2;
+  m_params.m_dStrands = v.dStrands;
+  m_params.m_nBailout = frm::T(v.dBailout);
+  if (m_params.m_bJulia) {
+    m_params.m_dJuliaX = v.dJuliaX;
+    m_params.m_dJuliaY = v.dJuliaY;
     RequestRender();
   } else if (v.dJuliaX != 0 || v.dJuliaY != 0) {
     // A typed point becomes the constant of a new Julia set.
-    m_dJuliaX = m_dCenterX = v.dJuliaX;
-    m_dJuliaY = m_dCenterY = v.dJuliaY;
+    m_params.m_dJuliaX = m_params.m_dCenterX = v.dJuliaX;
+    m_params.m_dJuliaY = m_params.m_dCenterY = v.dJuliaY;
     m_dSelLeft = v.dJuliaX - 1;
     m_dSelRight = v.dJuliaX + 1;
     m_dSelBottom = v.dJuliaY - 1;
     m_dSelTop = v.dJuliaY + 1;
     OnDrawJulia();
   } else {
-    m_dJuliaX = m_dJuliaY = 0;
+    m_params.m_dJuliaX = m_params.m_dJuliaY = 0;
     RequestRender();
   }
 }

@@ -2,18 +2,18 @@
 #include <cstdio>
 
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
-CPlovenarView::CPlovenarView(CPlovenarDoc& doc, CPlatform& platform,
+CPlovenarView::CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, CAppValues& app,
                              const std::string& strLibraryPath)
-    : m_nWidth(g_nDefaultWidth),
-      m_nHeight(g_nDefaultHeight),
+    : m_nWidth(app.g_nDefaultWidth),
+      m_nHeight(app.g_nDefaultHeight),
       m_pColorDlg(std::make_unique<CColorControlsDlg>(
           platform, [this](int nMessage, int nCode) { OnColorMessage(nMessage, nCode); })),
       m_pKernelDlg(std::make_unique<CKernelDlg>(platform)),
       m_doc(doc),
-      m_platform(platform) {
+      m_platform(platform),
+      m_app(app) {
   BindFormulaLibrary(strLibraryPath);
 }
 

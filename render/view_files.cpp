@@ -7,7 +7,6 @@
 #include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -32,16 +31,56 @@ void CPlovenarView::SizePresetAfterRead(bool bSmallPreset) {
   if (!bSmall && !bSquare) m_nSizePreset = 10;
 }
 
+std::string CPlovenarView::ParameterFileText() {
+  m_app.g_nDefaultWidth = m_nWidth;
+  m_app.g_nDefaultHeight = m_nHeight;
+  return WriteParameterFile(m_params, m_app.g_bNewViewOnZoom);
+}
+
 bool CPlovenarView::WriteParametersTo(const std::string& path) {
   m_strWorkName = path;
-  return WriteTextFile(path, WriteParameterFile(*this), m_platform);
+  return WriteTextFile(path, ParameterFileText(), m_platform);
+}
+
+void CPlovenarView::ReadParameterLines(const std::vector<std::string>& lines,
+                                       const std::string& strFileName) {
+  CParameterSet set = m_params;
+  int bNewViewOnZoom = m_app.g_bNewViewOnZoom;
+  if (ReadParameterFile(lines, set, bNewViewOnZoom) == 0) {
+    m_platform.MessageBox("Error Reading from Parameter File:" + strFileName);
+    return;
+  }
+  TakeParameterSet(set);
+  m_app.g_bNewViewOnZoom = bNewViewOnZoom;  // a file sets it for every window
 }
 
 bool CPlovenarView::ReadParametersFrom(const std::string& path) {
   std::string text;
   if (!ReadTextFile(path, text)) return false;
-  ReadParameterFile(*this, SplitLines(text), path, m_platform);
+  ReadParameterLines(SplitLines(text), path);
   return true;
+}
+
+void CPlovenarView::TakeParameterSet(const CParameterSet& set) {
+  m_params = set;
+  CParameterSet& p = m_params;
+  if (p.m_bJulia == 1) {
+    // The Julia rectangle's middle is the seed of a fresh Julia render.
+    m_dJuliaCenterX = p.m_dJuliaLeft + (p.m_dJuliaRight - p.m_dJuliaLeft) * 0.5;
+    m_dJuliaCenterY = p.m_dJuliaBottom + (p.m_dJuliaTop - p.m_dJuliaBottom) * 0.5;
+    if (m_app.g_bSpawnJulia) {
+      p.m_dJuliaLeft = p.m_dJuliaBottom = -2;
+      p.m_dJuliaRight = p.m_dJuliaTop = 2;
+      m_app.g_bSpawnJulia = 0;
+    }
+  }
+  m_doc.m_nImageWidth = m_nWidth;
+  m_doc.m_nImageHeight = m_nHeight;
+  if (p.m_bJulia == 0 || p.m_bJuliaFixed == 1) {
+    MagnificationFromWindow();
+  } else {
+    p.m_dCenterX = p.m_dCenterY = 0;  // a fresh Julia set is drawn around the origin
+  }
 }
 
 void CPlovenarView::OnSaveParameters() {
@@ -67,7 +106,7 @@ bool CPlovenarView::LoadParametersFrom(const std::string& path) {
   const std::string image = ReplaceLastThree(path, "bmp");
   m_doc.SetPathName(image);
   m_platform.AddToRecentFiles(image);
-  if (m_nFormula != 0) RequestRender();
+  if (m_params.m_nFormula != 0) RequestRender();
   return true;
 }
 
@@ -87,7 +126,7 @@ void CPlovenarView::OnSaveColors() {
   std::string path;
   if (!m_platform.SaveFileDialog("clr", m_strWorkName, kSaveColorFilter, path)) return;
   m_strWorkName = path;
-  WriteTextFile(path, WriteColorFile(*this), m_platform);
+  WriteTextFile(path, WriteColorFile(m_params), m_platform);
 }
 
 void CPlovenarView::OnLoadColors() {
@@ -102,11 +141,11 @@ bool CPlovenarView::LoadColorsFrom(const std::string& path) {
     m_platform.MessageBox("Error, Opening File:" + path);
     return false;
   }
-  ReadColorFile(*this, SplitLines(text));
+  ReadColorFile(SplitLines(text), m_params);
   RequestRender();  // the new colours take effect by rendering, not by re-mapping
   if (m_pColorDlg->IsOpen()) {
-    m_pColorDlg->Open({m_nStepRed, m_nStepGreen, m_nStepBlue},
-                      {m_nStartRed, m_nStartGreen, m_nStartBlue}, m_bCycleForward);
+    m_pColorDlg->Open({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue},
+                      {m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue}, m_bCycleForward);
     m_pColorDlg->DataExchange();
   }
   return true;
@@ -115,7 +154,7 @@ bool CPlovenarView::LoadColorsFrom(const std::string& path) {
 // The parameter set goes to a new window through the transfer file; the new view reads it
 // in its start-up, before OpenNewDocument returns.
 void CPlovenarView::SpawnNewView() {
-  if (!WriteTextFile(g_strTransferFile, WriteParameterFile(*this), m_platform)) return;
+  if (!WriteTextFile(m_app.g_strTransferFile, ParameterFileText(), m_platform)) return;
   if (m_pColorDlg->IsOpen()) m_pColorDlg->Close();
   m_platform.OpenNewDocument();
 }
@@ -123,8 +162,8 @@ void CPlovenarView::SpawnNewView() {
 // The first pass of a session that has no seed file yet leaves the seed picture and its
 // parameters (from this view, beside this document's picture).
 void CPlovenarView::SaveSeedOnFirstRun() {
-  if (!g_bSessionFiles) return;
-  m_strWorkName = g_strSessionParams;
+  if (!m_app.g_bSessionFiles) return;
+  m_strWorkName = m_app.g_strSessionParams;
   if (CanOpenForReading(m_strWorkName)) return;
   m_strWorkName = ReplaceLastThree(m_strWorkName, "bmp");
   if (m_doc.SaveDocument(m_strWorkName)) SaveCompanionParameters();

@@ -1,6 +1,5 @@
 // The image-size command and the fitting of the child window to the picture.
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -32,8 +31,8 @@ void CPlovenarView::OnImageSize(int nPreset, int nCustomX, int nCustomY) {
     m_nWidth = kPresets[nPreset].cx;
     m_nHeight = kPresets[nPreset].cy;
   }
-  g_nDefaultWidth = m_nWidth;
-  g_nDefaultHeight = m_nHeight;
+  m_app.g_nDefaultWidth = m_nWidth;
+  m_app.g_nDefaultHeight = m_nHeight;
   m_doc.m_nImageWidth = m_nWidth;
   m_doc.m_nImageHeight = m_nHeight;
   if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");

@@ -3,7 +3,6 @@
 // one ConvolvePixel per pixel into the temporary block, and the blocks are exchanged
 // when it ends.
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 void CPlovenarView::ClearPresetMarks() {
@@ -108,8 +107,8 @@ void CPlovenarView::HalfSizeReduce() {
   if (!bPlanes) m_planes.Free();
   m_nWidth = m_nPlaneWidth = w / 2;
   m_nHeight = m_nPlaneHeight = h / 2;
-  g_nDefaultWidth = m_nWidth;
-  g_nDefaultHeight = m_nHeight;
+  m_app.g_nDefaultWidth = m_nWidth;
+  m_app.g_nDefaultHeight = m_nHeight;
   m_doc.m_nImageWidth = m_nWidth;
   m_doc.m_nImageHeight = m_nHeight;
   m_bAntiAliasPending = 0;

@@ -6,13 +6,13 @@
 
 CColorRule CPlovenarView::ColorRule() const {
   CColorRule rule;
-  rule.step[0] = m_nStepRed;
-  rule.step[1] = m_nStepGreen;
-  rule.step[2] = m_nStepBlue;
-  rule.start[0] = m_nStartRed;
-  rule.start[1] = m_nStartGreen;
-  rule.start[2] = m_nStartBlue;
-  const int* sources = SeparationSources(m_nSeparationOrder);
+  rule.step[0] = m_params.m_nStepRed;
+  rule.step[1] = m_params.m_nStepGreen;
+  rule.step[2] = m_params.m_nStepBlue;
+  rule.start[0] = m_params.m_nStartRed;
+  rule.start[1] = m_params.m_nStartGreen;
+  rule.start[2] = m_params.m_nStartBlue;
+  const int* sources = SeparationSources(m_params.m_nSeparationOrder);
   for (int i = 0; i < 3; ++i) rule.source[i] = sources[i];
   return rule;
 }
@@ -37,7 +37,7 @@ void CPlovenarView::KeepPixelColor(const double ch[3], const int rgb[3]) {
 
 void CPlovenarView::ComputeOrbitStatistics() {
   const COrbitStatistics stats = ::ComputeOrbitStatistics(
-      m_nFilter, m_nFdVariant, m_dBayFactor1, m_pOrbitA.get(), m_pOrbitB.get(), m_nIterations);
+      m_params.m_nFilter, m_params.m_nFdVariant, m_params.m_dBayFactor1, m_pOrbitA.get(), m_pOrbitB.get(), m_nIterations);
   // Every pixel of such a render fails alike: one message per render, not one per pixel.
   if (stats.bFdError && !m_bFdErrorShown) {
     m_bFdErrorShown = true;
@@ -52,10 +52,10 @@ void CPlovenarView::ComputeOrbitStatistics() {
 // The iteration limit handed to the engine. For the statistics filters it writes one orbit
 // sample per step: never let it run past the arrays made at set-up, whatever has changed.
 int CPlovenarView::EngineLimit() const {
-  if (IsOrbitStatsFilter(m_nFilter) && m_nMaxIter >= m_nOrbitArraySize) {
+  if (IsOrbitStatsFilter(m_params.m_nFilter) && m_params.m_nMaxIter >= m_nOrbitArraySize) {
     return m_nOrbitArraySize - 1;
   }
-  return m_nMaxIter;
+  return m_params.m_nMaxIter;
 }
 
 void CPlovenarView::StorePlanes(int x, int y, int nIndex, const double ch[3]) {
@@ -70,7 +70,7 @@ void CPlovenarView::WritePixel() {
   const int x = m_nX, y = m_nY;
   m_nIterations = 0;
   m_dChannel1 = m_dChannel2 = m_dChannel3 = 0;
-  m_formulaLib.Formulae()(&m_result, m_nFormula, m_nFilter, m_nColorMethod, m_nBailout,
+  m_formulaLib.Formulae()(&m_result, m_params.m_nFormula, m_params.m_nFilter, m_params.m_nColorMethod, m_params.m_nBailout,
                           EngineLimit(), m_c.re, m_c.im, m_z0.re, m_z0.im);
   if (x < 0 || x >= m_nWidth) m_platform.MessageBox("1. Error, px is out of range");
   if (y < 0 || y >= m_nHeight) m_platform.MessageBox("1. Error, py is out of range");
@@ -85,7 +85,7 @@ void CPlovenarView::WritePixel() {
   }
   double ch[3];
   int rgb[3];
-  ColorRecord(ColorRule(), m_bColorSeparation, m_nIterations, m_result.dIndex, m_result.dRed,
+  ColorRecord(ColorRule(), m_params.m_bColorSeparation, m_nIterations, m_result.dIndex, m_result.dRed,
                m_result.dGreen, m_result.dBlue, ch, rgb);
   KeepPixelColor(ch, rgb);
   if (m_nIterations > m_nMaxIterReached) m_nMaxIterReached = m_nIterations;

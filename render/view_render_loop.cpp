@@ -5,7 +5,6 @@
 #include <new>
 
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
 
@@ -41,15 +40,8 @@ void CPlovenarView::OnUpdate(int nHint) {
 }
 
 void CPlovenarView::RenderTick() {
-  if (m_bRenderRequested == 0) {
-    g_bBusy = 0;
-    return;
-  }
-  g_bBusy = 1;
-  if (m_bAbort == 0 && !RenderStep()) {
-    g_bBusy = 0;  // refused at set-up: nothing to complete
-    return;
-  }
+  if (m_bRenderRequested == 0) return;
+  if (m_bAbort == 0 && !RenderStep()) return;  // refused at set-up: nothing to complete
   if (m_bRenderStarted == 1 && m_bAbort == 0) return;
   Complete();
 }
@@ -97,10 +89,10 @@ bool CPlovenarView::SetUp() {
     m_bColorPlanesValid = 0;
   }
   m_nPassCount = PassCount(m_nWidth, m_nHeight);
-  m_bOrbitStats = IsOrbitStatsFilter(m_nFilter) ? 1 : 0;
+  m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter) ? 1 : 0;
   if (m_bOrbitStats) {
     // An absurd iteration limit must not bring the program down.
-    const long long size = static_cast<long long>(m_nMaxIter) + 1;
+    const long long size = static_cast<long long>(m_params.m_nMaxIter) + 1;
     m_pOrbitA = ZeroedDoubles(size);
     m_pOrbitB = ZeroedDoubles(size);
     m_nOrbitArraySize = size < 1 ? 1 : static_cast<int>(size);
@@ -109,17 +101,17 @@ bool CPlovenarView::SetUp() {
       m_pOrbitB.reset();
       m_nOrbitArraySize = 0;
       m_platform.MessageBox("Not enough memory for an iteration limit of " +
-                            std::to_string(m_nMaxIter));
+                            std::to_string(m_params.m_nMaxIter));
       m_bRenderRequested = m_bRenderStarted = 0;
       return false;
     }
   }
   m_nMaxIterReached = 0;
   m_bFdErrorShown = false;
-  m_formulaLib.Initialize()(m_bJulia, m_bJuliaFixed, m_dStrands, m_dBayFactor1,
-                            m_dBayFactor2, m_dLowerWatermark, m_dUpperWatermark,
-                            m_pOrbitA.get(), m_pOrbitB.get(), m_nStepRed, m_nStepGreen,
-                            m_nStepBlue, m_nStartRed, m_nStartGreen, m_nStartBlue);
+  m_formulaLib.Initialize()(m_params.m_bJulia, m_params.m_bJuliaFixed, m_params.m_dStrands, m_params.m_dBayFactor1,
+                            m_params.m_dBayFactor2, m_params.m_dLowerWatermark, m_params.m_dUpperWatermark,
+                            m_pOrbitA.get(), m_pOrbitB.get(), m_params.m_nStepRed, m_params.m_nStepGreen,
+                            m_params.m_nStepBlue, m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue);
   return true;
 }
 
@@ -174,8 +166,8 @@ void CPlovenarView::RenderUnitFast() {
   const CMapRule map = MapRule();
   const CColorRule colour = ColorRule();
   const PFN_FORMULAE formulae = m_formulaLib.Formulae();
-  const int nFormula = m_nFormula, nFilter = m_nFilter, nColorMethod = m_nColorMethod;
-  const int nBailout = m_nBailout, nLimit = EngineLimit(), bSeparation = m_bColorSeparation;
+  const int nFormula = m_params.m_nFormula, nFilter = m_params.m_nFilter, nColorMethod = m_params.m_nColorMethod;
+  const int nBailout = m_params.m_nBailout, nLimit = EngineLimit(), bSeparation = m_params.m_bColorSeparation;
   const std::size_t w = static_cast<std::size_t>(m_nWidth);
   const double* planeX = m_planeX.data();
   const double* planeY = m_planeY.data();
@@ -183,7 +175,7 @@ void CPlovenarView::RenderUnitFast() {
       m_planes.Width() == m_nWidth && m_planes.Height() == m_nHeight ? m_planes.Entries() : nullptr;
   std::uint8_t* bits = m_doc.m_dib.GetBits();
 
-  CComplex julia{m_dJuliaX, m_dJuliaY}, c = m_c, z0 = m_z0;
+  CComplex julia{m_params.m_dJuliaX, m_params.m_dJuliaY}, c = m_c, z0 = m_z0;
   EngineResult r = m_result;
   int nIndex = m_nIterations, nMaxReached = m_nMaxIterReached;
   int lastX = m_nX, lastY = m_nY;
@@ -206,8 +198,8 @@ void CPlovenarView::RenderUnitFast() {
   });
   m_nX = lastX;
   m_nY = lastY;
-  m_dJuliaX = julia.re;
-  m_dJuliaY = julia.im;
+  m_params.m_dJuliaX = julia.re;
+  m_params.m_dJuliaY = julia.im;
   m_c = c;
   m_z0 = z0;
   m_result = r;
@@ -241,9 +233,8 @@ void CPlovenarView::Complete() {
   m_bRenderRequested = 0;
   m_bAbort = 0;
   m_bSelPending = 0;
-  g_bBusy = 0;
   if (HasPlanes(m_nWidth, m_nHeight) && PlanesFitPicture()) m_bColorPlanesValid = 1;
-  m_bJuliaFixed = m_bJulia;  // a first Julia render, finished or not, settles the constant
+  m_params.m_bJuliaFixed = m_params.m_bJulia;  // a first Julia render, finished or not, settles the constant
   SaveSeedOnFirstRun();
   if (m_bKernelPass) CompleteKernelPass(bAborted);
   m_platform.Repaint(false);

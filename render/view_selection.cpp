@@ -52,15 +52,15 @@ void CPlovenarView::SelectionToPlane(CSize offset, CSize scroll, bool bPrinting)
   const double fr = (right - offset.cx) / (m_nWidth + 1);
   const double ft = (top - offset.cy) / (m_nHeight + 1);
   const double fb = (bottom - offset.cy) / (m_nHeight + 1);
-  m_dSelLeft = m_dLeft + (m_dRight - m_dLeft) * fl;
-  m_dSelRight = m_dLeft + (m_dRight - m_dLeft) * fr;
-  m_dSelTop = m_dTop - (m_dTop - m_dBottom) * ft;
-  m_dSelBottom = m_dTop - (m_dTop - m_dBottom) * fb;
+  m_dSelLeft = m_params.m_dLeft + (m_params.m_dRight - m_params.m_dLeft) * fl;
+  m_dSelRight = m_params.m_dLeft + (m_params.m_dRight - m_params.m_dLeft) * fr;
+  m_dSelTop = m_params.m_dTop - (m_params.m_dTop - m_params.m_dBottom) * ft;
+  m_dSelBottom = m_params.m_dTop - (m_params.m_dTop - m_params.m_dBottom) * fb;
 
-  m_dSavedCenterX = m_dCenterX;
-  m_dSavedCenterY = m_dCenterY;
-  m_dCenterX = m_dSelLeft + (m_dSelRight - m_dSelLeft) / 2;
-  m_dCenterY = m_dSelBottom + (m_dSelTop - m_dSelBottom) / 2;
+  m_dSavedCenterX = m_params.m_dCenterX;
+  m_dSavedCenterY = m_params.m_dCenterY;
+  m_params.m_dCenterX = m_dSelLeft + (m_dSelRight - m_dSelLeft) / 2;
+  m_params.m_dCenterY = m_dSelBottom + (m_dSelTop - m_dSelBottom) / 2;
 
   const double r =
       (std::fabs(m_dSelRight - m_dSelLeft) / 2 + std::fabs(m_dSelTop - m_dSelBottom) / 2) / 2;
@@ -68,8 +68,8 @@ void CPlovenarView::SelectionToPlane(CSize offset, CSize scroll, bool bPrinting)
   if (!bPrinting) {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, Mn=%f", m_dCenterX,
-                  m_dCenterY, m_dSelLeft, m_dSelTop, m_dSelRight, m_dSelBottom, mn);
+                  "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, Mn=%f", m_params.m_dCenterX,
+                  m_params.m_dCenterY, m_dSelLeft, m_dSelTop, m_dSelRight, m_dSelBottom, mn);
     m_strStatusText = text;
   }
 }
@@ -84,7 +84,7 @@ CPaintOverlay CPlovenarView::OnPaint(CSize client, CSize scroll, bool bPrinting)
   overlay.bDrawTracker = !m_doc.m_rcTracker.IsEmpty();
   if (m_bCycling == 1) return overlay;
 
-  m_platform.SetCaption(m_doc.m_strTitle + " - " + m_strFormulaTag);
+  m_platform.SetCaption(m_doc.m_strTitle + " - " + m_params.m_strFormulaTag);
   if (m_bSelPending == 1) {
     SelectionToPlane(offset, scroll, bPrinting);
     overlay.bDrawTracker = true;
@@ -92,15 +92,15 @@ CPaintOverlay CPlovenarView::OnPaint(CSize client, CSize scroll, bool bPrinting)
   } else {
     char text[256];
     std::snprintf(text, sizeof text, "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, M=%f",
-                  m_dCenterX, m_dCenterY, m_dLeft, m_dTop, m_dRight, m_dBottom,
-                  m_dMagnification);
+                  m_params.m_dCenterX, m_params.m_dCenterY, m_params.m_dLeft, m_params.m_dTop, m_params.m_dRight, m_params.m_dBottom,
+                  m_params.m_dMagnification);
     m_strStatusText = text;
   }
   m_platform.SetStatusText(m_strStatusText);
   if (m_pColorDlg->IsOpen()) {
     // The open colour dialog shows the values the picture was painted with.
-    m_pColorDlg->SetStarts({m_nStartRed, m_nStartGreen, m_nStartBlue});
-    m_pColorDlg->SetSteps({m_nStepRed, m_nStepGreen, m_nStepBlue});
+    m_pColorDlg->SetStarts({m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue});
+    m_pColorDlg->SetSteps({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue});
   }
   return overlay;
 }

@@ -4,33 +4,32 @@
 #include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
-#include "render/app_globals.h"
 #include "render/plovenar_view.h"
 
 // The view's first showing: a spawned window reads the transfer file, a document opened
 // from a picture reads its companion file, and a new empty document starts from the seed
 // files or renders formula 1.
 void CPlovenarView::OnInitialUpdate() {
-  if (g_bNewViewOnZoom && g_bSpawnPending) {
+  if (m_app.g_bNewViewOnZoom && m_app.g_bSpawnPending) {
     if (!StartFromTransferFile()) return;
   } else if (!m_doc.m_strImagePath.empty()) {
     StartFromOpenedPicture();
   } else if (!StartNewDocument()) {
     return;
   }
-  g_bSpawnPending = 0;
+  m_app.g_bSpawnPending = 0;
   m_platform.Repaint(true);
 }
 
 bool CPlovenarView::StartFromTransferFile() {
   std::string text;
-  if (!ReadTextFile(g_strTransferFile, text)) {
-    g_bSpawnPending = 0;
-    m_platform.MessageBox("Error, Opening File:" + g_strTransferFile);
+  if (!ReadTextFile(m_app.g_strTransferFile, text)) {
+    m_app.g_bSpawnPending = 0;
+    m_platform.MessageBox("Error, Opening File:" + m_app.g_strTransferFile);
     return false;
   }
-  g_bNewViewOnZoom = 0;  // line 38 sets it again
-  ReadParameterFile(*this, SplitLines(text), g_strTransferFile, m_platform);
+  m_app.g_bNewViewOnZoom = 0;  // line 38 sets it again
+  ReadParameterLines(SplitLines(text), m_app.g_strTransferFile);
   SizePresetAfterRead(true);
   if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
   m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
@@ -48,13 +47,13 @@ void CPlovenarView::StartFromOpenedPicture() {
 }
 
 bool CPlovenarView::StartNewDocument() {
-  m_doc.m_nImageWidth = m_nWidth = g_nDefaultWidth;
-  m_doc.m_nImageHeight = m_nHeight = g_nDefaultHeight;
+  m_doc.m_nImageWidth = m_nWidth = m_app.g_nDefaultWidth;
+  m_doc.m_nImageHeight = m_nHeight = m_app.g_nDefaultHeight;
   if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
 
-  if (ReadParametersFrom(g_strSessionParams)) {
+  if (ReadParametersFrom(m_app.g_strSessionParams)) {
     // The seed picture sits beside the transfer file.
-    if (m_doc.OpenDocument(ReplaceLastThree(g_strTransferFile, "bmp"))) {
+    if (m_doc.OpenDocument(ReplaceLastThree(m_app.g_strTransferFile, "bmp"))) {
       m_nWidth = m_doc.m_nImageWidth;
       m_nHeight = m_doc.m_nImageHeight;
       ForgetPlanes();
@@ -63,14 +62,14 @@ bool CPlovenarView::StartNewDocument() {
     }
   } else {
     std::string text;
-    if (ReadTextFile(g_strSessionColors, text)) {
-      ReadColorFile(*this, SplitLines(text));
+    if (ReadTextFile(m_app.g_strSessionColors, text)) {
+      ReadColorFile(SplitLines(text), m_params);
     } else {
-      if (!WriteTextFile(g_strSessionColors, WriteColorFile(*this), m_platform,
+      if (!WriteTextFile(m_app.g_strSessionColors, WriteColorFile(m_params), m_platform,
                          "Error, Creating File:")) {
         return false;
       }
-      g_strSessionColors = FullPath(g_strSessionColors);
+      m_app.g_strSessionColors = FullPath(m_app.g_strSessionColors);
       m_platform.PostCommand(kCommandFormulaBase + 1);
       m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
       m_platform.Repaint(true);

@@ -10,7 +10,6 @@
 
 #include "batch/batch_render.h"
 #include "persist/text_fields.h"
-#include "render/app_globals.h"
 #include "render/formula_library.h"
 
 namespace {
@@ -31,8 +30,6 @@ class BatchRender : public ::testing::Test {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir / "work");
     std::ofstream(m_dir / "m.plv") << kParams;
-    g_nDefaultWidth = 320;
-    g_nDefaultHeight = 240;
   }
   void TearDown() override { fs::remove_all(m_dir); }
 

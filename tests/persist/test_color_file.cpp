@@ -1,22 +1,23 @@
 // The six-line colour file.
 #include "persist/color_file.h"
 
+#include <gtest/gtest.h>
+
 #include "persist/text_fields.h"
-#include "support/view_fixture.h"
 
 namespace {
 
-using ColorFile = CViewTest;
+using ColorFile = ::testing::Test;
 
-TEST_F(ColorFile, ANewViewWritesTheBuiltInValues) {
-  EXPECT_EQ(WriteColorFile(MakeView()), "143\r\n58\r\n27\r\n2\r\n2\r\n2\r\n");
+TEST_F(ColorFile, ANewSetWritesTheBuiltInValues) {
+  EXPECT_EQ(WriteColorFile(CParameterSet{}), "143\r\n58\r\n27\r\n2\r\n2\r\n2\r\n");
 }
 
 TEST_F(ColorFile, EachLineItsLeadingInteger) {
-  CPlovenarView& v = MakeView();
+  CParameterSet v;  // the colors of a view
   for (const char* text : {"10\r\n  20\r\n-5\r\n7x\r\nabc\r\n300\r\n", "10\n  20\n-5\n7x\nabc\n300"}) {
     v.m_nStepGreen = 77;
-    ReadColorFile(v, SplitLines(text));
+    ReadColorFile(SplitLines(text), v);
     EXPECT_EQ(v.m_nStartRed, 10);
     EXPECT_EQ(v.m_nStartGreen, 20);
     EXPECT_EQ(v.m_nStartBlue, -5);
@@ -25,7 +26,7 @@ TEST_F(ColorFile, EachLineItsLeadingInteger) {
     EXPECT_EQ(v.m_nStepBlue, 300);
   }
   // A short file leaves the fields of its missing lines as they are.
-  ReadColorFile(v, SplitLines("1\n2\n"));
+  ReadColorFile(SplitLines("1\n2\n"), v);
   EXPECT_EQ(v.m_nStartRed, 1);
   EXPECT_EQ(v.m_nStartGreen, 2);
   EXPECT_EQ(v.m_nStartBlue, -5);

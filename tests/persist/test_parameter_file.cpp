@@ -9,14 +9,15 @@ namespace {
 using ParameterFile = CViewTest;
 
 std::vector<std::string> DefaultLines(CPlovenarView& v) {
-  return SplitLines(WriteParameterFile(v));
+  return SplitLines(v.ParameterFileText());
 }
 
 TEST_F(ParameterFile, ANewViewWritesTheDefaults) {
   CPlovenarView& v = MakeView(320, 240);
-  g_nDefaultWidth = 1;
-  const std::string text = WriteParameterFile(v);
-  EXPECT_EQ(g_nDefaultWidth, 320);  // writing records the size for the next view
+  m_app.g_nDefaultWidth = 1;
+  const std::string text = v.ParameterFileText();
+  EXPECT_EQ(m_app.g_nDefaultWidth, 320);  // writing records the size for the next view
+  EXPECT_EQ(text, WriteParameterFile(CParameterSet{}, 1));
   const std::vector<std::string> lines = SplitLines(text);
   ASSERT_EQ(lines.size(), 41u);
   const char* expected[41] = {
@@ -36,7 +37,7 @@ TEST_F(ParameterFile, ANewViewWritesTheDefaults) {
 }
 
 TEST_F(ParameterFile, EveryFieldRoundTrips) {
-  CPlovenarView& a = MakeView(320, 240);
+  CParameterSet a;
   a.m_strFormulaTag = "17.) ";
   a.m_nFormula = 17;
   a.m_bJulia = 1;
@@ -74,63 +75,31 @@ TEST_F(ParameterFile, EveryFieldRoundTrips) {
   a.m_dUpperWatermark = 175;
   a.m_dOrientRe = 0.6;
   a.m_dOrientIm = -0.8;
-  g_bNewViewOnZoom = 0;
   a.m_bColorSeparation = 0;
   a.m_nFdVariant = 7;
   a.m_nColorMethod = 36;
-  const std::string text = WriteParameterFile(a);
+  const std::string text = WriteParameterFile(a, 0);
 
-  g_bNewViewOnZoom = 1;
-  CPlovenarView b(m_doc, m_platform);
-  ReadParameterFile(b, SplitLines(text), "x.plv", m_platform);
-  EXPECT_EQ(b.m_strFormulaTag, "17.) ");
-  EXPECT_EQ(b.m_nFormula, 17);
-  EXPECT_EQ(b.m_bJulia, 1);
-  EXPECT_EQ(b.m_bJuliaFixed, 1);
-  EXPECT_EQ(b.m_nMaxIter, 777);
-  EXPECT_EQ(b.m_nStartRed, 1);
-  EXPECT_EQ(b.m_nStartGreen, -2);
-  EXPECT_EQ(b.m_nStartBlue, 300);
-  EXPECT_EQ(b.m_nStepRed, 4);
-  EXPECT_EQ(b.m_nStepGreen, 5);
-  EXPECT_EQ(b.m_nStepBlue, -6);
-  EXPECT_EQ(b.m_nBailout, 9);
-  EXPECT_EQ(b.m_dLeft, -0.75);
-  EXPECT_EQ(b.m_dBottom, -0.5);
-  EXPECT_EQ(b.m_dRight, 0.25);
-  EXPECT_EQ(b.m_dTop, 0.25);
-  EXPECT_EQ(b.m_dJuliaLeft, -1.125);
-  EXPECT_EQ(b.m_dJuliaBottom, -0.875);
-  EXPECT_EQ(b.m_dJuliaRight, 0.625);
-  EXPECT_EQ(b.m_dJuliaTop, 0.375);
-  EXPECT_EQ(b.m_dCenterX, -0.25);
-  EXPECT_EQ(b.m_dCenterY, -0.125);
-  EXPECT_EQ(b.m_dJuliaX, -0.7453);
-  EXPECT_EQ(b.m_dJuliaY, 0.1127);
-  EXPECT_EQ(b.m_dBayFactor1, 2.5);
-  EXPECT_EQ(b.m_dBayFactor2, 0.125);
-  EXPECT_EQ(b.m_nThirdComponent, 3);
-  EXPECT_EQ(b.m_dStrands, 0.05);
-  EXPECT_EQ(b.m_bInsideOut, 1);
-  EXPECT_EQ(b.m_bZeroInit, 1);
-  EXPECT_EQ(b.m_dReservedReal, 2e-9);
-  EXPECT_EQ(b.m_nFilter, 27);
-  EXPECT_EQ(b.m_nSeparationOrder, 2);
-  EXPECT_EQ(b.m_dLowerWatermark, 12.5);
-  EXPECT_EQ(b.m_dUpperWatermark, 175);
-  EXPECT_EQ(b.m_dOrientRe, 0.6);
-  EXPECT_EQ(b.m_dOrientIm, -0.8);
-  EXPECT_EQ(g_bNewViewOnZoom, 0);
-  EXPECT_EQ(b.m_bColorSeparation, 0);
-  EXPECT_EQ(b.m_nFdVariant, 7);
-  EXPECT_EQ(b.m_nColorMethod, 36);
-  // Derived on reading: the Julia centre, and the magnification from the window.
-  EXPECT_EQ(b.m_dJuliaCenterX, -1.125 + (0.625 + 1.125) * 0.5);
-  EXPECT_EQ(b.m_dJuliaCenterY, -0.875 + (0.375 + 0.875) * 0.5);
-  b.MagnificationFromWindow();
-  const double m = b.m_dMagnification;
-  ReadParameterFile(b, SplitLines(text), "x.plv", m_platform);
-  EXPECT_EQ(b.m_dMagnification, m);
+  CParameterSet b;
+  int bNewViewOnZoom = 1;
+  EXPECT_EQ(ReadParameterFile(SplitLines(text), b, bNewViewOnZoom), 41);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(bNewViewOnZoom, 0);
+
+  // Derived when a view takes the file: the Julia centre, and the magnification from the
+  // window, which reading the same file again reproduces.
+  CPlovenarView& v = MakeView(320, 240);
+  v.ReadParameterLines(SplitLines(text), "x.plv");
+  EXPECT_EQ(m_app.g_bNewViewOnZoom, 0);
+  EXPECT_EQ(v.m_dJuliaCenterX, -1.125 + (0.625 + 1.125) * 0.5);
+  EXPECT_EQ(v.m_dJuliaCenterY, -0.875 + (0.375 + 0.875) * 0.5);
+  v.MagnificationFromWindow();
+  const double m = v.Params().m_dMagnification;
+  v.ReadParameterLines(SplitLines(text), "x.plv");
+  EXPECT_EQ(v.Params().m_dMagnification, m);
+  CParameterSet expected = a;
+  expected.m_dMagnification = m;
+  EXPECT_EQ(v.Params(), expected);
   EXPECT_TRUE(m_platform.m_messages.empty());
 }
 
@@ -141,39 +110,39 @@ class ParameterReading : public CViewTest {
     CPlovenarView& v = MakeView(320, 240);
     std::vector<std::string> lines = DefaultLines(v);
     for (const auto& [line, text] : changes) lines[line - 1] = text;
-    ReadParameterFile(v, lines, "test.plv", m_platform);
+    v.ReadParameterLines(lines, "test.plv");
     return v;
   }
 };
 
 TEST_F(ParameterReading, ValuesAndDerivedSteps) {
-  EXPECT_EQ(Read({{12, "4.9"}}).m_nBailout, 4);
-  EXPECT_EQ(Read({{12, "-3.7"}}).m_nBailout, -3);
-  EXPECT_EQ(Read({{31, "0"}}).m_dReservedReal, 1e-11);
-  EXPECT_EQ(Read({{25, "0.000000"}}).m_dBayFactor1, 0);
+  EXPECT_EQ(Read({{12, "4.9"}}).Params().m_nBailout, 4);
+  EXPECT_EQ(Read({{12, "-3.7"}}).Params().m_nBailout, -3);
+  EXPECT_EQ(Read({{31, "0"}}).Params().m_dReservedReal, 1e-11);
+  EXPECT_EQ(Read({{25, "0.000000"}}).Params().m_dBayFactor1, 0);
 
   // A window of −7/3..7/3 by −7/4..7/4 on 320 × 240: aspect factors 7/6 and 7/8, b = 2.
   CPlovenarView& wide =
       Read({{13, "-2.333333333333333"}, {15, "2.333333333333333"}, {14, "-1.75"}, {16, "1.75"}});
-  EXPECT_NEAR(wide.m_dMagnification, 1, 1e-15);
+  EXPECT_NEAR(wide.Params().m_dMagnification, 1, 1e-15);
   CPlovenarView& square = Read({});  // the square −2..2 window
-  EXPECT_DOUBLE_EQ(square.m_dMagnification, 1);
+  EXPECT_DOUBLE_EQ(square.Params().m_dMagnification, 1);
 
   // A fresh Julia set: the centre goes to (0, 0), the magnification stays.
   CPlovenarView& fresh = Read({{3, "1"}, {4, "0"}, {21, "0.5"}, {22, "0.5"}});
-  EXPECT_EQ(fresh.m_dCenterX, 0);
-  EXPECT_EQ(fresh.m_dCenterY, 0);
+  EXPECT_EQ(fresh.Params().m_dCenterX, 0);
+  EXPECT_EQ(fresh.Params().m_dCenterY, 0);
   EXPECT_EQ(fresh.m_dJuliaCenterX, 0);  // the middle of the default Julia rectangle
 
   // The tag is taken as it stands; unparsable integers keep, unparsable reals zero.
   CPlovenarView& odd = Read({{1, "7.) "}, {2, "12"}, {5, "lots"}, {28, "none"}});
-  EXPECT_EQ(odd.m_strFormulaTag, "7.) ");
-  EXPECT_EQ(odd.m_nFormula, 12);
-  EXPECT_EQ(odd.m_nMaxIter, 128);
-  EXPECT_EQ(odd.m_dStrands, 0);
+  EXPECT_EQ(odd.Params().m_strFormulaTag, "7.) ");
+  EXPECT_EQ(odd.Params().m_nFormula, 12);
+  EXPECT_EQ(odd.Params().m_nMaxIter, 128);
+  EXPECT_EQ(odd.Params().m_dStrands, 0);
 
   Read({{38, "0"}});
-  EXPECT_EQ(g_bNewViewOnZoom, 0);
+  EXPECT_EQ(m_app.g_bNewViewOnZoom, 0);
 
   // Line 33 records the view's size as the document's.
   m_doc.m_nImageWidth = 1;
@@ -182,13 +151,13 @@ TEST_F(ParameterReading, ValuesAndDerivedSteps) {
 }
 
 TEST_F(ParameterReading, AJuliaSpawnStartsFromTheWholeSet) {
-  g_bSpawnJulia = 1;
+  m_app.g_bSpawnJulia = 1;
   CPlovenarView& v = Read({{3, "1"}, {4, "0"}, {17, "0.2"}, {19, "0.4"}, {18, "-0.6"}, {20, "-0.2"}});
   EXPECT_DOUBLE_EQ(v.m_dJuliaCenterX, 0.3);  // the seed: the rectangle's middle
   EXPECT_DOUBLE_EQ(v.m_dJuliaCenterY, -0.4);
-  EXPECT_EQ(v.m_dJuliaLeft, -2);
-  EXPECT_EQ(v.m_dJuliaTop, 2);
-  EXPECT_EQ(g_bSpawnJulia, 0);
+  EXPECT_EQ(v.Params().m_dJuliaLeft, -2);
+  EXPECT_EQ(v.Params().m_dJuliaTop, 2);
+  EXPECT_EQ(m_app.g_bSpawnJulia, 0);
 }
 
 TEST_F(ParameterReading, ShortAndEmptyFiles) {
@@ -196,21 +165,21 @@ TEST_F(ParameterReading, ShortAndEmptyFiles) {
   std::vector<std::string> lines = DefaultLines(v);
   lines[1] = "9";
   lines.resize(10);
-  v.m_dLeft = 0.5;
-  v.m_nColorMethod = 5;
-  v.m_nStepRed = 3;
-  ReadParameterFile(v, lines, "short.plv", m_platform);
-  EXPECT_EQ(v.m_nFormula, 9);
-  EXPECT_EQ(v.m_nStepGreen, 2);  // line 10 was there
-  EXPECT_EQ(v.m_nStepBlue, 2);   // line 11 was not: unchanged
-  EXPECT_EQ(v.m_dLeft, 0.5);
-  EXPECT_EQ(v.m_nColorMethod, 5);
+  v.Params().m_dLeft = 0.5;
+  v.Params().m_nColorMethod = 5;
+  v.Params().m_nStepRed = 3;
+  v.ReadParameterLines(lines, "short.plv");
+  EXPECT_EQ(v.Params().m_nFormula, 9);
+  EXPECT_EQ(v.Params().m_nStepGreen, 2);  // line 10 was there
+  EXPECT_EQ(v.Params().m_nStepBlue, 2);   // line 11 was not: unchanged
+  EXPECT_EQ(v.Params().m_dLeft, 0.5);
+  EXPECT_EQ(v.Params().m_nColorMethod, 5);
   EXPECT_TRUE(m_platform.m_messages.empty());
 
-  ReadParameterFile(v, {}, "empty.plv", m_platform);
+  v.ReadParameterLines({}, "empty.plv");
   ASSERT_EQ(m_platform.m_messages.size(), 1u);
   EXPECT_EQ(m_platform.m_messages[0], "Error Reading from Parameter File:empty.plv");
-  EXPECT_EQ(v.m_nFormula, 9);
+  EXPECT_EQ(v.Params().m_nFormula, 9);
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ using ViewFiles = CViewTest;
 // The window the platform's "new document" opens: its document, view and start-up, run
 // synchronously as the spawning view expects.
 struct CSpawnedWindow {
-  explicit CSpawnedWindow(CFakePlatform& spawner) {
-    spawner.m_onNewDocument = [this] {
+  CSpawnedWindow(CFakePlatform& spawner, CAppValues& app) {
+    spawner.m_onNewDocument = [this, &app] {
       m_pDoc = std::make_unique<CPlovenarDoc>(m_platform);
-      m_pView = std::make_unique<CPlovenarView>(*m_pDoc, m_platform);
+      m_pView = std::make_unique<CPlovenarView>(*m_pDoc, m_platform, app);
       m_pView->OnInitialUpdate();
     };
   }
@@ -64,7 +64,7 @@ TEST_F(ViewFiles, LoadParametersRenamesTheDocumentAndRenders) {
   CPlovenarView& w = MakeView();
   w.m_nSizePreset = 3;
   w.OnLoadParameters();
-  EXPECT_EQ(w.m_nFormula, 7);
+  EXPECT_EQ(w.Params().m_nFormula, 7);
   EXPECT_EQ(m_doc.m_strImagePath, PathOf("x.bmp"));  // even though no x.bmp exists
   EXPECT_EQ(m_doc.m_strTitle, "x.bmp");
   EXPECT_EQ(m_platform.m_recentFiles, std::vector<std::string>{PathOf("x.bmp")});
@@ -98,8 +98,8 @@ TEST_F(ViewFiles, ColorsSaveLoadAndRender) {
   v.OnLoadColors();
   EXPECT_EQ(m_platform.m_dialogs.back().filter,
             "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||");
-  EXPECT_EQ(v.m_nStartRed, 1);
-  EXPECT_EQ(v.m_nStepBlue, 6);
+  EXPECT_EQ(v.Params().m_nStartRed, 1);
+  EXPECT_EQ(v.Params().m_nStepBlue, 6);
   EXPECT_EQ(v.m_bRenderRequested, 1);
   EXPECT_EQ(v.m_pColorDlg->m_strStart[2], "3");  // the open dialog follows
   EXPECT_EQ(v.m_pColorDlg->m_nScroll[1], 2);
@@ -123,10 +123,10 @@ TEST_F(ViewFiles, APictureIsSavedWithItsCompanionAndOpensWithIt) {
   CFakePlatform platform;
   CPlovenarDoc doc(platform);
   ASSERT_TRUE(doc.OpenDocument(PathOf("x.bmp")));
-  g_nDefaultWidth = 320;
-  CPlovenarView opened(doc, platform);
+  m_app.g_nDefaultWidth = 320;
+  CPlovenarView opened(doc, platform, m_app);
   opened.OnInitialUpdate();
-  EXPECT_EQ(opened.m_nFormula, 3);
+  EXPECT_EQ(opened.Params().m_nFormula, 3);
   EXPECT_EQ(opened.m_nWidth, 64);
   EXPECT_EQ(opened.m_bRenderRequested, 0);
   EXPECT_EQ(opened.m_bColorPlanesValid, 0);
@@ -162,24 +162,24 @@ TEST_F(ViewFiles, ZoomHandsTheParameterSetToANewWindow) {
   v.ComputeWindow();
   v.OnSelectionDragged({100, 50, 200, 150});
   v.OnPaint({320, 240}, {0, 0});
-  const double selLeft = v.m_dSelLeft, cx = v.m_dCenterX;
+  const double selLeft = v.m_dSelLeft, cx = v.Params().m_dCenterX;
 
-  CSpawnedWindow spawned(m_platform);
+  CSpawnedWindow spawned(m_platform, m_app);
   v.OnZoom();
   CFakePlatform& newPlatform = spawned.m_platform;
   std::unique_ptr<CPlovenarDoc>& newDoc = spawned.m_pDoc;
   std::unique_ptr<CPlovenarView>& newView = spawned.m_pView;
   ASSERT_NE(newView, nullptr);
-  EXPECT_EQ(newView->m_dLeft, ScanReal(FormatReal(selLeft)));  // through 16 digits
-  EXPECT_NEAR(newView->m_dCenterX, cx, 1e-15);
-  EXPECT_GT(newView->m_dMagnification, 1);
+  EXPECT_EQ(newView->Params().m_dLeft, ScanReal(FormatReal(selLeft)));  // through 16 digits
+  EXPECT_NEAR(newView->Params().m_dCenterX, cx, 1e-15);
+  EXPECT_GT(newView->Params().m_dMagnification, 1);
   EXPECT_EQ(newView->m_bRenderRequested, 1);
   EXPECT_EQ(newDoc->m_dib.GetSize(), (CSize{320, 240}));
   EXPECT_EQ(newPlatform.m_frameSizes.back(), (CSize{360, 300}));
-  EXPECT_EQ(g_bSpawnPending, 0);
-  EXPECT_EQ(g_bNewViewOnZoom, 1);  // line 38 set it again
+  EXPECT_EQ(m_app.g_bSpawnPending, 0);
+  EXPECT_EQ(m_app.g_bNewViewOnZoom, 1);  // line 38 set it again
   EXPECT_EQ(v.m_bRenderRequested, 0);
-  EXPECT_DOUBLE_EQ(v.m_dLeft, -7.0 / 3);
+  EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3);
 
   // Its picture renders like any other.
   RenderToEnd(*newView);
@@ -192,29 +192,29 @@ TEST_F(ViewFiles, DrawJuliaHandsTheSeedToANewWindow) {
   v.OnSelectionDragged({100, 50, 200, 150});
   v.OnPaint({320, 240}, {0, 0});
   const double mx = v.m_dSelLeft + (v.m_dSelRight - v.m_dSelLeft) * 0.5;
-  CSpawnedWindow spawned(m_platform);
+  CSpawnedWindow spawned(m_platform, m_app);
   v.OnDrawJulia();
   std::unique_ptr<CPlovenarView>& newView = spawned.m_pView;
   ASSERT_NE(newView, nullptr);
-  EXPECT_EQ(newView->m_bJulia, 1);
-  EXPECT_EQ(newView->m_bJuliaFixed, 0);
+  EXPECT_EQ(newView->Params().m_bJulia, 1);
+  EXPECT_EQ(newView->Params().m_bJuliaFixed, 0);
   EXPECT_NEAR(newView->m_dJuliaCenterX, mx, 1e-15);
-  EXPECT_EQ(newView->m_dJuliaLeft, -2);
-  EXPECT_EQ(newView->m_dCenterX, 0);
-  EXPECT_EQ(v.m_bJulia, 0);
+  EXPECT_EQ(newView->Params().m_dJuliaLeft, -2);
+  EXPECT_EQ(newView->Params().m_dCenterX, 0);
+  EXPECT_EQ(v.Params().m_bJulia, 0);
   RenderToEnd(*newView);
-  EXPECT_EQ(newView->m_bJuliaFixed, 1);
-  EXPECT_NEAR(newView->m_dJuliaX, mx, 1e-15);
+  EXPECT_EQ(newView->Params().m_bJuliaFixed, 1);
+  EXPECT_NEAR(newView->Params().m_dJuliaX, mx, 1e-15);
 }
 
 TEST_F(ViewFiles, AMissingTransferFileEndsTheSpawnedStart) {
-  g_bSpawnPending = 1;
-  g_strTransferFile = PathOf("gone.tmp");
-  CPlovenarView v(m_doc, m_platform);
+  m_app.g_bSpawnPending = 1;
+  m_app.g_strTransferFile = PathOf("gone.tmp");
+  CPlovenarView v(m_doc, m_platform, m_app);
   v.OnInitialUpdate();
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(), "Error, Opening File:" + PathOf("gone.tmp"));
-  EXPECT_EQ(g_bSpawnPending, 0);
+  EXPECT_EQ(m_app.g_bSpawnPending, 0);
   EXPECT_EQ(v.m_bRenderRequested, 0);
 }
 

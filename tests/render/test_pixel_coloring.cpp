@@ -25,24 +25,24 @@ TEST_F(PixelColoring, DefaultsOnChannelsOfOneHundred) {
 
 TEST_F(PixelColoring, SeparationOrdersPickTheSourceOfEachChannel) {
   CPlovenarView& v = MakeView();
-  v.m_nStepRed = v.m_nStepGreen = v.m_nStepBlue = 1;
-  v.m_nStartRed = v.m_nStartGreen = v.m_nStartBlue = 0;
+  v.Params().m_nStepRed = v.Params().m_nStepGreen = v.Params().m_nStepBlue = 1;
+  v.Params().m_nStartRed = v.Params().m_nStartGreen = v.Params().m_nStartBlue = 0;
   v.m_dChannel1 = 10;
   v.m_dChannel2 = 20;
   v.m_dChannel3 = 30;
   const int expected[6][3] = {{10, 20, 30}, {10, 30, 20}, {20, 10, 30},
                               {20, 30, 10}, {30, 10, 20}, {30, 20, 10}};
   for (int order = 0; order < 6; ++order) {
-    v.m_nSeparationOrder = order;
+    v.Params().m_nSeparationOrder = order;
     v.ChannelsToColour();
     EXPECT_EQ(v.m_nRed, expected[order][0]) << order;
     EXPECT_EQ(v.m_nGreen, expected[order][1]) << order;
     EXPECT_EQ(v.m_nBlue, expected[order][2]) << order;
   }
   // The step is applied to the real value and truncated before the start is added.
-  v.m_nSeparationOrder = 0;
-  v.m_nStepRed = 3;
-  v.m_nStartRed = 1;
+  v.Params().m_nSeparationOrder = 0;
+  v.Params().m_nStepRed = 3;
+  v.Params().m_nStartRed = 1;
   v.m_dChannel1 = 2.5;
   v.ChannelsToColour();
   EXPECT_EQ(v.m_nRed, 8);  // trunc(7.5) + 1
@@ -53,7 +53,7 @@ TEST_F(PixelColoring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   v.OnDraw();
   v.OnUpdate(kTickHint);  // set up the planes; pass 0 done
   // Filter 1 on an escaping point finds no trap: r0 = 0, black, planes all 0.
-  v.m_nFilter = 1;
+  v.Params().m_nFilter = 1;
   v.m_nX = 7;
   v.m_nY = 9;
   v.m_c = {1, 1};
@@ -66,9 +66,9 @@ TEST_F(PixelColoring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   EXPECT_EQ(v.m_planes.Entries()[i].nChannel3, 0);
 
   // Without separation all three channels are r0: c = −2 gives index 4.
-  v.m_nFilter = 0;
-  v.m_bColorSeparation = 0;
-  v.m_nColorMethod = 29;  // changes r1..r3 only, which are not used now
+  v.Params().m_nFilter = 0;
+  v.Params().m_bColorSeparation = 0;
+  v.Params().m_nColorMethod = 29;  // changes r1..r3 only, which are not used now
   v.m_c = {-2, 0};
   v.m_z0 = {0, 0};
   v.WritePixel();

@@ -25,7 +25,7 @@ TEST_F(ViewBinding, EachFailureIsReportedAndTheViewStillOpens) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     m_platform.m_messages.clear();
-    CPlovenarView view(m_doc, m_platform, c.path);
+    CPlovenarView view(m_doc, m_platform, m_app, c.path);
     ASSERT_EQ(m_platform.m_messages.size(), 1u);
     EXPECT_EQ(m_platform.m_messages[0], c.message);
 
@@ -37,7 +37,7 @@ TEST_F(ViewBinding, EachFailureIsReportedAndTheViewStillOpens) {
     EXPECT_EQ(m_platform.m_messages[1],
               "Cannot render: the formula library libfrm_core.so is not loaded");
     EXPECT_EQ(view.m_bRenderRequested, 0);
-    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_FALSE(view.NeedsTicks());
     EXPECT_EQ(view.m_bColorPlanesValid, 0);
   }
 }
@@ -51,7 +51,7 @@ TEST_F(ViewBinding, TheProgramFolderIsUsedNotTheCurrentDirectory) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / kFormulaLibraryFile) << "not a library";
   std::filesystem::current_path(dir);
-  CPlovenarView view(m_doc, m_platform);
+  CPlovenarView view(m_doc, m_platform, m_app);
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
   EXPECT_TRUE(m_platform.m_messages.empty());

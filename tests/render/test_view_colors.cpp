@@ -19,10 +19,10 @@ class ViewColors : public CViewTest {
     const CPlaneEntry& e = v.m_planes.At(x, y);
     if (e.nIndex == 0) return 0;
     const int ch[3] = {e.nChannel1, e.nChannel2, e.nChannel3};
-    const int* src = SeparationSources(v.m_nSeparationOrder);
-    const int r = Fold(v.m_nStartRed + v.m_nStepRed * ch[src[0]]);
-    const int g = Fold(v.m_nStartGreen + v.m_nStepGreen * ch[src[1]]);
-    const int b = Fold(v.m_nStartBlue + v.m_nStepBlue * ch[src[2]]);
+    const int* src = SeparationSources(v.Params().m_nSeparationOrder);
+    const int r = Fold(v.Params().m_nStartRed + v.Params().m_nStepRed * ch[src[0]]);
+    const int g = Fold(v.Params().m_nStartGreen + v.Params().m_nStepGreen * ch[src[1]]);
+    const int b = Fold(v.Params().m_nStartBlue + v.Params().m_nStepBlue * ch[src[2]]);
     return r | (g << 8) | (b << 16);
   }
   void ExpectRemapped(const CPlovenarView& v) {
@@ -42,35 +42,35 @@ TEST_F(ViewColors, SeparationCommandsRecolorFromThePlanes) {
   EXPECT_TRUE(m_platform.m_messages.empty());
 
   v.OnColorSeparation();
-  EXPECT_EQ(v.m_bColorSeparation, 0);
+  EXPECT_EQ(v.Params().m_bColorSeparation, 0);
   EXPECT_EQ(v.m_bRenderRequested, 1);
 }
 
 TEST_F(ViewColors, CyclingBouncesAtTheEnds) {
   CPlovenarView& v = Rendered();
-  v.m_nStartRed = 250;
-  v.m_nStepRed = 10;
-  v.m_nStartGreen = 5;
-  v.m_nStepGreen = 10;
+  v.Params().m_nStartRed = 250;
+  v.Params().m_nStepRed = 10;
+  v.Params().m_nStartGreen = 5;
+  v.Params().m_nStepGreen = 10;
   v.m_bCycleUpGreen = 0;
-  v.m_nStepBlue = 0;
+  v.Params().m_nStepBlue = 0;
   v.CycleStep();
-  EXPECT_EQ(v.m_nStartRed, 240);  // 260 > 255: turn down
+  EXPECT_EQ(v.Params().m_nStartRed, 240);  // 260 > 255: turn down
   EXPECT_EQ(v.m_bCycleUpRed, 0);
-  EXPECT_EQ(v.m_nStartGreen, 15);  // −5 < 0: turn up
+  EXPECT_EQ(v.Params().m_nStartGreen, 15);  // −5 < 0: turn up
   EXPECT_EQ(v.m_bCycleUpGreen, 1);
-  EXPECT_EQ(v.m_nStartBlue, 27);   // step 0: unchanged
+  EXPECT_EQ(v.Params().m_nStartBlue, 27);   // step 0: unchanged
   v.CycleStep();
-  EXPECT_EQ(v.m_nStartRed, 230);
-  EXPECT_EQ(v.m_nStartGreen, 25);
+  EXPECT_EQ(v.Params().m_nStartRed, 230);
+  EXPECT_EQ(v.Params().m_nStartGreen, 25);
   ExpectRemapped(v);
 
   // A start the step jumps past both ends goes negative; the fold maps it like any other.
-  v.m_nStartBlue = 100;
-  v.m_nStepBlue = 200;
+  v.Params().m_nStartBlue = 100;
+  v.Params().m_nStepBlue = 200;
   v.m_bCycleUpBlue = 1;
   v.CycleStep();
-  EXPECT_EQ(v.m_nStartBlue, -100);
+  EXPECT_EQ(v.Params().m_nStartBlue, -100);
   ExpectRemapped(v);
 }
 
@@ -78,16 +78,16 @@ TEST_F(ViewColors, CyclingRunsOnIdleTicksUntilCycleIsChosenAgain) {
   CPlovenarView& v = Rendered();
   v.OnCycle();
   EXPECT_EQ(v.m_bCycling, 1);
-  EXPECT_EQ(g_bBusy, 1);
-  const int start = v.m_nStartRed;
+  EXPECT_TRUE(v.NeedsTicks());
+  const int start = v.Params().m_nStartRed;
   v.OnUpdate(kTickHint);
   v.OnUpdate(kTickHint);
-  EXPECT_EQ(v.m_nStartRed, start + 4);
+  EXPECT_EQ(v.Params().m_nStartRed, start + 4);
   v.OnCycle();
   EXPECT_EQ(v.m_bCycling, 0);
-  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_FALSE(v.NeedsTicks());
   v.OnUpdate(kTickHint);
-  EXPECT_EQ(v.m_nStartRed, start + 4);
+  EXPECT_EQ(v.Params().m_nStartRed, start + 4);
 
   // While a render is pending "Cycle" only switches cycling off.
   v.OnDraw();
@@ -109,17 +109,17 @@ TEST_F(ViewColors, ForwardAndReverseEachMakeOneStep) {
   dlg.OnReverse();  // changes the mode: every channel turns, then one step down
   EXPECT_EQ(v.m_bCycleForward, 0);
   EXPECT_EQ(v.m_bCycleUpRed, 0);
-  EXPECT_EQ(v.m_nStartRed, 141);
+  EXPECT_EQ(v.Params().m_nStartRed, 141);
   EXPECT_EQ(dlg.m_strStatus, "Reverse");
   EXPECT_EQ(dlg.m_strStart[0], "141");  // the dialog follows the new start values
   EXPECT_EQ(dlg.m_nScroll[0], 141);
   dlg.OnReverse();  // same mode: only a step
   EXPECT_EQ(v.m_bCycleUpRed, 0);
-  EXPECT_EQ(v.m_nStartRed, 139);
+  EXPECT_EQ(v.Params().m_nStartRed, 139);
   dlg.OnForward();
   EXPECT_EQ(v.m_bCycleForward, 1);
   EXPECT_EQ(v.m_bCycleUpRed, 1);
-  EXPECT_EQ(v.m_nStartRed, 141);
+  EXPECT_EQ(v.Params().m_nStartRed, 141);
   ExpectRemapped(v);
 }
 
@@ -129,30 +129,30 @@ TEST_F(ViewColors, DialogFieldsApplyInvertAndScrollBars) {
   CColorControlsDlg& dlg = *v.m_pColorDlg;
 
   dlg.OnInvert();  // sent at once
-  EXPECT_EQ(v.m_nStartRed, 112);
-  EXPECT_EQ(v.m_nStartGreen, 197);
-  EXPECT_EQ(v.m_nStartBlue, 228);
+  EXPECT_EQ(v.Params().m_nStartRed, 112);
+  EXPECT_EQ(v.Params().m_nStartGreen, 197);
+  EXPECT_EQ(v.Params().m_nStartBlue, 228);
   ExpectRemapped(v);
 
   dlg.m_strStep[1] = "5";
   dlg.OnApply();  // posted: nothing happens until the queue runs
-  EXPECT_EQ(v.m_nStepGreen, 2);
+  EXPECT_EQ(v.Params().m_nStepGreen, 2);
   DeliverPosted(v);
-  EXPECT_EQ(v.m_nStepGreen, 5);
+  EXPECT_EQ(v.Params().m_nStepGreen, 5);
   ExpectRemapped(v);
 
   // Line moves stop at the ends; page moves and tracking change nothing.
   dlg.OnScroll(2, EScrollRequest::LineRight, 0);
-  EXPECT_EQ(v.m_nStartBlue, 229);
+  EXPECT_EQ(v.Params().m_nStartBlue, 229);
   dlg.OnScroll(2, EScrollRequest::ThumbPosition, 255);
   dlg.OnScroll(2, EScrollRequest::LineRight, 0);
-  EXPECT_EQ(v.m_nStartBlue, 255);
+  EXPECT_EQ(v.Params().m_nStartBlue, 255);
   dlg.OnScroll(0, EScrollRequest::ThumbPosition, 0);
   dlg.OnScroll(0, EScrollRequest::LineLeft, 0);
-  EXPECT_EQ(v.m_nStartRed, 0);
+  EXPECT_EQ(v.Params().m_nStartRed, 0);
   dlg.OnScroll(0, EScrollRequest::PageRight, 0);
   dlg.OnScroll(0, EScrollRequest::ThumbTrack, 100);
-  EXPECT_EQ(v.m_nStartRed, 0);
+  EXPECT_EQ(v.Params().m_nStartRed, 0);
   ExpectRemapped(v);
 
   // Out-of-range fields get the range message, and the view still reads them.
@@ -162,12 +162,12 @@ TEST_F(ViewColors, DialogFieldsApplyInvertAndScrollBars) {
   dlg.OnApply();
   DeliverPosted(v);
   EXPECT_EQ(m_platform.m_messages.front(), "Please enter an integer between 0 and 255.");
-  EXPECT_EQ(v.m_nStartGreen, 300);
-  EXPECT_EQ(v.m_nStepBlue, 0);
+  EXPECT_EQ(v.Params().m_nStartGreen, 300);
+  EXPECT_EQ(v.Params().m_nStepBlue, 0);
   ExpectRemapped(v);
 
   // A paint shows the view's values in the open dialog.
-  v.m_nStepRed = 9;
+  v.Params().m_nStepRed = 9;
   v.OnPaint({64, 48}, {0, 0});
   EXPECT_EQ(dlg.m_strStep[0], "9");
   EXPECT_EQ(dlg.m_strStart[1], "300");
@@ -188,8 +188,8 @@ TEST_F(ViewColors, WithoutMatchingPlanesSettingsAreOnlyRecorded) {
   v.OnColorControls();
   v.m_pColorDlg->OnInvert();
   v.OnCycle();
-  EXPECT_EQ(v.m_nSeparationOrder, 2);
-  EXPECT_EQ(v.m_nStartRed, 145 ^ 255);
+  EXPECT_EQ(v.Params().m_nSeparationOrder, 2);
+  EXPECT_EQ(v.Params().m_nStartRed, 145 ^ 255);
   EXPECT_EQ(v.m_bCycling, 0);
   EXPECT_EQ(Picture(), before);
   EXPECT_TRUE(m_platform.m_messages.empty());
@@ -205,18 +205,18 @@ TEST_F(ViewColors, WithoutMatchingPlanesSettingsAreOnlyRecorded) {
 
 TEST_F(ViewColors, LargePicturesIgnoreEveryRecoloring) {
   CPlovenarView& v = MakeView(1028, 1028);
-  v.m_nMaxIter = 1;
+  v.Params().m_nMaxIter = 1;
   v.OnDraw();
   RenderToEnd(v);
   EXPECT_EQ(v.m_bColorPlanesValid, 0);
-  const int start = v.m_nStartRed;
+  const int start = v.Params().m_nStartRed;
   v.CycleStep();
   v.OnCycle();
   v.OnColorMessage(kColorNotifyMessage, kCodeForward);
-  EXPECT_EQ(v.m_nStartRed, start);
+  EXPECT_EQ(v.Params().m_nStartRed, start);
   EXPECT_EQ(v.m_bCycling, 0);
   v.OnSeparationOrder(1);  // only recorded, for the next render
-  EXPECT_EQ(v.m_nSeparationOrder, 1);
+  EXPECT_EQ(v.Params().m_nSeparationOrder, 1);
 }
 
 }  // namespace

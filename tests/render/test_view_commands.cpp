@@ -30,16 +30,16 @@ TEST_F(ViewCommands, APaintedSelectionSnapsMovesTheCentreAndReportsIt) {
   EXPECT_DOUBLE_EQ(v.m_dSelRight, left + width * (203.0 / 321));
   EXPECT_DOUBLE_EQ(v.m_dSelTop, top - height * (60.0 / 241));
   EXPECT_DOUBLE_EQ(v.m_dSelBottom, top - height * (140.0 / 241));
-  EXPECT_DOUBLE_EQ(v.m_dCenterX, v.m_dSelLeft + (v.m_dSelRight - v.m_dSelLeft) / 2);
-  EXPECT_DOUBLE_EQ(v.m_dCenterY, v.m_dSelBottom + (v.m_dSelTop - v.m_dSelBottom) / 2);
+  EXPECT_DOUBLE_EQ(v.Params().m_dCenterX, v.m_dSelLeft + (v.m_dSelRight - v.m_dSelLeft) / 2);
+  EXPECT_DOUBLE_EQ(v.Params().m_dCenterY, v.m_dSelBottom + (v.m_dSelTop - v.m_dSelBottom) / 2);
   EXPECT_EQ(v.m_dSavedCenterX, 0);
 
   const double r = (std::fabs(v.m_dSelRight - v.m_dSelLeft) / 2 +
                     std::fabs(v.m_dSelTop - v.m_dSelBottom) / 2) / 2;
   char expected[256];
   std::snprintf(expected, sizeof expected,
-                "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, Mn=%f", v.m_dCenterX,
-                v.m_dCenterY, v.m_dSelLeft, v.m_dSelTop, v.m_dSelRight, v.m_dSelBottom, 2 / r);
+                "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, Mn=%f", v.Params().m_dCenterX,
+                v.Params().m_dCenterY, v.m_dSelLeft, v.m_dSelTop, v.m_dSelRight, v.m_dSelBottom, 2 / r);
   ASSERT_FALSE(m_platform.m_statusTexts.empty());
   EXPECT_EQ(m_platform.m_statusTexts.back(), expected);
   EXPECT_EQ(m_platform.m_captions.back(), "Untitled - ");
@@ -52,39 +52,39 @@ TEST_F(ViewCommands, ASmallSelectionChangesNothing) {
   for (const CRect& rc : {CRect{10, 10, 20, 100}, CRect{10, 10, 100, 20}}) {
     v.OnSelectionDragged(rc);
     v.OnPaint({320, 240}, {0, 0});
-    EXPECT_EQ(v.m_dCenterX, 0);
+    EXPECT_EQ(v.Params().m_dCenterX, 0);
     EXPECT_FALSE(v.HasSelection());
     EXPECT_EQ(m_platform.m_statusTexts.back().find("Mn="), std::string::npos);
   }
 }
 
 TEST_F(ViewCommands, ZoomInPlaceTakesTheSelectionAsTheWindow) {
-  g_bNewViewOnZoom = 0;
+  m_app.g_bNewViewOnZoom = 0;
   CPlovenarView& v = MakeView(320, 240);
   DragAndPaint(v);
   const double l = v.m_dSelLeft, r = v.m_dSelRight, b = v.m_dSelBottom, t = v.m_dSelTop;
   v.OnZoom();
-  EXPECT_EQ(v.m_dLeft, l);
-  EXPECT_EQ(v.m_dJuliaTop, t);
+  EXPECT_EQ(v.Params().m_dLeft, l);
+  EXPECT_EQ(v.Params().m_dJuliaTop, t);
   EXPECT_FALSE(v.HasSelection());
   EXPECT_TRUE(m_doc.m_rcTracker.IsEmpty());
   EXPECT_EQ(v.m_bRenderRequested, 1);
   // The magnification follows from the window and the picture's aspect ratio.
   const double ax = (1 + 320.0 / 240) / 2, ay = (1 + 240.0 / 320) / 2;
   const double rr = ((r - l) / (2 * ax) + (t - b) / (2 * ay)) / 2;
-  EXPECT_DOUBLE_EQ(v.m_dMagnification, 2 / rr);
+  EXPECT_DOUBLE_EQ(v.Params().m_dMagnification, 2 / rr);
   EXPECT_DOUBLE_EQ(v.m_dSavedLeft, -7.0 / 3);
   // In a fresh Julia render a zoom keeps the ±2 window: the selection only moves the
   // centre, and the magnification stays.
-  v.m_bJulia = 1;
-  v.m_bJuliaFixed = 0;
-  v.m_dMagnification = 1;
+  v.Params().m_bJulia = 1;
+  v.Params().m_bJuliaFixed = 0;
+  v.Params().m_dMagnification = 1;
   DragAndPaint(v);
   v.OnZoom();
-  EXPECT_EQ(v.m_dMagnification, 1);
+  EXPECT_EQ(v.Params().m_dMagnification, 1);
   v.ComputeWindow();
-  EXPECT_DOUBLE_EQ(v.m_dLeft, -2 - 1.0 / 3);
-  EXPECT_NE(v.m_dCenterX, 0);
+  EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -2 - 1.0 / 3);
+  EXPECT_NE(v.Params().m_dCenterX, 0);
   // Without a selection Zoom does nothing but empty the tracker.
   v.m_bRenderRequested = 0;
   v.OnZoom();
@@ -96,37 +96,37 @@ TEST_F(ViewCommands, ZoomIntoANewViewLeavesThisOneAsItWas) {
   DragAndPaint(v);
   CPlovenarView* seen = &v;
   double spawnedLeft = 0;
-  m_platform.m_onNewDocument = [&] { spawnedLeft = seen->m_dLeft; };
+  m_platform.m_onNewDocument = [&] { spawnedLeft = seen->Params().m_dLeft; };
   v.OnZoom();
   EXPECT_EQ(m_platform.m_nNewDocuments, 1);
   EXPECT_NE(spawnedLeft, -7.0 / 3);  // during the spawn the window was the selection
-  EXPECT_EQ(g_bSpawnPending, 1);     // the new view's start-up clears it
-  EXPECT_DOUBLE_EQ(v.m_dLeft, -7.0 / 3);
-  EXPECT_EQ(v.m_dCenterX, 0);  // back to the centre before the selection
+  EXPECT_EQ(m_app.g_bSpawnPending, 1);     // the new view's start-up clears it
+  EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3);
+  EXPECT_EQ(v.Params().m_dCenterX, 0);  // back to the centre before the selection
   EXPECT_FALSE(v.HasSelection());
   EXPECT_EQ(v.m_bRenderRequested, 0);
 }
 
 TEST_F(ViewCommands, DrawJuliaInPlaceSeedsFromTheSelectionsMiddle) {
-  g_bNewViewOnZoom = 0;
+  m_app.g_bNewViewOnZoom = 0;
   CPlovenarView& v = MakeView(320, 240);
   DragAndPaint(v);
-  const double cx = v.m_dCenterX, cy = v.m_dCenterY;
+  const double cx = v.Params().m_dCenterX, cy = v.Params().m_dCenterY;
   v.OnDrawJulia();
-  EXPECT_EQ(v.m_bJulia, 1);
-  EXPECT_EQ(v.m_bJuliaFixed, 0);
+  EXPECT_EQ(v.Params().m_bJulia, 1);
+  EXPECT_EQ(v.Params().m_bJuliaFixed, 0);
   EXPECT_EQ(v.m_dJuliaCenterX, cx);
   EXPECT_EQ(v.m_dJuliaCenterY, cy);
-  EXPECT_EQ(v.m_dCenterX, 0);
-  EXPECT_EQ(v.m_dMagnification, 1);
-  EXPECT_EQ(v.m_dJuliaLeft, -1.5);
+  EXPECT_EQ(v.Params().m_dCenterX, 0);
+  EXPECT_EQ(v.Params().m_dMagnification, 1);
+  EXPECT_EQ(v.Params().m_dJuliaLeft, -1.5);
   EXPECT_EQ(v.m_bRenderRequested, 1);
 
   // Its first render uses the ±2 window and settles the constant at completion.
   RenderToEnd(v);
-  EXPECT_EQ(v.m_bJuliaFixed, 1);
-  EXPECT_NEAR(v.m_dJuliaX, cx, 1e-15);  // T = 1, not inside out
-  EXPECT_NEAR(v.m_dJuliaY, cy, 1e-15);
+  EXPECT_EQ(v.Params().m_bJuliaFixed, 1);
+  EXPECT_NEAR(v.Params().m_dJuliaX, cx, 1e-15);  // T = 1, not inside out
+  EXPECT_NEAR(v.Params().m_dJuliaY, cy, 1e-15);
   const std::vector<std::uint8_t> first(m_doc.m_dib.GetBits(),
                                         m_doc.m_dib.GetBits() + 320 * 240 * 3);
   // "Draw" renders the settled set around the centre (0, 0) at magnification 1: the same
@@ -141,60 +141,60 @@ TEST_F(ViewCommands, DrawJuliaIntoANewViewRestoresThisOne) {
   DragAndPaint(v);
   int juliaDuringSpawn = -1, spawnJulia = -1;
   m_platform.m_onNewDocument = [&] {
-    juliaDuringSpawn = m_view->m_bJulia;
-    spawnJulia = g_bSpawnJulia;
+    juliaDuringSpawn = m_view->Params().m_bJulia;
+    spawnJulia = m_app.g_bSpawnJulia;
   };
   v.OnDrawJulia();
   EXPECT_EQ(juliaDuringSpawn, 1);
   EXPECT_EQ(spawnJulia, 1);
-  EXPECT_EQ(g_bSpawnPending, 0);
-  EXPECT_EQ(g_bSpawnJulia, 0);
-  EXPECT_EQ(v.m_bJulia, 0);
-  EXPECT_EQ(v.m_bJuliaFixed, 1);
-  EXPECT_DOUBLE_EQ(v.m_dLeft, -7.0 / 3);
-  EXPECT_EQ(v.m_dCenterX, 0);
-  EXPECT_EQ(v.m_dMagnification, 1);
+  EXPECT_EQ(m_app.g_bSpawnPending, 0);
+  EXPECT_EQ(m_app.g_bSpawnJulia, 0);
+  EXPECT_EQ(v.Params().m_bJulia, 0);
+  EXPECT_EQ(v.Params().m_bJuliaFixed, 1);
+  EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3);
+  EXPECT_EQ(v.Params().m_dCenterX, 0);
+  EXPECT_EQ(v.Params().m_dMagnification, 1);
 }
 
 TEST_F(ViewCommands, SimpleCommands) {
   CPlovenarView& v = MakeView(320, 240);
   v.OnFormula(12);
-  EXPECT_EQ(v.m_nFormula, 12);
-  EXPECT_EQ(v.m_strFormulaTag, "12.) ");
-  EXPECT_EQ(v.m_bJulia, 0);
+  EXPECT_EQ(v.Params().m_nFormula, 12);
+  EXPECT_EQ(v.Params().m_strFormulaTag, "12.) ");
+  EXPECT_EQ(v.Params().m_bJulia, 0);
   EXPECT_EQ(v.m_bRenderRequested, 1);
 
-  v.m_dCenterX = 0.5;
-  v.m_dMagnification = 8;
+  v.Params().m_dCenterX = 0.5;
+  v.Params().m_dMagnification = 8;
   v.OnReset();
-  EXPECT_EQ(v.m_dCenterX, 0);
-  EXPECT_EQ(v.m_dMagnification, 1);
-  EXPECT_DOUBLE_EQ(v.m_dLeft, -7.0 / 3);
+  EXPECT_EQ(v.Params().m_dCenterX, 0);
+  EXPECT_EQ(v.Params().m_dMagnification, 1);
+  EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3);
 
   v.m_bRenderRequested = 0;
   v.OnZeroInit();
-  EXPECT_EQ(v.m_bZeroInit, 1);
+  EXPECT_EQ(v.Params().m_bZeroInit, 1);
   EXPECT_EQ(v.m_bRenderRequested, 0);  // no render for Zero Init
   v.OnInsideOut();
-  EXPECT_EQ(v.m_bInsideOut, 1);
+  EXPECT_EQ(v.Params().m_bInsideOut, 1);
   EXPECT_EQ(v.m_bRenderRequested, 1);
 
-  v.m_bZeroInit = 0;
+  v.Params().m_bZeroInit = 0;
   v.OnOrientation(0, 1);
-  EXPECT_EQ(v.m_dOrientIm, 1);
-  EXPECT_EQ(v.m_bZeroInit, 1);
+  EXPECT_EQ(v.Params().m_dOrientIm, 1);
+  EXPECT_EQ(v.Params().m_bZeroInit, 1);
 
   v.m_bRenderRequested = 0;
   v.m_dSelLeft = 1;
   v.m_dSelRight = 2;
   v.OnClearRectangle();
   EXPECT_FALSE(v.HasSelection());
-  EXPECT_DOUBLE_EQ(v.m_dCenterX, 0);  // middle of the window
+  EXPECT_DOUBLE_EQ(v.Params().m_dCenterX, 0);  // middle of the window
   EXPECT_EQ(m_platform.m_repaints.back(), true);
 }
 
 TEST_F(ViewCommands, ParametersDialog) {
-  g_bNewViewOnZoom = 0;
+  m_app.g_bNewViewOnZoom = 0;
   CPlovenarView& v = MakeView(320, 240);
   CParameterValues values = v.ParameterDialogValues();
   EXPECT_EQ(values.dBailout, 4);
@@ -203,25 +203,25 @@ TEST_F(ViewCommands, ParametersDialog) {
   for (const auto& [typed, stored] : {std::pair{4.9, 4}, std::pair{-3.7, -3}}) {
     values.dBailout = typed;
     v.OnParameters(values);
-    EXPECT_EQ(v.m_nBailout, stored);
+    EXPECT_EQ(v.Params().m_nBailout, stored);
   }
-  EXPECT_EQ(v.m_bJulia, 0);
+  EXPECT_EQ(v.Params().m_bJulia, 0);
 
   // A Julia point typed in Mandelbrot mode becomes the constant of a new Julia set.
   values.dJuliaX = -0.8;
   values.dJuliaY = 0.156;
   v.OnParameters(values);
-  EXPECT_EQ(v.m_bJulia, 1);
-  EXPECT_EQ(v.m_bJuliaFixed, 0);
+  EXPECT_EQ(v.Params().m_bJulia, 1);
+  EXPECT_EQ(v.Params().m_bJuliaFixed, 0);
   EXPECT_EQ(v.m_dJuliaCenterX, -0.8);
   EXPECT_EQ(v.m_dJuliaCenterY, 0.156);
 
   // In Julia mode the typed point replaces the constant directly.
-  v.m_bJuliaFixed = 1;
+  v.Params().m_bJuliaFixed = 1;
   values.dJuliaX = 0.25;
   v.OnParameters(values);
-  EXPECT_EQ(v.m_dJuliaX, 0.25);
-  EXPECT_EQ(v.m_bJulia, 1);
+  EXPECT_EQ(v.Params().m_dJuliaX, 0.25);
+  EXPECT_EQ(v.Params().m_bJulia, 1);
 }
 
 TEST_F(ViewCommands, ImageSizeCommand) {
@@ -230,7 +230,7 @@ TEST_F(ViewCommands, ImageSizeCommand) {
   EXPECT_EQ(v.m_nWidth, 1000);
   EXPECT_EQ(v.m_nHeight, 4);
   EXPECT_EQ(m_doc.m_dib.GetSize(), (CSize{1000, 4}));
-  EXPECT_EQ(g_nDefaultWidth, 1000);
+  EXPECT_EQ(m_app.g_nDefaultWidth, 1000);
   EXPECT_EQ(m_platform.m_frameSizes.back(), (CSize{1040, 64}));
 
   v.OnImageSize(10, 2, 3);  // below 4: the smallest picture instead of none
@@ -250,7 +250,7 @@ TEST_F(ViewCommands, ImageSizeCommand) {
   EXPECT_EQ(v.m_nWidth, 1024);
 
   // The next new view opens at the chosen size.
-  CPlovenarView next(m_doc, m_platform);
+  CPlovenarView next(m_doc, m_platform, m_app);
   EXPECT_EQ(next.m_nWidth, 1024);
   EXPECT_EQ(next.m_nHeight, 768);
 }

@@ -146,7 +146,7 @@ TEST_F(ViewKernel, AntiAliasHalvesWithLowerLeftSampling) {
   RenderToEnd(v);
   EXPECT_EQ(m_doc.m_dib.GetSize(), (CSize{160, 120}));
   EXPECT_EQ(v.m_nWidth, 160);
-  EXPECT_EQ(g_nDefaultWidth, 160);
+  EXPECT_EQ(m_app.g_nDefaultWidth, 160);
   EXPECT_EQ(m_doc.m_nImageHeight, 120);
   EXPECT_EQ(v.m_bAntiAliasPending, 0);
   EXPECT_EQ(m_platform.m_frameSizes.back(), (CSize{200, 180}));

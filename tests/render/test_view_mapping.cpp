@@ -10,35 +10,35 @@ using ViewMapping = CViewTest;
 TEST_F(ViewMapping, DefaultWindowOfA320By240Picture) {
   CPlovenarView& v = MakeView(320, 240);
   v.ComputeWindow();
-  EXPECT_DOUBLE_EQ(v.m_dLeft, -7.0 / 3.0);
-  EXPECT_DOUBLE_EQ(v.m_dRight, 7.0 / 3.0);
-  EXPECT_DOUBLE_EQ(v.m_dBottom, -1.75);
-  EXPECT_DOUBLE_EQ(v.m_dTop, 1.75);
+  EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3.0);
+  EXPECT_DOUBLE_EQ(v.Params().m_dRight, 7.0 / 3.0);
+  EXPECT_DOUBLE_EQ(v.Params().m_dBottom, -1.75);
+  EXPECT_DOUBLE_EQ(v.Params().m_dTop, 1.75);
   v.MapPixel(0, 0);
   EXPECT_DOUBLE_EQ(v.m_c.re, -7.0 / 3.0);
   EXPECT_DOUBLE_EQ(v.m_c.im, -1.75);
   EXPECT_EQ(v.m_z0.re, v.m_c.re);
   EXPECT_EQ(v.m_z0.im, v.m_c.im);
   // Every pixel leaves its c in the Julia fields in Mandelbrot mode.
-  EXPECT_EQ(v.m_dJuliaX, v.m_c.re);
+  EXPECT_EQ(v.Params().m_dJuliaX, v.m_c.re);
 }
 
 TEST_F(ViewMapping, MagnificationFromTheWindowGivesTheMagnificationBack) {
   for (const auto& size : {CSize{320, 240}, CSize{256, 256}, CSize{1000, 4}}) {
     CPlovenarView& v = MakeView(size.cx, size.cy);
-    v.m_dCenterX = 0.3;
-    v.m_dCenterY = -0.2;
-    v.m_dMagnification = 37.5;
+    v.Params().m_dCenterX = 0.3;
+    v.Params().m_dCenterY = -0.2;
+    v.Params().m_dMagnification = 37.5;
     v.ComputeWindow();
-    v.m_dMagnification = 0;
+    v.Params().m_dMagnification = 0;
     v.MagnificationFromWindow();
-    EXPECT_NEAR(v.m_dMagnification, 37.5, 1e-9);
+    EXPECT_NEAR(v.Params().m_dMagnification, 37.5, 1e-9);
   }
   CPlovenarView& v = MakeView();
-  v.m_dLeft = v.m_dRight = 1;
-  v.m_dBottom = v.m_dTop = 1;
+  v.Params().m_dLeft = v.Params().m_dRight = 1;
+  v.Params().m_dBottom = v.Params().m_dTop = 1;
   v.MagnificationFromWindow();
-  EXPECT_EQ(v.m_dMagnification, 0);  // a window without extent
+  EXPECT_EQ(v.Params().m_dMagnification, 0);  // a window without extent
 }
 
 TEST_F(ViewMapping, CoordinatesNearZeroBecomePlusOrMinus1e50) {
@@ -48,7 +48,7 @@ TEST_F(ViewMapping, CoordinatesNearZeroBecomePlusOrMinus1e50) {
   EXPECT_EQ(v.m_c.re, 1e-50);
   EXPECT_EQ(v.m_c.im, 1e-50);
   EXPECT_EQ(v.m_z0.re, 1e-50);
-  v.m_dLeft = -1e-60;  // a tiny negative real part stays negative
+  v.Params().m_dLeft = -1e-60;  // a tiny negative real part stays negative
   v.MapPixel(0, 120);
   EXPECT_EQ(v.m_c.re, -1e-50);
 }
@@ -60,21 +60,21 @@ TEST_F(ViewMapping, OrientationInsideOutAndZeroInit) {
   const CComplex p = v.m_z0;
 
   // T = i turns c by 90 degrees; without Zero Init z0 stays the point itself.
-  v.m_dOrientRe = 0;
-  v.m_dOrientIm = 1;
+  v.Params().m_dOrientRe = 0;
+  v.Params().m_dOrientIm = 1;
   v.MapPixel(10, 20);
   EXPECT_DOUBLE_EQ(v.m_c.re, -p.im);
   EXPECT_DOUBLE_EQ(v.m_c.im, p.re);
   EXPECT_EQ(v.m_z0.re, p.re);
-  v.m_bZeroInit = 1;
+  v.Params().m_bZeroInit = 1;
   v.MapPixel(10, 20);
   EXPECT_EQ(v.m_z0.re, 0);
   EXPECT_EQ(v.m_z0.im, 0);
   EXPECT_DOUBLE_EQ(v.m_c.re, -p.im);
 
   // Inside out: c = T·(1/p), z0 = 1/p (Zero Init off).
-  v.m_bZeroInit = 0;
-  v.m_bInsideOut = 1;
+  v.Params().m_bZeroInit = 0;
+  v.Params().m_bInsideOut = 1;
   v.MapPixel(10, 20);
   const double d = p.re * p.re + p.im * p.im;
   EXPECT_DOUBLE_EQ(v.m_z0.re, p.re / d);
@@ -85,15 +85,15 @@ TEST_F(ViewMapping, OrientationInsideOutAndZeroInit) {
 
 TEST_F(ViewMapping, AFreshJuliaConstantIsTransformedOnceAndThenKept) {
   CPlovenarView& v = MakeView(320, 240);
-  v.m_bJulia = 1;
-  v.m_bJuliaFixed = 0;
+  v.Params().m_bJulia = 1;
+  v.Params().m_bJuliaFixed = 0;
   v.m_dJuliaCenterX = -0.75;
   v.m_dJuliaCenterY = 0.1;
-  v.m_bInsideOut = 1;
-  v.m_dOrientRe = 0.5;
-  v.m_dOrientIm = 0.5;
+  v.Params().m_bInsideOut = 1;
+  v.Params().m_dOrientRe = 0.5;
+  v.Params().m_dOrientIm = 0.5;
   v.ComputeWindow();
-  EXPECT_DOUBLE_EQ(v.m_dLeft, -2 - 1.0 / 3.0);  // the fixed ±2 window, aspect-corrected
+  EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -2 - 1.0 / 3.0);  // the fixed ±2 window, aspect-corrected
   v.MapPixel(3, 4);
   const CComplex fresh = v.m_c;
   // T·(1/seed) = (0.5 + 0.5i)·(−0.75 − 0.1i)/0.5725
@@ -103,7 +103,7 @@ TEST_F(ViewMapping, AFreshJuliaConstantIsTransformedOnceAndThenKept) {
 
   // Settled: every pixel uses the stored constant unchanged, so redrawing gives the
   // same picture.
-  v.m_bJuliaFixed = 1;
+  v.Params().m_bJuliaFixed = 1;
   for (int x : {0, 100, 319}) {
     v.MapPixel(x, 7);
     EXPECT_EQ(v.m_c.re, fresh.re);

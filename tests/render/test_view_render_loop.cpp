@@ -22,7 +22,7 @@ TEST_F(RenderLoop, A320By240RenderTakesThirtyTicksCountingDown) {
             "max iteration = " + std::to_string(v.m_nMaxIterReached));
   EXPECT_EQ(v.m_bRenderRequested, 0);
   EXPECT_EQ(v.m_bColorPlanesValid, 1);
-  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_FALSE(v.NeedsTicks());
   EXPECT_TRUE(m_platform.m_messages.empty());
 
   // The first paint afterwards writes the caption and the coordinate line.
@@ -73,25 +73,25 @@ TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
       {"defaults", [](CPlovenarView&) {}},
       {"orientation, inside out, zero init",
        [](CPlovenarView& v) {
-         v.m_dOrientRe = 0.6;
-         v.m_dOrientIm = -0.8;
-         v.m_bInsideOut = 1;
-         v.m_bZeroInit = 1;
+         v.Params().m_dOrientRe = 0.6;
+         v.Params().m_dOrientIm = -0.8;
+         v.Params().m_bInsideOut = 1;
+         v.Params().m_bZeroInit = 1;
        }},
       {"fresh Julia, separation off, order RGB",
        [](CPlovenarView& v) {
-         v.m_bJulia = 1;
-         v.m_bJuliaFixed = 0;
+         v.Params().m_bJulia = 1;
+         v.Params().m_bJuliaFixed = 0;
          v.m_dJuliaCenterX = -0.75;
          v.m_dJuliaCenterY = 0.12;
-         v.m_bColorSeparation = 0;
-         v.m_nSeparationOrder = 0;
+         v.Params().m_bColorSeparation = 0;
+         v.Params().m_nSeparationOrder = 0;
        }},
       {"filter and colour method",
        [](CPlovenarView& v) {
-         v.m_nFilter = 2;
-         v.m_nColorMethod = 36;
-         v.m_nStepGreen = -3;
+         v.Params().m_nFilter = 2;
+         v.Params().m_nColorMethod = 36;
+         v.Params().m_nStepGreen = -3;
        }},
   };
   for (const CSettings& s : settings) {
@@ -109,7 +109,7 @@ TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
       RenderToEnd(v);
       bytes[path].assign(m_doc.m_dib.GetBits(), m_doc.m_dib.GetBits() + 64 * 48 * 3);
       planes[path].assign(v.m_planes.Entries(), v.m_planes.Entries() + 64 * 48);
-      juliaX[path] = v.m_dJuliaX;
+      juliaX[path] = v.Params().m_dJuliaX;
     }
     EXPECT_EQ(bytes[0], bytes[1]);
     EXPECT_TRUE(std::equal(planes[0].begin(), planes[0].end(), planes[1].begin(),
@@ -131,7 +131,7 @@ TEST_F(RenderLoop, PassCountsFollowThePictureSize) {
     SCOPED_TRACE(c.w);
     m_platform.m_captions.clear();
     CPlovenarView& v = MakeView(c.w, c.h);
-    v.m_nMaxIter = 1;
+    v.Params().m_nMaxIter = 1;
     v.OnDraw();
     v.OnUpdate(kTickHint);  // set-up and the first pass
     EXPECT_EQ(v.m_nPassCount, c.passes);
@@ -143,7 +143,7 @@ TEST_F(RenderLoop, PassCountsFollowThePictureSize) {
 
 TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
   CPlovenarView& v = MakeView(1028, 1028);
-  v.m_nMaxIter = 1;
+  v.Params().m_nMaxIter = 1;
   v.OnDraw();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.m_nRow, 1026);  // the top row (1027) is done
@@ -163,16 +163,16 @@ TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
 
 TEST_F(RenderLoop, AbortKeepsThePartialPictureAndSettlesAFreshJulia) {
   CPlovenarView& v = MakeView(320, 240);
-  v.m_bJulia = 1;
-  v.m_bJuliaFixed = 0;
+  v.Params().m_bJulia = 1;
+  v.Params().m_bJuliaFixed = 0;
   v.OnDraw();
   for (int i = 0; i < 5; ++i) v.OnUpdate(kTickHint);
   v.OnAbort();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.m_bRenderRequested, 0);
   EXPECT_EQ(v.m_bAbort, 0);
-  EXPECT_EQ(v.m_bJuliaFixed, 1);
-  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_EQ(v.Params().m_bJuliaFixed, 1);
+  EXPECT_FALSE(v.NeedsTicks());
   EXPECT_NE(ColorAt(4, 10), TestPattern(4, 10));    // pass 4 ran
   EXPECT_EQ(ColorAt(29, 10), TestPattern(29, 10));  // pass 29 never did
   EXPECT_EQ(m_platform.m_captions.back(), "25");
@@ -187,7 +187,7 @@ TEST_F(RenderLoop, ARequestDuringARenderRestartsFromSetUp) {
   v.OnUpdate(kTickHint);
   EXPECT_EQ(m_platform.m_captions.back(), "29");
   EXPECT_EQ(RenderToEnd(v), 29);
-  EXPECT_EQ(v.m_nFormula, 10);
+  EXPECT_EQ(v.Params().m_nFormula, 10);
 }
 
 TEST_F(RenderLoop, AFailedPixelWriteStopsTheRender) {
@@ -201,19 +201,19 @@ TEST_F(RenderLoop, AFailedPixelWriteStopsTheRender) {
   EXPECT_EQ(m_platform.m_messages[1], "Error writing to DIB");
   EXPECT_EQ(v.m_bRenderRequested, 0);
   EXPECT_EQ(v.m_bRenderStarted, 0);
-  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_FALSE(v.NeedsTicks());
 }
 
 TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   CPlovenarView& v = MakeView(160, 120);
-  v.m_nFilter = 29;
+  v.Params().m_nFilter = 29;
   v.OnDraw();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.m_bOrbitStats, 0);
   EXPECT_EQ(v.m_pOrbitA, nullptr);
 
-  v.m_nFilter = 27;
-  v.m_nFdVariant = 8;
+  v.Params().m_nFilter = 27;
+  v.Params().m_nFdVariant = 8;
   v.OnDraw();
   RenderToEnd(v);
   EXPECT_EQ(v.m_bOrbitStats, 1);
@@ -224,7 +224,7 @@ TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
 
   // A variant outside 1..10 (only a parameter file can bring one) is reported once per
   // render, not for every pixel; the pixels take index n and channel 0.
-  v.m_nFdVariant = 0;
+  v.Params().m_nFdVariant = 0;
   v.OnDraw();
   RenderToEnd(v);
   EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"FD Error"});
@@ -234,7 +234,7 @@ TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   m_platform.m_messages.clear();
 
   // A limit that cannot be had is refused with a message instead of a crash.
-  v.m_nMaxIter = 2000000000;
+  v.Params().m_nMaxIter = 2000000000;
   v.OnDraw();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.m_bRenderRequested, 0);

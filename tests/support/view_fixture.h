@@ -1,5 +1,5 @@
-// A document with its view on a recording platform, and the application-wide values
-// reset for every test.
+// A document with its view on a recording platform, and fresh application-wide values
+// for every test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "persist/plovenar_doc.h"
-#include "render/app_globals.h"
+#include "render/app_values.h"
 #include "render/plovenar_view.h"
 #include "support/fake_platform.h"
 
@@ -26,37 +26,23 @@ inline std::filesystem::path MakeTestDirectory() {
   return dir;
 }
 
-inline void ResetAppGlobals(const std::filesystem::path& dir) {
-  g_nDefaultWidth = 320;
-  g_nDefaultHeight = 240;
-  g_bNewViewOnZoom = 1;
-  g_bSpawnPending = 0;
-  g_bSpawnJulia = 0;
-  g_bBusy = 0;
-  g_bSessionFiles = 0;
-  g_strTransferFile = (dir / "Gorvel.tmp").string();
-  g_strSessionParams = (dir / "Gorvel.plv").string();
-  g_strSessionColors = (dir / "Gorvel.clr").string();
-}
-
 class CViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_dir = MakeTestDirectory();
-    ResetAppGlobals(m_dir);
+    m_app.g_strTransferFile = PathOf("Gorvel.tmp");
+    m_app.g_strSessionParams = PathOf("Gorvel.plv");
+    m_app.g_strSessionColors = PathOf("Gorvel.clr");
   }
-  void TearDown() override {
-    ResetAppGlobals(m_dir);
-    std::filesystem::remove_all(m_dir);
-  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
 
   std::string PathOf(const char* name) const { return (m_dir / name).string(); }
 
   // A view of w × h with its document's picture made at that size.
   CPlovenarView& MakeView(int w = 320, int h = 240) {
-    g_nDefaultWidth = w;
-    g_nDefaultHeight = h;
-    m_view = std::make_unique<CPlovenarView>(m_doc, m_platform);
+    m_app.g_nDefaultWidth = w;
+    m_app.g_nDefaultHeight = h;
+    m_view = std::make_unique<CPlovenarView>(m_doc, m_platform, m_app);
     EXPECT_EQ(m_view->m_formulaLib.Status(), CFormulaLibrary::EStatus::Loaded);
     EXPECT_EQ(m_doc.m_dib.Create(w, h), 1);
     return *m_view;
@@ -102,6 +88,7 @@ class CViewTest : public ::testing::Test {
   }
 
   std::filesystem::path m_dir;
+  CAppValues m_app;
   CFakePlatform m_platform;
   CPlovenarDoc m_doc{m_platform};
   std::unique_ptr<CPlovenarView> m_view;

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "persist/session.h"
+#include "session/session.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -23,18 +23,18 @@ class Session : public CViewTest {
     fs::current_path(m_dir);
   }
   void TearDown() override {
-    EndSession(m_platform);
+    m_session.End(m_platform);
     fs::current_path(m_old);
     CViewTest::TearDown();
   }
 
   // A new empty document in the session, as File New makes it, and its view's start-up.
   CPlovenarView& NewDocumentView() {
-    m_docs.push_back(std::make_unique<CPlovenarDoc>(m_platform));
-    m_docs.back()->NewDocument();
-    m_views.push_back(std::make_unique<CPlovenarView>(*m_docs.back(), m_platform));
-    m_views.back()->OnInitialUpdate();
-    return *m_views.back();
+    CPlovenarDoc& doc = m_session.NewDocument(m_platform);
+    doc.NewDocument();
+    CPlovenarView& view = m_session.NewView(doc, m_platform);
+    view.OnInitialUpdate();
+    return view;
   }
 
   // What the start-up posted, delivered; then the render run to its end.
@@ -43,26 +43,27 @@ class Session : public CViewTest {
     RenderToEnd(v);
   }
 
+  CAppValues& Values() { return m_session.Values(); }
+
   fs::path m_old;
-  std::vector<std::unique_ptr<CPlovenarDoc>> m_docs;
-  std::vector<std::unique_ptr<CPlovenarView>> m_views;
+  CSession m_session;
 };
 
 TEST_F(Session, AFirstStartRendersAndLeavesTheSeedFiles) {
-  ASSERT_TRUE(StartSession(m_platform));
+  ASSERT_TRUE(m_session.Start(m_platform));
   EXPECT_TRUE(fs::exists(m_dir / "Gorvel.tmp"));
-  EXPECT_EQ(g_strTransferFile, (m_dir / "Gorvel.tmp").string());
-  EXPECT_EQ(g_strSessionParams, "Gorvel.plv");  // absent at start: the bare name
+  EXPECT_EQ(Values().g_strTransferFile, (m_dir / "Gorvel.tmp").string());
+  EXPECT_EQ(Values().g_strSessionParams, "Gorvel.plv");  // absent at start: the bare name
 
   CPlovenarView& v = NewDocumentView();
   EXPECT_EQ(ReadAll(m_dir / "Gorvel.clr"), "143\r\n58\r\n27\r\n2\r\n2\r\n2\r\n");
-  EXPECT_EQ(g_strSessionColors, (m_dir / "Gorvel.clr").string());
+  EXPECT_EQ(Values().g_strSessionColors, (m_dir / "Gorvel.clr").string());
   EXPECT_EQ(m_platform.m_postedCommands, std::vector<int>{kCommandFormulaBase + 1});
   EXPECT_EQ(m_platform.m_frameSizes.back(), (CSize{360, 300}));
 
   RunPostedAndRender(v);
-  EXPECT_EQ(v.m_nFormula, 1);
-  EXPECT_EQ(v.m_dMagnification, 1);
+  EXPECT_EQ(v.Params().m_nFormula, 1);
+  EXPECT_EQ(v.Params().m_dMagnification, 1);
   EXPECT_TRUE(fs::exists(m_dir / "Gorvel.bmp"));
   EXPECT_EQ(ReadAll(m_dir / "Gorvel.plv").substr(0, 9), "1.) \r\n1\r\n");
   EXPECT_EQ(fs::file_size(m_dir / "Gorvel.bmp"), 230454u);
@@ -74,32 +75,32 @@ TEST_F(Session, AFirstStartRendersAndLeavesTheSeedFiles) {
   RenderToEnd(v);
   EXPECT_EQ(fs::last_write_time(m_dir / "Gorvel.bmp"), written);
 
-  EndSession(m_platform);
+  m_session.End(m_platform);
   EXPECT_FALSE(fs::exists(m_dir / "Gorvel.tmp"));
   EXPECT_TRUE(fs::exists(m_dir / "Gorvel.plv"));
   EXPECT_TRUE(fs::exists(m_dir / "Gorvel.clr"));
 }
 
 TEST_F(Session, TheNextStartShowsTheSeedPictureWithoutRendering) {
-  ASSERT_TRUE(StartSession(m_platform));
+  ASSERT_TRUE(m_session.Start(m_platform));
   RunPostedAndRender(NewDocumentView());
-  EndSession(m_platform);
+  m_session.End(m_platform);
 
-  ASSERT_TRUE(StartSession(m_platform));
-  EXPECT_EQ(g_strSessionParams, (m_dir / "Gorvel.plv").string());
+  ASSERT_TRUE(m_session.Start(m_platform));
+  EXPECT_EQ(Values().g_strSessionParams, (m_dir / "Gorvel.plv").string());
   m_platform.m_postedCommands.clear();
   CPlovenarView& v = NewDocumentView();
   EXPECT_EQ(v.m_bRenderRequested, 0);
   EXPECT_TRUE(m_platform.m_postedCommands.empty());
   EXPECT_EQ(v.m_bColorPlanesValid, 0);
-  EXPECT_EQ(v.m_strFormulaTag, "1.) ");
+  EXPECT_EQ(v.Params().m_strFormulaTag, "1.) ");
   EXPECT_EQ(v.GetDocument().m_strImagePath, (m_dir / "Gorvel.bmp").string());
   EXPECT_EQ(v.GetDocument().m_dib.GetSize(), (CSize{320, 240}));
   EXPECT_EQ(v.m_nSizePreset, 10);
 }
 
 TEST_F(Session, AMissingSeedPictureIsReportedAndRenderedAgain) {
-  ASSERT_TRUE(StartSession(m_platform));
+  ASSERT_TRUE(m_session.Start(m_platform));
   RunPostedAndRender(NewDocumentView());
   fs::remove(m_dir / "Gorvel.bmp");
   CPlovenarView& v = NewDocumentView();
@@ -111,16 +112,16 @@ TEST_F(Session, AMissingSeedPictureIsReportedAndRenderedAgain) {
 
 TEST_F(Session, AnExistingColorFileGivesTheColors) {
   std::ofstream(m_dir / "Gorvel.clr") << "10\n20\n30\n1\n1\n1\n";
-  ASSERT_TRUE(StartSession(m_platform));
-  EXPECT_EQ(g_strSessionColors, (m_dir / "Gorvel.clr").string());
+  ASSERT_TRUE(m_session.Start(m_platform));
+  EXPECT_EQ(Values().g_strSessionColors, (m_dir / "Gorvel.clr").string());
   CPlovenarView& v = NewDocumentView();
-  EXPECT_EQ(v.m_nStartGreen, 20);
-  EXPECT_EQ(v.m_nStepRed, 1);
+  EXPECT_EQ(v.Params().m_nStartGreen, 20);
+  EXPECT_EQ(v.Params().m_nStepRed, 1);
   EXPECT_EQ(m_platform.m_postedCommands, std::vector<int>{kCommandFormulaBase + 1});
 }
 
 TEST_F(Session, AColorFileThatCannotBeCreatedStopsTheStart) {
-  ASSERT_TRUE(StartSession(m_platform));
+  ASSERT_TRUE(m_session.Start(m_platform));
   fs::create_directories(m_dir / "Gorvel.clr" / "in-the-way");  // a folder of that name
   CPlovenarView& v = NewDocumentView();
   ASSERT_FALSE(m_platform.m_messages.empty());
@@ -131,15 +132,15 @@ TEST_F(Session, AColorFileThatCannotBeCreatedStopsTheStart) {
 
 TEST_F(Session, TheTransferFileMustBeCreatedAndIsRemovedAtExit) {
   fs::create_directories(m_dir / "Gorvel.tmp" / "x");
-  EXPECT_FALSE(StartSession(m_platform));
+  EXPECT_FALSE(m_session.Start(m_platform));
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(), "Error, Opening File:Gorvel.tmp");
   fs::remove_all(m_dir / "Gorvel.tmp");
 
-  ASSERT_TRUE(StartSession(m_platform));
+  ASSERT_TRUE(m_session.Start(m_platform));
   fs::remove(m_dir / "Gorvel.tmp");
   fs::create_directories(m_dir / "Gorvel.tmp" / "x");  // cannot be removed now
-  EndSession(m_platform);
+  m_session.End(m_platform);
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(),
             "File: " + (m_dir / "Gorvel.tmp").string() + " cannot be removed");

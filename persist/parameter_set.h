@@ -1,0 +1,40 @@
+// CParameterSet: everything that describes one fractal, the values the parameter file
+// stores plus the magnification. A view owns one; the files read and write it whole.
+#pragma once
+
+#include <string>
+
+struct CParameterSet {
+  std::string m_strFormulaTag;  // "1.) ".."60.) ", shown in the caption; empty until chosen
+  int m_nFormula = 1;           // 1..60
+  int m_bJulia = 0;             // Julia mode (1) or Mandelbrot mode (0)
+  int m_bJuliaFixed = 1;        // 0 from "Draw Julia" until its first render ends
+  int m_nMaxIter = 128;         // iteration limit
+  int m_nStartRed = 143, m_nStartGreen = 58, m_nStartBlue = 27;  // colour start values
+  int m_nStepRed = 2, m_nStepGreen = 2, m_nStepBlue = 2;         // colour steps
+  int m_nBailout = 4;
+  // The plane window; a render rebuilds it from centre and magnification.
+  double m_dLeft = -2.0, m_dBottom = -2.0, m_dRight = 2.0, m_dTop = 2.0;
+  // The Julia rectangle, whose centre carries the Julia constant to another window.
+  double m_dJuliaLeft = -1.5, m_dJuliaBottom = -1.5, m_dJuliaRight = 1.5, m_dJuliaTop = 1.5;
+  double m_dCenterX = 0, m_dCenterY = 0;
+  double m_dJuliaX = 0, m_dJuliaY = 0;  // the Julia constant as last used; 0 before a render
+  double m_dBayFactor1 = 1.0, m_dBayFactor2 = 1.0;
+  int m_nThirdComponent = 0;  // stored with the set, read by nothing
+  double m_dStrands = 0.02;   // trap width of the filters
+  int m_bInsideOut = 0;       // c and z0 replaced by their reciprocals
+  int m_bZeroInit = 0;        // z0 = 0 in Mandelbrot mode
+  double m_dReservedReal = 1e-11;  // stored with the set, read by nothing
+  int m_nFilter = 0;               // 0..38
+  int m_nSeparationOrder = 4;      // "RGB", "RBG", "GRB", "GBR", "BRG", "BGR"
+  double m_dLowerWatermark = 20.0, m_dUpperWatermark = 150.0;
+  double m_dOrientRe = 1.0, m_dOrientIm = 0.0;  // the orientation factor T
+  int m_bColorSeparation = 1;  // channels from the engine's three values, or all from the index
+  int m_nFdVariant = 0;        // 1..10 for the fractal-dimension filters
+  int m_nColorMethod = 0;      // 0..39
+  // Not in the file: derived from the window whenever a file is read. The window's
+  // half-extent before aspect correction is 2 / m_dMagnification.
+  double m_dMagnification = 1.0;
+
+  bool operator==(const CParameterSet&) const = default;
+};

@@ -1,0 +1,18 @@
+// CAppValues: the few values every window of one run shares. The session owns one and
+// hands it to each view; nothing else holds application-wide state.
+#pragma once
+
+#include <string>
+
+struct CAppValues {
+  int g_nDefaultWidth = 320;   // size of the next new view
+  int g_nDefaultHeight = 240;
+  int g_bNewViewOnZoom = 1;    // Zoom and Draw Julia open a new window
+  int g_bSpawnPending = 0;     // a new window is being opened from the transfer file
+  int g_bSpawnJulia = 0;       // ... and it is a Julia spawn
+  int g_bSessionFiles = 0;     // a windowed session keeps its fixed-name files (seed picture
+                               // and parameters); command-line renders never do
+  std::string g_strTransferFile = "Gorvel.tmp";
+  std::string g_strSessionParams = "Gorvel.plv";
+  std::string g_strSessionColors = "Gorvel.clr";
+};
