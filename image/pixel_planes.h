@@ -14,6 +14,8 @@ struct CPlaneEntry {
   std::int32_t nChannel1;  // channel values, truncated toward zero
   std::int32_t nChannel2;
   std::int32_t nChannel3;
+
+  bool operator==(const CPlaneEntry&) const = default;
 };
 
 class CPixelPlanes {

@@ -40,8 +40,11 @@ CFormulaLibrary::EStatus CFormulaLibrary::Load() {
 
 CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
   Release();
-  // A path with a slash is opened as given; dlopen searches no folders for it.
-  m_hFormulaLib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A path with a slash is opened as given; dlopen searches no folders for it. The library
+  // stays loaded once it has been: its settings live in thread-local storage, and after
+  // the last view had unloaded it, a library loaded again could give _initialize and
+  // _formulae different records, so the next view rendered with settings it never set.
+  m_hFormulaLib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!m_hFormulaLib) {
     // dlopen leaves no error number of its own: tell a missing or unreadable file from
     // one that is there but no loadable library.

@@ -20,6 +20,7 @@
 #include "persist/parameter_set.h"
 #include "render/app_values.h"
 #include "render/color_controls_dlg.h"
+#include "render/engine_settings.h"
 #include "render/formula_library.h"
 #include "render/kernel_dlg.h"
 #include "render/pixel_rules.h"
@@ -198,6 +199,7 @@ class CPlovenarView {
   int m_bOrbitStats = 0;
   std::unique_ptr<double[]> m_pOrbitA, m_pOrbitB;
   int m_nOrbitArraySize = 0;  // elements in each orbit array
+  CEngineSettings m_engineSettings;  // taken at set-up, handed to the engine every step
   bool m_bFdErrorShown = false;  // "FD Error" was reported in this render
   EngineResult m_result{};
   int m_nIterations = 0;

@@ -48,6 +48,7 @@ void CPlovenarView::RenderTick() {
 
 bool CPlovenarView::RenderStep() {
   if (m_bRenderStarted == 0 && !SetUp()) return false;
+  if (!m_bKernelPass) HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
   UpdatePlaneTables();
   RunUnit();
   Progress();
@@ -108,10 +109,12 @@ bool CPlovenarView::SetUp() {
   }
   m_nMaxIterReached = 0;
   m_bFdErrorShown = false;
-  m_formulaLib.Initialize()(m_params.m_bJulia, m_params.m_bJuliaFixed, m_params.m_dStrands, m_params.m_dBayFactor1,
-                            m_params.m_dBayFactor2, m_params.m_dLowerWatermark, m_params.m_dUpperWatermark,
-                            m_pOrbitA.get(), m_pOrbitB.get(), m_params.m_nStepRed, m_params.m_nStepGreen,
-                            m_params.m_nStepBlue, m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue);
+  const CParameterSet& p = m_params;
+  m_engineSettings = {p.m_bJulia,          p.m_bJuliaFixed,     p.m_dStrands,
+                      p.m_dBayFactor1,     p.m_dBayFactor2,     p.m_dLowerWatermark,
+                      p.m_dUpperWatermark, m_pOrbitA.get(),     m_pOrbitB.get(),
+                      p.m_nStepRed,        p.m_nStepGreen,      p.m_nStepBlue,
+                      p.m_nStartRed,       p.m_nStartGreen,     p.m_nStartBlue};
   return true;
 }
 

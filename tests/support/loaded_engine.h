@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/engine_settings.h"
 #include "render/formula_library.h"
 
 struct CEngineCall {
@@ -16,21 +17,6 @@ struct CEngineCall {
   double z0x = 0, z0y = 0;
 };
 
-// The configuration _initialize receives; the defaults are a new view's.
-struct CEngineSettings {
-  int bJulia = 0;
-  int bJuliaFixed = 1;
-  double dStrands = 0.02;
-  double dBayFactor1 = 1.0;
-  double dBayFactor2 = 1.0;
-  double dLowerWatermark = 20.0;
-  double dUpperWatermark = 150.0;
-  double* pOrbitX = nullptr;
-  double* pOrbitY = nullptr;
-  int nStepRed = 2, nStepGreen = 2, nStepBlue = 2;
-  int nStartRed = 143, nStartGreen = 58, nStartBlue = 27;
-};
-
 class CLoadedEngine {
  public:
   static CFormulaLibrary& Library() {
@@ -40,10 +26,7 @@ class CLoadedEngine {
   }
 
   static void Initialize(const CEngineSettings& e = {}) {
-    Library().Initialize()(e.bJulia, e.bJuliaFixed, e.dStrands, e.dBayFactor1, e.dBayFactor2,
-                           e.dLowerWatermark, e.dUpperWatermark, e.pOrbitX, e.pOrbitY,
-                           e.nStepRed, e.nStepGreen, e.nStepBlue, e.nStartRed, e.nStartGreen,
-                           e.nStartBlue);
+    HandToEngine(Library().Initialize(), e);
   }
 
   static EngineResult Evaluate(const CEngineCall& call) {
