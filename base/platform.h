@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/geometry.h"
 
@@ -11,8 +12,14 @@ class CPlatform {
  public:
   virtual ~CPlatform() = default;
 
-  // A modal message with an OK button, a warning icon and the caption "Plovenar".
-  virtual void MessageBox(const std::string& text) = 0;
+  // A modal message with an OK button, a warning icon and the caption "Plovenar". While a
+  // step of work holds this platform's messages (CMessageHold), they wait, in order, and
+  // are shown when the step has returned.
+  void MessageBox(const std::string& text);
+
+  // True while a message is on screen. A modal box runs an event loop of its own, which
+  // may deliver idle ticks: no step of work may begin then.
+  bool IsShowingMessage() const { return m_nShowing > 0; }
 
   // The busy cursor during long synchronous work; calls nest.
   virtual void BeginWaitCursor() = 0;
@@ -53,6 +60,33 @@ class CPlatform {
 
   // Adds a document path to the recent-file list.
   virtual void AddToRecentFiles(const std::string& strPath) = 0;
+
+ protected:
+  // Shows one message and returns when the user has closed it.
+  virtual void ShowMessageBox(const std::string& text) = 0;
+
+ private:
+  friend class CMessageHold;
+  void ShowHeldMessages();
+
+  int m_nHolds = 0;
+  int m_nShowing = 0;
+  std::vector<std::string> m_heldMessages;
+};
+
+// Holds the platform's messages for the lifetime of the guard, so that a step of work
+// finishes before any modal message box opens; guards nest.
+class CMessageHold {
+ public:
+  explicit CMessageHold(CPlatform& platform) : m_platform(platform) { ++m_platform.m_nHolds; }
+  ~CMessageHold() {
+    if (--m_platform.m_nHolds == 0) m_platform.ShowHeldMessages();
+  }
+  CMessageHold(const CMessageHold&) = delete;
+  CMessageHold& operator=(const CMessageHold&) = delete;
+
+ private:
+  CPlatform& m_platform;
 };
 
 // Shows the busy cursor for the lifetime of the guard, so no return path forgets to

@@ -9,7 +9,7 @@
 
 class CConsolePlatform : public CPlatform {
  public:
-  void MessageBox(const std::string& text) override { m_messages.push_back(text); }
+  void ShowMessageBox(const std::string& text) override { m_messages.push_back(text); }
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
   void SetCaption(const std::string&) override {}

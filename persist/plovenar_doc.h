@@ -23,6 +23,9 @@ class CPlovenarDoc {
   // it cannot. The companion parameter file is the view's to write (CPlovenarView::SavePicture).
   bool SaveDocument(const std::string& path);
 
+  // The platform the document and its picture report through.
+  CPlatform& Platform() { return m_platform; }
+
   // The document's path, and its title the file name, as Open and Save As make them.
   void SetPathName(const std::string& path);
 

@@ -32,6 +32,11 @@ std::unique_ptr<double[]> ZeroedDoubles(long long count) {
 
 void CPlovenarView::OnUpdate(int nHint) {
   if (nHint != kTickHint) return;
+  // A message box on screen runs its own event loop, whose idle ticks must not start a
+  // step; the messages of this step wait until it has returned.
+  if (m_platform.IsShowingMessage() || m_doc.Platform().IsShowingMessage()) return;
+  CMessageHold hold(m_platform);
+  CMessageHold holdDocument(m_doc.Platform());
   if (m_bRenderRequested == 0 && m_bCycling == 1) {
     CycleStep();
     return;

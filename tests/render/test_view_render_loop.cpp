@@ -190,6 +190,37 @@ TEST_F(RenderLoop, ARequestDuringARenderRestartsFromSetUp) {
   EXPECT_EQ(v.Params().m_nFormula, 10);
 }
 
+// A message raised inside a step is shown after the step has returned, and while it is
+// on screen the box's own event loop delivers ticks that must not start another step.
+TEST_F(RenderLoop, MessagesWaitForTheStepAndNoStepBeginsWhileOneIsShown) {
+  CPlovenarView& v = MakeView(64, 48);
+  v.Params().m_nFilter = 27;
+  v.Params().m_nFdVariant = 0;  // "FD Error" at the first pixel; the render goes on
+  v.OnDraw();
+  std::size_t captionsWhenShown = 0, repaintsWhenShown = 0;
+  bool bRequestedWhenShown = false;
+  int nNestedTicks = 0;
+  m_platform.m_onMessage = [&](const std::string&) {
+    captionsWhenShown = m_platform.m_captions.size();
+    repaintsWhenShown = m_platform.m_repaints.size();
+    bRequestedWhenShown = v.m_bRenderRequested != 0;
+    for (int i = 0; i < 3; ++i, ++nNestedTicks) v.OnUpdate(kTickHint);
+    EXPECT_EQ(m_platform.m_captions.size(), captionsWhenShown) << "a step ran inside the box";
+    EXPECT_EQ(m_platform.m_repaints.size(), repaintsWhenShown);
+  };
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"FD Error"});
+  EXPECT_EQ(nNestedTicks, 3);
+  EXPECT_EQ(captionsWhenShown, 1u);  // the step had finished: its progress was shown
+  EXPECT_EQ(repaintsWhenShown, 1u);
+  EXPECT_TRUE(bRequestedWhenShown);
+  EXPECT_EQ(v.m_nPass, 1);  // the nested ticks did nothing
+  m_platform.m_onMessage = nullptr;
+  EXPECT_EQ(RenderToEnd(v), 29);
+}
+
+// Messages that stop a render keep their order and their effect when they wait for the
+// end of the step.
 TEST_F(RenderLoop, AFailedPixelWriteStopsTheRender) {
   CPlovenarView& v = MakeView(320, 240);
   ASSERT_EQ(m_doc.m_dib.Create(8, 8), 1);  // smaller than the view

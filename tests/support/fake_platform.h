@@ -9,7 +9,10 @@
 
 class CFakePlatform : public CPlatform {
  public:
-  void MessageBox(const std::string& text) override { m_messages.push_back(text); }
+  void ShowMessageBox(const std::string& text) override {
+    m_messages.push_back(text);
+    if (m_onMessage) m_onMessage(text);
+  }
   void BeginWaitCursor() override { ++m_nWaitDepth; ++m_nWaitCalls; }
   void EndWaitCursor() override { --m_nWaitDepth; }
   void SetCaption(const std::string& text) override { m_captions.push_back(text); }
@@ -56,6 +59,7 @@ class CFakePlatform : public CPlatform {
   CSize m_mainWindow{1280, 1024};
   int m_nNewDocuments = 0;
   std::function<void()> m_onNewDocument;  // runs inside OpenNewDocument
+  std::function<void(const std::string&)> m_onMessage;  // runs while a message is shown
   int m_nWaitDepth = 0;  // 0 whenever every busy cursor has been restored
   int m_nWaitCalls = 0;
 };
