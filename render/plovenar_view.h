@@ -180,7 +180,7 @@ class CPlovenarView {
   int m_nSizePreset = 0;
   int m_bShowSelBox = 1;
   int m_bSelPending = 0;
-  CRect m_rcSel, m_rcLastSel;
+  CRect m_rcSel;
   double m_dSelLeft = 0, m_dSelRight = 0, m_dSelBottom = 0, m_dSelTop = 0;
   double m_dSavedLeft = 0, m_dSavedRight = 0, m_dSavedBottom = 0, m_dSavedTop = 0;
   double m_dSavedCenterX = 0, m_dSavedCenterY = 0;
@@ -197,21 +197,12 @@ class CPlovenarView {
   int m_nRow = 0;
   int m_nX = 0, m_nY = 0;
   int m_bOrbitStats = 0;
-  std::unique_ptr<double[]> m_pOrbitA, m_pOrbitB;
-  int m_nOrbitArraySize = 0;  // elements in each orbit array
-  CEngineSettings m_engineSettings;  // taken at set-up, handed to the engine every step
-  bool m_bFdErrorShown = false;  // "FD Error" was reported in this render
-  EngineResult m_result{};
-  int m_nIterations = 0;
   double m_dChannel1 = 0, m_dChannel2 = 0, m_dChannel3 = 0;
   int m_nRed = 0, m_nGreen = 0, m_nBlue = 0;
   CComplex m_c, m_z0;
-  int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
 
-  // ---- Per-pixel planes (pictures up to 1024 × 1024): index and channels of each pixel,
-  // for the size m_nPlaneWidth × m_nPlaneHeight they were made for.
+  // ---- Per-pixel planes (pictures up to 1024 × 1024): index and channels of each pixel.
   CPixelPlanes m_planes;
-  int m_nPlaneWidth = 0, m_nPlaneHeight = 0;
   int m_bColorPlanesValid = 0;
   int m_bCycleUpRed = 1, m_bCycleUpGreen = 1, m_bCycleUpBlue = 1;
   int m_bCycleForward = 1;  // the mode "Forward" (1) or "Reverse" (0)
@@ -220,7 +211,6 @@ class CPlovenarView {
   int m_bPresetEdge = 0, m_bPresetSharpen = 0, m_bPresetEmboss = 0, m_bPresetBlur = 0,
       m_bPresetAverage = 0;
   int m_bTraceContour = 0;
-  std::string m_strKernelTitle;
   std::string m_strWorkName;  // the file last written or proposed
 
   // ---- The modeless dialogs (their logic; the shell displays them)
@@ -229,6 +219,11 @@ class CPlovenarView {
 
   // ---- Binding of frm_core
   CFormulaLibrary m_formulaLib;
+
+  // ---- What the render loop keeps to itself, readable for tests and the status line
+  int MaxIterReached() const { return m_nMaxIterReached; }
+  const double* OrbitArrayA() const { return m_pOrbitA.get(); }
+  int OrbitArraySize() const { return m_nOrbitArraySize; }
 
  private:
   void BindFormulaLibrary(const std::string& strLibraryPath);
@@ -273,6 +268,19 @@ class CPlovenarView {
   void SelectionToPlane(CSize offset, CSize scroll, bool bPrinting);
 
   CParameterSet m_params;
+  CRect m_rcLastSel;  // the selection of the previous mouse press
+  std::string m_strKernelTitle;
+  int m_nPlaneWidth = 0, m_nPlaneHeight = 0;  // the size the planes were made for
+
+  // Render internals.
+  std::unique_ptr<double[]> m_pOrbitA, m_pOrbitB;  // the orbit samples of one pixel
+  int m_nOrbitArraySize = 0;                       // elements in each orbit array
+  CEngineSettings m_engineSettings;  // taken at set-up, handed to the engine every step
+  bool m_bFdErrorShown = false;      // "FD Error" was reported in this render
+  EngineResult m_result{};           // the engine's record of the current pixel
+  int m_nIterations = 0;             // its colour index
+  int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
+
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;
   CAppValues& m_app;

@@ -19,7 +19,7 @@ TEST_F(RenderLoop, A320By240RenderTakesThirtyTicksCountingDown) {
   for (int i = 0; i < 30; ++i) EXPECT_EQ(m_platform.m_captions[i], std::to_string(29 - i));
   EXPECT_EQ(m_platform.m_repaints.size(), 31u);  // one per pass, one at completion
   EXPECT_EQ(m_platform.m_statusTexts.back(),
-            "max iteration = " + std::to_string(v.m_nMaxIterReached));
+            "max iteration = " + std::to_string(v.MaxIterReached()));
   EXPECT_EQ(v.m_bRenderRequested, 0);
   EXPECT_EQ(v.m_bColorPlanesValid, 1);
   EXPECT_FALSE(v.NeedsTicks());
@@ -241,16 +241,16 @@ TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   v.OnDraw();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.m_bOrbitStats, 0);
-  EXPECT_EQ(v.m_pOrbitA, nullptr);
+  EXPECT_EQ(v.OrbitArrayA(), nullptr);
 
   v.Params().m_nFilter = 27;
   v.Params().m_nFdVariant = 8;
   v.OnDraw();
   RenderToEnd(v);
   EXPECT_EQ(v.m_bOrbitStats, 1);
-  ASSERT_NE(v.m_pOrbitA, nullptr);
-  EXPECT_EQ(v.m_nOrbitArraySize, 129);
-  EXPECT_EQ(v.m_pOrbitA[0], 0.0);
+  ASSERT_NE(v.OrbitArrayA(), nullptr);
+  EXPECT_EQ(v.OrbitArraySize(), 129);
+  EXPECT_EQ(v.OrbitArrayA()[0], 0.0);
   EXPECT_TRUE(m_platform.m_messages.empty());
 
   // A variant outside 1..10 (only a parameter file can bring one) is reported once per
