@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, only those missing.
+# Installs the Debian 12 packages that are missing, for running the program ("run", the
+# default) or for building and running the tests and benchmarks as well ("test").
 set -euo pipefail
 
-packages=(g++ cmake ninja-build binutils libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(g++ cmake ninja-build)
+if [[ "${1:-run}" == test ]]; then
+  packages+=(binutils libgtest-dev libgmock-dev libbenchmark-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

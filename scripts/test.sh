@@ -5,14 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DPLOVENAR_BUILD_TESTS=ON -DPLOVENAR_BUILD_BENCH=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVENAR_SANITIZE=ON \
-  -DPLOVENAR_BUILD_BENCH=OFF
+  -DPLOVENAR_BUILD_TESTS=ON -DPLOVENAR_BUILD_BENCH=OFF
 cmake --build build-sanitize
 
 echo "Comparing frm_core results of the optimised and the unoptimised build"

@@ -146,4 +146,46 @@ TEST_F(Session, TheTransferFileMustBeCreatedAndIsRemovedAtExit) {
             "File: " + (m_dir / "Gorvel.tmp").string() + " cannot be removed");
 }
 
+// The session's documents and views: ticks reach only the active document's views, the
+// views are asked whether ticks are still needed, a document closes with its last view,
+// and every new document turns "New view on zoom" on for all windows.
+TEST_F(Session, TicksReachTheActiveDocumentOnly) {
+  Values().g_nDefaultWidth = 64;
+  Values().g_nDefaultHeight = 48;
+  CPlovenarDoc& first = m_session.NewDocument(m_platform);
+  CPlovenarDoc& second = m_session.NewDocument(m_platform);
+  ASSERT_EQ(first.m_dib.Create(64, 48), 1);
+  ASSERT_EQ(second.m_dib.Create(64, 48), 1);
+  CPlovenarView& a = m_session.NewView(first, m_platform);
+  CPlovenarView& b = m_session.NewView(second, m_platform);
+  EXPECT_FALSE(m_session.NeedsTicks());
+  a.OnFormula(1);
+  b.OnFormula(2);
+  EXPECT_TRUE(m_session.NeedsTicks());
+
+  for (int i = 0; i < 5; ++i) m_session.Tick(first);
+  EXPECT_EQ(a.m_nPass, 5);
+  EXPECT_EQ(b.m_bRenderStarted, 0);  // its window is not active: it waits
+  while (a.NeedsTicks()) m_session.Tick(first);
+  EXPECT_TRUE(m_session.NeedsTicks());  // b still has its render ahead
+
+  // A second view of the second document ticks with it; closing the first view keeps
+  // the document, closing the last one closes it.
+  CPlovenarView& b2 = m_session.NewView(second, m_platform);
+  b2.OnFormula(3);
+  m_session.Tick(second);
+  EXPECT_EQ(b.m_nPass, 1);
+  EXPECT_EQ(b2.m_nPass, 1);
+  m_session.CloseView(b);
+  EXPECT_EQ(m_session.Documents().size(), 2u);
+  while (m_session.NeedsTicks()) m_session.Tick(second);
+  m_session.CloseView(b2);
+  EXPECT_EQ(m_session.Documents().size(), 1u);
+  EXPECT_EQ(m_session.Views().size(), 1u);
+
+  Values().g_bNewViewOnZoom = 0;  // as a parameter file with line 38 at 0 leaves it
+  m_session.NewDocument(m_platform);
+  EXPECT_EQ(Values().g_bNewViewOnZoom, 1);
+}
+
 }  // namespace
