@@ -38,8 +38,9 @@ bool CPlovenarView::PlanesFitPicture() const {
 
 void CPlovenarView::RemapColors() {
   if (IsLarge(m_nWidth, m_nHeight) || !PlanesFitPicture()) return;
-  if (!m_doc.m_dib.MapColors(m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue, m_params.m_nStartRed, m_params.m_nStartGreen,
-                             m_params.m_nStartBlue, m_planes, m_params.m_nSeparationOrder)) {
+  if (!m_doc.m_dib.MapColors(m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue,
+                             m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue,
+                             m_planes, m_params.m_nSeparationOrder)) {
     m_platform.MessageBox("Color shift error");
   }
   if (m_pColorDlg->IsOpen()) {
@@ -91,7 +92,8 @@ void CPlovenarView::OnColorControls() {
     m_pColorDlg->Close();
   } else {
     m_pColorDlg->Open({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue},
-                      {m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue}, m_bCycleForward);
+                      {m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue},
+                      m_bCycleForward);
   }
 }
 
@@ -110,8 +112,9 @@ void CPlovenarView::ApplyFromColorDialog() {
   ReadColorFields();
   m_pColorDlg->SetMode(m_bCycleForward);
   if (!PlanesFitPicture()) return;  // the settings are recorded; there is nothing to map
-  if (!m_doc.m_dib.MapColors(m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue, m_params.m_nStartRed, m_params.m_nStartGreen,
-                             m_params.m_nStartBlue, m_planes, m_params.m_nSeparationOrder)) {
+  if (!m_doc.m_dib.MapColors(m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue,
+                             m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue,
+                             m_planes, m_params.m_nSeparationOrder)) {
     m_platform.MessageBox("Color shift error");
   }
   m_platform.Repaint(false);

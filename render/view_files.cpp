@@ -145,7 +145,8 @@ bool CPlovenarView::LoadColorsFrom(const std::string& path) {
   RequestRender();  // the new colours take effect by rendering, not by re-mapping
   if (m_pColorDlg->IsOpen()) {
     m_pColorDlg->Open({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue},
-                      {m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue}, m_bCycleForward);
+                      {m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue},
+                      m_bCycleForward);
     m_pColorDlg->DataExchange();
   }
   return true;

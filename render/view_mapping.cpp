@@ -43,7 +43,9 @@ void CPlovenarView::MagnificationFromWindow() {
 }
 
 // The pixel's lower-left corner.
-double CPlovenarView::PlaneX(int x) const { return m_params.m_dLeft + x * (m_params.m_dRight - m_params.m_dLeft) / m_nWidth; }
+double CPlovenarView::PlaneX(int x) const {
+  return m_params.m_dLeft + x * (m_params.m_dRight - m_params.m_dLeft) / m_nWidth;
+}
 double CPlovenarView::PlaneY(int y) const {
   return m_params.m_dBottom + y * (m_params.m_dTop - m_params.m_dBottom) / m_nHeight;
 }
@@ -54,7 +56,8 @@ void CPlovenarView::MapPixel(int x, int y) { MapPoint({PlaneX(x), PlaneY(y)}); }
 // from tables, made anew whenever the window or the size differs from what they were made
 // for (checked once per work unit; commands only run between units).
 void CPlovenarView::UpdatePlaneTables() {
-  const double window[4] = {m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom, m_params.m_dTop};
+  const double window[4] = {m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom,
+                            m_params.m_dTop};
   if (m_planeX.size() == static_cast<std::size_t>(m_nWidth) &&
       m_planeY.size() == static_cast<std::size_t>(m_nHeight) &&
       std::equal(window, window + 4, m_tableWindow)) {

@@ -36,8 +36,9 @@ void CPlovenarView::KeepPixelColor(const double ch[3], const int rgb[3]) {
 }
 
 void CPlovenarView::ComputeOrbitStatistics() {
-  const COrbitStatistics stats = ::ComputeOrbitStatistics(
-      m_params.m_nFilter, m_params.m_nFdVariant, m_params.m_dBayFactor1, m_pOrbitA.get(), m_pOrbitB.get(), m_nIterations);
+  const COrbitStatistics stats =
+      ::ComputeOrbitStatistics(m_params.m_nFilter, m_params.m_nFdVariant, m_params.m_dBayFactor1,
+                               m_pOrbitA.get(), m_pOrbitB.get(), m_nIterations);
   // Every pixel of such a render fails alike: one message per render, not one per pixel.
   if (stats.bFdError && !m_bFdErrorShown) {
     m_bFdErrorShown = true;
@@ -70,8 +71,9 @@ void CPlovenarView::WritePixel() {
   const int x = m_nX, y = m_nY;
   m_nIterations = 0;
   m_dChannel1 = m_dChannel2 = m_dChannel3 = 0;
-  m_formulaLib.Formulae()(&m_result, m_params.m_nFormula, m_params.m_nFilter, m_params.m_nColorMethod, m_params.m_nBailout,
-                          EngineLimit(), m_c.re, m_c.im, m_z0.re, m_z0.im);
+  m_formulaLib.Formulae()(&m_result, m_params.m_nFormula, m_params.m_nFilter,
+                          m_params.m_nColorMethod, m_params.m_nBailout, EngineLimit(), m_c.re,
+                          m_c.im, m_z0.re, m_z0.im);
   if (x < 0 || x >= m_nWidth) m_platform.MessageBox("1. Error, px is out of range");
   if (y < 0 || y >= m_nHeight) m_platform.MessageBox("1. Error, py is out of range");
   m_nIterations = frm::T(m_result.dIndex);
@@ -85,8 +87,8 @@ void CPlovenarView::WritePixel() {
   }
   double ch[3];
   int rgb[3];
-  ColorRecord(ColorRule(), m_params.m_bColorSeparation, m_nIterations, m_result.dIndex, m_result.dRed,
-               m_result.dGreen, m_result.dBlue, ch, rgb);
+  ColorRecord(ColorRule(), m_params.m_bColorSeparation, m_nIterations, m_result.dIndex,
+              m_result.dRed, m_result.dGreen, m_result.dBlue, ch, rgb);
   KeepPixelColor(ch, rgb);
   if (m_nIterations > m_nMaxIterReached) m_nMaxIterReached = m_nIterations;
   StorePlanes(x, y, m_nIterations, ch);

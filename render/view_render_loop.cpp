@@ -174,8 +174,10 @@ void CPlovenarView::RenderUnitFast() {
   const CMapRule map = MapRule();
   const CColorRule colour = ColorRule();
   const PFN_FORMULAE formulae = m_formulaLib.Formulae();
-  const int nFormula = m_params.m_nFormula, nFilter = m_params.m_nFilter, nColorMethod = m_params.m_nColorMethod;
-  const int nBailout = m_params.m_nBailout, nLimit = EngineLimit(), bSeparation = m_params.m_bColorSeparation;
+  const int nFormula = m_params.m_nFormula, nFilter = m_params.m_nFilter,
+            nColorMethod = m_params.m_nColorMethod;
+  const int nBailout = m_params.m_nBailout, nLimit = EngineLimit(),
+            bSeparation = m_params.m_bColorSeparation;
   const std::size_t w = static_cast<std::size_t>(m_nWidth);
   const double* planeX = m_planeX.data();
   const double* planeY = m_planeY.data();
@@ -242,7 +244,8 @@ void CPlovenarView::Complete() {
   m_bAbort = 0;
   m_bSelPending = 0;
   if (HasPlanes(m_nWidth, m_nHeight) && PlanesFitPicture()) m_bColorPlanesValid = 1;
-  m_params.m_bJuliaFixed = m_params.m_bJulia;  // a first Julia render, finished or not, settles the constant
+  m_params.m_bJuliaFixed =
+      m_params.m_bJulia;  // a first Julia render, finished or not, settles the constant
   SaveSeedOnFirstRun();
   if (m_bKernelPass) CompleteKernelPass(bAborted);
   m_platform.Repaint(false);

@@ -92,8 +92,8 @@ CPaintOverlay CPlovenarView::OnPaint(CSize client, CSize scroll, bool bPrinting)
   } else {
     char text[256];
     std::snprintf(text, sizeof text, "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, M=%f",
-                  m_params.m_dCenterX, m_params.m_dCenterY, m_params.m_dLeft, m_params.m_dTop, m_params.m_dRight, m_params.m_dBottom,
-                  m_params.m_dMagnification);
+                  m_params.m_dCenterX, m_params.m_dCenterY, m_params.m_dLeft, m_params.m_dTop,
+                  m_params.m_dRight, m_params.m_dBottom, m_params.m_dMagnification);
     m_strStatusText = text;
   }
   m_platform.SetStatusText(m_strStatusText);
