@@ -101,6 +101,13 @@ class CPlovenarView {
   void OnParameters(const CParameterValues& values);  // the dialog's OK
   CParameterValues ParameterDialogValues() const;     // what the dialog opens with
   void OnAbort() { m_bAbort = 1; }
+  // The filter, fractal-dimension variant and colour-method families.
+  void OnFilter(int nFilter);
+  void OnFdVariant(int nVariant);
+  void OnColorMethod(int nMethod);
+  void OnNewViewOnZoom() { m_app.g_bNewViewOnZoom = !m_app.g_bNewViewOnZoom; }
+  bool NewViewOnZoom() const { return m_app.g_bNewViewOnZoom != 0; }
+  void OnShowSelBox() { m_bShowSelBox = !m_bShowSelBox; }
   void RestoreAfterSpawn();
 
   // ---- Selection and painting (view_selection.cpp)

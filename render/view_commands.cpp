@@ -120,6 +120,28 @@ void CPlovenarView::OnFormula(int nFormula) {
   OnDrawFractal();
 }
 
+void CPlovenarView::OnFilter(int nFilter) {
+  // The fractal-dimension filters need a variant; one that was never chosen gets the
+  // filter's usual one.
+  const bool bNeedsVariant = nFilter == 27 || nFilter == 33 || nFilter == 35 ||
+                             nFilter == 37 || nFilter == 38;
+  if (bNeedsVariant && (m_params.m_nFdVariant < 1 || m_params.m_nFdVariant > 10)) {
+    m_params.m_nFdVariant = nFilter == 27 ? 8 : 4;
+  }
+  m_params.m_nFilter = nFilter;
+  RequestRender();
+}
+
+void CPlovenarView::OnFdVariant(int nVariant) {
+  m_params.m_nFdVariant = nVariant;
+  RequestRender();
+}
+
+void CPlovenarView::OnColorMethod(int nMethod) {
+  m_params.m_nColorMethod = nMethod;
+  RequestRender();
+}
+
 void CPlovenarView::OnInsideOut() {
   m_params.m_bInsideOut = !m_params.m_bInsideOut;
   RequestRender();

@@ -60,11 +60,22 @@ void CSession::CloseView(CPlovenarView& view) {
   if (!bDocInUse) std::erase_if(m_docs, [&](const auto& d) { return d.get() == doc; });
 }
 
+void CSession::CloseDocument(CPlovenarDoc& doc) {
+  std::erase_if(m_views, [&](const auto& v) { return &v->GetDocument() == &doc; });
+  std::erase_if(m_docs, [&](const auto& d) { return d.get() == &doc; });
+}
+
 void CSession::Tick(CPlovenarDoc& activeDoc) {
   // By index, so a view added meanwhile cannot invalidate the walk.
   for (std::size_t i = 0; i < m_views.size(); ++i) {
     if (&m_views[i]->GetDocument() == &activeDoc) m_views[i]->OnUpdate(kTickHint);
   }
+}
+
+bool CSession::NeedsTicks(const CPlovenarDoc& doc) const {
+  return std::any_of(m_views.begin(), m_views.end(), [&](const auto& v) {
+    return &v->GetDocument() == &doc && v->NeedsTicks();
+  });
 }
 
 bool CSession::NeedsTicks() const {

@@ -38,12 +38,16 @@ class CSession {
                          const std::string& strLibraryPath = {});
   // Closes a view; its document closes with its last view.
   void CloseView(CPlovenarView& view);
+  // Closes a document that has no view (one whose picture could not be opened).
+  void CloseDocument(CPlovenarDoc& doc);
 
   // One idle tick for the document of the active window: each of its views advances its
   // render or cycles its colors by one step. Views of other documents wait.
   void Tick(CPlovenarDoc& activeDoc);
-  // Whether any view wants ticks (a render pending or running, or colors cycling).
+  // Whether any view wants ticks (a render pending or running, or colors cycling), or any
+  // view of one document.
   bool NeedsTicks() const;
+  bool NeedsTicks(const CPlovenarDoc& doc) const;
 
   const std::vector<std::unique_ptr<CPlovenarView>>& Views() const { return m_views; }
   const std::vector<std::unique_ptr<CPlovenarDoc>>& Documents() const { return m_docs; }

@@ -1,0 +1,566 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/icons.h"
+#include "app/printing.h"
+#include "app/recent_files.h"
+#include "app/view_window.h"
+#include "app/x11_keyboard.h"
+
+namespace {
+
+using namespace commands;
+
+constexpr const char* kIdleText = "Brenvold";
+constexpr const char* kRecentProperty = "plovenarRecent";
+constexpr const char* kWindowListProperty = "plovenarWindowList";
+
+QString Label(const CCommand& c, const std::string& label) {
+  QString text = QString::fromStdString(label);
+  if (!c.strAccelerator.empty()) text += "\t" + QString::fromStdString(c.strAccelerator);
+  return text;
+}
+
+// Keeps the lock-key panes current: they change only with a key.
+class CKeyWatcher : public QObject {
+ public:
+  CKeyWatcher(QObject* parent, std::function<void()> onKey)
+      : QObject(parent), m_onKey(std::move(onKey)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate) m_onKey();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_onKey;
+};
+
+}  // namespace
+
+CMainWindow::CMainWindow(CSession& session) : m_session(session), m_appPlatform(*this, nullptr) {
+  setWindowTitle("Plove-Nar");
+  setWindowIcon(ProgramIcon());
+  m_mdi = new QMdiArea(this);
+  m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(m_mdi);
+  connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainWindow::OnSubWindowActivated);
+  m_idle.setInterval(0);
+  connect(&m_idle, &QTimer::timeout, this, &CMainWindow::OnIdle);
+  BuildToolBar();
+  BuildStatusBar();
+  BuildMenuBar();
+  BuildAccelerators();
+  qApp->installEventFilter(new CKeyWatcher(this, [this] { UpdateIndicators(); }));
+}
+
+CMainWindow::~CMainWindow() {
+  m_bClosing = true;
+  m_idle.stop();
+  for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
+}
+
+// ---- Menus, toolbar, keys
+
+QAction* CMainWindow::CommandAction(int nId, const QString& label, QObject* parent) {
+  auto* action = new QAction(label, parent);
+  action->setData(nId);
+  if (const CCommand* c = FindCommand(nId)) {
+    action->setStatusTip(QString::fromStdString(c->strPrompt));
+    action->setCheckable(static_cast<bool>(c->isChecked) || nId == kToolbar || nId == kStatusBar);
+  }
+  connect(action, &QAction::triggered, this, [this, nId] { Execute(nId); });
+  return action;
+}
+
+void CMainWindow::FillMenu(QMenu* menu, const std::vector<CMenuEntry>& entries) {
+  for (const CMenuEntry& entry : entries) {
+    switch (entry.kind) {
+      case CMenuEntry::EKind::Command: {
+        const CCommand* c = FindCommand(entry.nId);
+        menu->addAction(CommandAction(entry.nId, c ? Label(*c, entry.strLabel)
+                                                   : QString::fromStdString(entry.strLabel),
+                                      menu));
+        break;
+      }
+      case CMenuEntry::EKind::Separator: menu->addSeparator(); break;
+      case CMenuEntry::EKind::Popup: {
+        QMenu* sub = menu->addMenu(QString::fromStdString(entry.strLabel));
+        FillMenu(sub, entry.children);
+        connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdateMenu(sub); });
+        break;
+      }
+      case CMenuEntry::EKind::RecentFiles: {
+        // A marker that stays; the entries are made anew before it each time.
+        QAction* marker = menu->addSeparator();
+        marker->setVisible(false);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, marker] {
+          FillRecentFiles(menu, marker);
+        });
+        break;
+      }
+      case CMenuEntry::EKind::WindowList:
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(menu); });
+        break;
+    }
+  }
+}
+
+void CMainWindow::BuildMenuBar() {
+  menuBar()->clear();
+  const bool bDocuments = !m_session.Documents().empty();
+  for (const CMenuEntry& popup : bDocuments ? MenuBarWithDocument() : MenuBarWithoutDocument()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.strLabel));
+    FillMenu(menu, popup.children);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+  }
+  m_bHadDocuments = bDocuments;
+}
+
+bool CMainWindow::CommandChecked(int nId, const CCommandState& state) const {
+  if (nId == kToolbar) return m_toolBar->isVisible();
+  if (nId == kStatusBar) return statusBar()->isVisible();
+  return state.bChecked;
+}
+
+void CMainWindow::UpdateMenu(QMenu* menu) {
+  CViewWindow* window = ActiveViewWindow();
+  for (QAction* action : menu->actions()) {
+    bool bOk = false;
+    const int nId = action->data().toInt(&bOk);
+    if (!bOk || action->property(kRecentProperty).isValid()) continue;
+    const CCommandState state = CommandState(nId, window ? &window->View() : nullptr);
+    action->setEnabled(state.bEnabled);
+    if (action->isCheckable()) action->setChecked(CommandChecked(nId, state));
+  }
+}
+
+void CMainWindow::FillRecentFiles(QMenu* menu, QAction* before) {
+  for (QAction* action : menu->actions()) {
+    if (action->property(kRecentProperty).isValid()) delete action;
+  }
+  const std::vector<std::string> files = RecentFileList();
+  if (files.empty()) {
+    auto* none = new QAction("Recent File", menu);
+    none->setProperty(kRecentProperty, -1);
+    none->setEnabled(false);
+    menu->insertAction(before, none);
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(files.size()); ++i) {
+    auto* action = new QAction(RecentFileLabel(i, files[i]), menu);
+    action->setProperty(kRecentProperty, i);
+    action->setStatusTip("Open this document");
+    const std::string path = files[i];
+    connect(action, &QAction::triggered, this, [this, path] { OpenDocument(path); });
+    menu->insertAction(before, action);
+  }
+}
+
+void CMainWindow::FillWindowList(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (action->property(kWindowListProperty).isValid()) delete action;
+  }
+  const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+  if (windows.isEmpty()) return;
+  QAction* separator = menu->addSeparator();
+  separator->setProperty(kWindowListProperty, true);
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* sub = windows[i];
+    auto* action = menu->addAction(QString("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+    action->setProperty(kWindowListProperty, true);
+    action->setCheckable(true);
+    action->setChecked(sub == m_mdi->currentSubWindow());
+    connect(action, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+  }
+}
+
+void CMainWindow::BuildToolBar() {
+  m_toolBar = new QToolBar("Toolbar", this);
+  m_toolBar->setObjectName("toolbar");
+  m_toolBar->setIconSize(QSize(29, 15));
+  m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  m_toolBar->setMovable(true);
+  for (int nId : ToolbarButtons()) {
+    if (nId == 0) {
+      m_toolBar->addSeparator();
+      continue;
+    }
+    const CCommand* c = FindCommand(nId);
+    QAction* action = CommandAction(nId, QString::fromStdString(c->strTip), m_toolBar);
+    action->setIcon(CommandIcon(nId));
+    action->setToolTip(QString::fromStdString(c->strTip));
+    action->setCheckable(IsPressedButton(nId));
+    m_toolBar->addAction(action);
+  }
+  // At start-up it stands along the left edge; it may be moved to any side.
+  addToolBar(Qt::LeftToolBarArea, m_toolBar);
+  UpdateToolbar();
+}
+
+void CMainWindow::UpdateToolbar() {
+  CViewWindow* window = ActiveViewWindow();
+  for (QAction* action : m_toolBar->actions()) {
+    bool bOk = false;
+    const int nId = action->data().toInt(&bOk);
+    if (!bOk) continue;
+    const CCommandState state = CommandState(nId, window ? &window->View() : nullptr);
+    action->setEnabled(state.bEnabled);
+    if (action->isCheckable()) action->setChecked(state.bChecked);
+  }
+}
+
+void CMainWindow::BuildStatusBar() {
+  m_message = new QLabel(kIdleText);
+  m_message->setObjectName("messagePane");
+  statusBar()->addWidget(m_message, 1);
+  const char* names[3] = {"CAP", "NUM", "SCRL"};
+  for (int i = 0; i < 3; ++i) {
+    m_indicators[i] = new QLabel(names[i]);
+    m_indicators[i]->setObjectName(names[i]);
+    m_indicators[i]->setAlignment(Qt::AlignCenter);
+    m_indicators[i]->setMinimumWidth(m_indicators[i]->fontMetrics().horizontalAdvance("SCRL") + 12);
+    m_indicators[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar()->addPermanentWidget(m_indicators[i]);
+  }
+  UpdateIndicators();
+}
+
+void CMainWindow::UpdateIndicators() {
+  const CLockKeys keys = LockKeyStates();
+  const bool on[3] = {keys.bCaps, keys.bNum, keys.bScroll};
+  for (int i = 0; i < 3; ++i) m_indicators[i]->setEnabled(on[i]);
+}
+
+void CMainWindow::BuildAccelerators() {
+  for (const CCommand& c : Commands()) {
+    if (c.strAccelerator.empty()) continue;
+    auto* action = new QAction(this);
+    action->setShortcut(QKeySequence(QString::fromStdString(c.strAccelerator)));
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    const int nId = c.nId;
+    connect(action, &QAction::triggered, this, [this, nId] { Execute(nId); });
+    addAction(action);
+  }
+}
+
+void CMainWindow::ShowContextMenu(const QPoint& globalPos) {
+  QMenu menu(this);
+  FillMenu(&menu, ContextMenu());
+  UpdateMenu(&menu);
+  menu.exec(globalPos);
+}
+
+// ---- Commands
+
+void CMainWindow::Execute(int nId) {
+  const CCommand* c = FindCommand(nId);
+  if (!c) return;
+  CViewWindow* window = ActiveViewWindow();
+  if (!CommandState(nId, window ? &window->View() : nullptr).bEnabled) return;
+  if (c->onView && window) RunViewCommand(nId, window->View());
+  if (c->shell != EShellCommand::None) RunShellCommand(c->shell);
+  TicksIfNeeded();
+  UpdateToolbar();
+}
+
+void CMainWindow::RunShellCommand(EShellCommand command) {
+  CViewWindow* window = ActiveViewWindow();
+  switch (command) {
+    case EShellCommand::New: NewDocument(); break;
+    case EShellCommand::Open: {
+      PauseTicks();
+      const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                        "BMP Files (*.bmp);;All Files (*)");
+      ResumeTicks();
+      if (!path.isEmpty()) OpenDocument(path.toStdString());
+      break;
+    }
+    case EShellCommand::Close:
+      if (window) CloseDocument(window->Document());
+      break;
+    case EShellCommand::Save:
+      if (!window) break;
+      if (window->Document().m_strImagePath.empty()) {
+        SaveAs(window);
+      } else {
+        window->View().SavePicture(window->Document().m_strImagePath);
+      }
+      break;
+    case EShellCommand::SaveAs: SaveAs(window); break;
+    case EShellCommand::PrintSetup: {
+      QPrinter printer;
+      QPageSetupDialog dialog(&printer, this);
+      PauseTicks();
+      dialog.exec();
+      ResumeTicks();
+      break;
+    }
+    case EShellCommand::Print: Print(window); break;
+    case EShellCommand::Exit: close(); break;
+    case EShellCommand::Toolbar: m_toolBar->setVisible(!m_toolBar->isVisible()); break;
+    case EShellCommand::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
+    case EShellCommand::NewWindow: NewWindow(window); break;
+    case EShellCommand::Cascade: m_mdi->cascadeSubWindows(); break;
+    case EShellCommand::Tile: m_mdi->tileSubWindows(); break;
+    case EShellCommand::ArrangeIcons: {
+      // Minimised windows in a row along the bottom edge.
+      int x = 0;
+      for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        sub->move(x, m_mdi->viewport()->height() - sub->height());
+        x += sub->width();
+      }
+      break;
+    }
+    case EShellCommand::About:
+      PauseTicks();
+      QMessageBox::about(this, "About Plove-Nar",
+                         "Plove-Nar, Gorvel Fractals version 0.7\n\n"
+                         "An explorer of escape-time fractals.");
+      ResumeTicks();
+      break;
+    case EShellCommand::Parameters:
+    case EShellCommand::ImageSize:
+    case EShellCommand::Orientation:
+      PauseTicks();
+      QMessageBox::information(this, "Plovenar", "This dialog is not available yet.");
+      ResumeTicks();
+      break;
+    case EShellCommand::ColorControls:
+    case EShellCommand::KernelDialog:
+    case EShellCommand::None:
+      break;  // the view opened or closed its tool window; there is no window to show yet
+  }
+}
+
+void CMainWindow::PostToView(CViewWindow* window, int nCommand) {
+  QPointer<CViewWindow> target(window);
+  QMetaObject::invokeMethod(
+      this,
+      [this, target, nCommand] {
+        if (!target) return;
+        target->View().OnCommand(nCommand);
+        TicksIfNeeded();
+        UpdateToolbar();
+      },
+      Qt::QueuedConnection);
+}
+
+void CMainWindow::PostMessageToView(CViewWindow* window, int nMessage, int nCode) {
+  QPointer<CViewWindow> target(window);
+  QMetaObject::invokeMethod(
+      this,
+      [this, target, nMessage, nCode] {
+        if (!target) return;
+        target->View().OnColorMessage(nMessage, nCode);
+        TicksIfNeeded();
+      },
+      Qt::QueuedConnection);
+}
+
+// ---- Documents and windows
+
+CViewWindow* CMainWindow::AddViewWindow(CPlovenarDoc& doc) {
+  auto* window = new CViewWindow(*this, doc);
+  QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+  sub->setWindowIcon(ProgramIcon());
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->resize(doc.m_nImageWidth + 40, doc.m_nImageHeight + 60);
+  if (!m_bHadDocuments) BuildMenuBar();
+  return window;
+}
+
+CViewWindow* CMainWindow::NewDocument() {
+  CPlovenarDoc& doc = m_session.NewDocument(m_appPlatform);
+  doc.NewDocument();
+  doc.m_strTitle = "Gorvel " + std::to_string(m_nNextDocument++);
+  CViewWindow* window = AddViewWindow(doc);
+  window->View().OnInitialUpdate();
+  window->SubWindow()->show();
+  m_mdi->setActiveSubWindow(window->SubWindow());
+  TicksIfNeeded();
+  return window;
+}
+
+CViewWindow* CMainWindow::OpenDocument(const std::string& path) {
+  CPlovenarDoc& doc = m_session.NewDocument(m_appPlatform);
+  if (!doc.OpenDocument(path)) {
+    m_session.CloseDocument(doc);
+    return nullptr;
+  }
+  doc.SetPathName(path);
+  AddRecentFile(path);
+  CViewWindow* window = AddViewWindow(doc);
+  window->View().OnInitialUpdate();
+  window->SubWindow()->show();
+  m_mdi->setActiveSubWindow(window->SubWindow());
+  return window;
+}
+
+// "New Window": a second view of the same picture, with the first one's parameters. It
+// shows the picture as it is; a new start-up would make the picture anew.
+void CMainWindow::NewWindow(CViewWindow* window) {
+  if (!window) return;
+  CPlovenarView& from = window->View();
+  CViewWindow* second = AddViewWindow(window->Document());
+  CPlovenarView& to = second->View();
+  to.Params() = from.Params();
+  to.m_nWidth = window->Document().m_nImageWidth;
+  to.m_nHeight = window->Document().m_nImageHeight;
+  to.m_nSizePreset = from.m_nSizePreset;
+  to.FitFrame();
+  second->SubWindow()->show();
+  m_mdi->setActiveSubWindow(second->SubWindow());
+}
+
+void CMainWindow::CloseDocument(CPlovenarDoc& doc) {
+  for (CViewWindow* window : ViewWindows()) {
+    if (&window->Document() == &doc) delete window->SubWindow();
+  }
+}
+
+void CMainWindow::ViewWindowClosing(CViewWindow*) {
+  if (m_bClosing) return;
+  // After the window has gone: the menus may go back to the three of no document.
+  QTimer::singleShot(0, this, [this] {
+    if (m_session.Documents().empty() != !m_bHadDocuments) BuildMenuBar();
+    if (m_session.Documents().empty()) SetStatusText(kIdleText);
+    UpdateTitle();
+    UpdateToolbar();
+    TicksIfNeeded();
+  });
+}
+
+CViewWindow* CMainWindow::ActiveViewWindow() const {
+  QMdiSubWindow* sub = m_mdi->currentSubWindow();
+  return sub ? qobject_cast<CViewWindow*>(sub->widget()) : nullptr;
+}
+
+std::vector<CViewWindow*> CMainWindow::ViewWindows() const {
+  std::vector<CViewWindow*> windows;
+  for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+    if (auto* window = qobject_cast<CViewWindow*>(sub->widget())) windows.push_back(window);
+  }
+  return windows;
+}
+
+void CMainWindow::OnSubWindowActivated(QMdiSubWindow*) {
+  UpdateTitle();
+  UpdateToolbar();
+  TicksIfNeeded();
+}
+
+void CMainWindow::UpdateTitle() {
+  CViewWindow* window = ActiveViewWindow();
+  setWindowTitle(window ? "Plove-Nar - " + QString::fromStdString(window->Document().m_strTitle)
+                        : QString("Plove-Nar"));
+}
+
+void CMainWindow::SaveAs(CViewWindow* window) {
+  if (!window) return;
+  QFileDialog dialog(this, QString(), QString::fromStdString(window->Document().m_strTitle),
+                     "BMP Files (*.bmp)");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("bmp");
+  PauseTicks();
+  const bool bOk = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  ResumeTicks();
+  if (!bOk) return;
+  const std::string path = dialog.selectedFiles().front().toStdString();
+  if (window->View().SavePicture(path)) {
+    AddRecentFile(path);
+    UpdateTitle();
+    window->viewport()->update();
+  }
+}
+
+void CMainWindow::Print(CViewWindow* window) {
+  if (!window) return;
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  PauseTicks();
+  const bool bOk = dialog.exec() == QDialog::Accepted;
+  ResumeTicks();
+  if (bOk && !PrintPicture(window->Document(), printer)) ShowMessage("Error printing");
+}
+
+void CMainWindow::AddRecentFile(const std::string& path) { AddToRecentFileList(path); }
+
+// ---- Status line and messages
+
+void CMainWindow::SetStatusText(const QString& text) { m_message->setText(text); }
+QString CMainWindow::StatusText() const { return m_message->text(); }
+
+void CMainWindow::ShowMessage(const std::string& text) {
+  PauseTicks();
+  if (m_messageHandler) {
+    m_messageHandler(text);
+  } else {
+    QMessageBox box(QMessageBox::Warning, "Plovenar", QString::fromStdString(text),
+                    QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.exec();
+  }
+  ResumeTicks();
+}
+
+// ---- Idle-driven rendering
+
+void CMainWindow::PauseTicks() {
+  ++m_nPaused;
+  m_idle.stop();
+}
+
+void CMainWindow::ResumeTicks() {
+  if (m_nPaused > 0) --m_nPaused;
+  TicksIfNeeded();
+}
+
+void CMainWindow::TicksIfNeeded() {
+  CViewWindow* window = ActiveViewWindow();
+  if (m_nPaused == 0 && !m_bClosing && window && m_session.NeedsTicks(window->Document())) {
+    if (!m_idle.isActive()) m_idle.start();
+  } else {
+    m_idle.stop();
+  }
+}
+
+// One step for the active document's views per turn of the event loop; input, menus and
+// painting run between the steps.
+void CMainWindow::OnIdle() {
+  CViewWindow* window = ActiveViewWindow();
+  if (!window || m_nPaused > 0) {
+    m_idle.stop();
+    return;
+  }
+  m_session.Tick(window->Document());
+  UpdateToolbar();
+  TicksIfNeeded();
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event) {
+  m_bClosing = true;
+  m_idle.stop();
+  for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
+  event->accept();
+}

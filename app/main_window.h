@@ -1,0 +1,111 @@
+// CMainWindow: the program's main window. It shows the documents' views as child windows,
+// builds its menus, context menu, toolbar and accelerators from the command catalogue,
+// carries out the shell's own commands (documents, windows, bars, printing), and drives
+// the active document's renders from idle time. Every decision about the fractal is the
+// core's; this class only displays and forwards.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qt_platform.h"
+#include "session/command_catalogue.h"
+#include "session/session.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class CViewWindow;
+
+class CMainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit CMainWindow(CSession& session);
+  ~CMainWindow() override;
+
+  CSession& Session() { return m_session; }
+  CQtPlatform& AppPlatform() { return m_appPlatform; }
+
+  // File New: a new empty document with one view ("Gorvel 1", "Gorvel 2", …).
+  CViewWindow* NewDocument();
+  // File Open, and a picture named on the command line; nullptr when it cannot be read.
+  CViewWindow* OpenDocument(const std::string& path);
+  // Carries out a command as the menus, toolbar, context menu and keys do.
+  void Execute(int nId);
+  // A command posted to one view (its dialogs, its start-up): run after the current event.
+  void PostToView(CViewWindow* window, int nCommand);
+  void PostMessageToView(CViewWindow* window, int nMessage, int nCode);
+
+  CViewWindow* ActiveViewWindow() const;
+  std::vector<CViewWindow*> ViewWindows() const;
+  QMdiArea* MdiArea() const { return m_mdi; }
+  QToolBar* ToolBar() const { return m_toolBar; }
+
+  // The view's status text, into the message pane.
+  void SetStatusText(const QString& text);
+  QString StatusText() const;
+  // Shows a message as every message of the program looks; tests may replace how.
+  void ShowMessage(const std::string& text);
+  void SetMessageHandler(std::function<void(const std::string&)> handler) {
+    m_messageHandler = std::move(handler);
+  }
+  // While a message box is open, idle ticks wait.
+  void PauseTicks();
+  void ResumeTicks();
+  // Starts the idle ticks when the active document has work; they stop by themselves.
+  void TicksIfNeeded();
+  bool TicksRunning() const { return m_idle.isActive(); }
+
+  void AddRecentFile(const std::string& path);
+  // Recomputes the toolbar's pressed and enabled states, as idle time does.
+  void UpdateToolbar();
+  // The context menu of the view, built from the catalogue.
+  void ShowContextMenu(const QPoint& globalPos);
+  // Called by a view window when it is going away.
+  void ViewWindowClosing(CViewWindow* window);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenuBar();
+  void FillMenu(QMenu* menu, const std::vector<CMenuEntry>& entries);
+  void UpdateMenu(QMenu* menu);
+  void FillRecentFiles(QMenu* menu, QAction* before);
+  void FillWindowList(QMenu* menu);
+  QAction* CommandAction(int nId, const QString& label, QObject* parent);
+  void BuildToolBar();
+  void BuildStatusBar();
+  void BuildAccelerators();
+  CViewWindow* AddViewWindow(CPlovenarDoc& doc);
+  void RunShellCommand(EShellCommand command);
+  void OnIdle();
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  void UpdateTitle();
+  void UpdateIndicators();
+  void SaveAs(CViewWindow* window);
+  void Print(CViewWindow* window);
+  void NewWindow(CViewWindow* window);
+  void CloseDocument(CPlovenarDoc& doc);
+  bool CommandChecked(int nId, const CCommandState& state) const;
+
+  CSession& m_session;
+  CQtPlatform m_appPlatform;
+  QMdiArea* m_mdi = nullptr;
+  QToolBar* m_toolBar = nullptr;
+  QLabel* m_message = nullptr;
+  QLabel* m_indicators[3] = {};
+  QTimer m_idle;
+  int m_nPaused = 0;
+  int m_nNextDocument = 1;
+  bool m_bHadDocuments = false;
+  bool m_bClosing = false;
+  std::function<void(const std::string&)> m_messageHandler;
+};

@@ -1,0 +1,24 @@
+// The windowed program's start and end: the session with its fixed-name files, the main
+// window, and what the command line names.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainWindow;
+class CSession;
+
+// Starts the session in the current directory and opens the main window, maximised, with
+// a new empty document or the picture named in args. nullptr (after the message) when the
+// session cannot start: then there is no main window. showMessage replaces the message
+// box (tests).
+std::unique_ptr<CMainWindow> StartProgram(CSession& session, const std::vector<std::string>& args,
+                                          std::function<void(const std::string&)> showMessage = {});
+
+// Exit: the windows close, then the session's transfer file is deleted.
+void EndProgram(CSession& session, std::unique_ptr<CMainWindow> window);
+
+// The whole program with its event loop; the exit code.
+int RunWindowedProgram(int argc, char** argv);

@@ -1,0 +1,98 @@
+#include "app/qt_platform.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QStringList>
+
+#include "app/main_window.h"
+#include "app/view_window.h"
+
+CQtPlatform::CQtPlatform(CMainWindow& main, CViewWindow* window)
+    : m_main(main), m_pWindow(window) {}
+
+void CQtPlatform::ShowMessageBox(const std::string& text) { m_main.ShowMessage(text); }
+
+void CQtPlatform::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void CQtPlatform::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void CQtPlatform::SetCaption(const std::string& text) {
+  if (m_pWindow && m_pWindow->SubWindow()) {
+    m_pWindow->SubWindow()->setWindowTitle(QString::fromStdString(text));
+  }
+}
+
+void CQtPlatform::SetStatusText(const std::string& text) {
+  m_main.SetStatusText(QString::fromStdString(text));
+}
+
+// Qt paints over a filled background either way; erasing only matters for the selection
+// drawn outside the picture, which the next paint leaves out anyway.
+void CQtPlatform::Repaint(bool) {
+  if (m_pWindow) {
+    m_pWindow->UpdateScrollRange();
+    m_pWindow->viewport()->update();
+  }
+}
+
+void CQtPlatform::PostCommand(int nCommand) { m_main.PostToView(m_pWindow, nCommand); }
+
+void CQtPlatform::PostMessage(int nMessage, int nCode) {
+  m_main.PostMessageToView(m_pWindow, nMessage, nCode);
+}
+
+CSize CQtPlatform::MainWindowSize() {
+  const QSize size = m_main.frameGeometry().size();
+  return {size.width(), size.height()};
+}
+
+void CQtPlatform::ResizeChildFrame(CSize size) {
+  if (m_pWindow && m_pWindow->SubWindow()) {
+    m_pWindow->SubWindow()->resize(size.cx, size.cy);
+    m_pWindow->UpdateScrollRange();
+  }
+}
+
+void CQtPlatform::OpenNewDocument() { m_main.NewDocument(); }
+
+QString QtFileFilter(const std::string& strFilter) {
+  // "Name (*.ext)|*.ext|All Files (*.*)|*.*||": names at the even places.
+  const QStringList parts = QString::fromStdString(strFilter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (!parts[i].isEmpty()) filters << parts[i];
+  }
+  return filters.join(";;");
+}
+
+bool CQtPlatform::SaveFileDialog(const std::string& strDefaultExt, const std::string& strFileName,
+                                 const std::string& strFilter, std::string& strPath) {
+  QFileDialog dialog(&m_main, QString(), QString::fromStdString(strFileName),
+                     QtFileFilter(strFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QString::fromStdString(strDefaultExt));
+  dialog.selectFile(QString::fromStdString(strFileName));
+  m_main.PauseTicks();
+  const bool bOk = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  m_main.ResumeTicks();
+  if (bOk) strPath = dialog.selectedFiles().front().toStdString();
+  return bOk;
+}
+
+bool CQtPlatform::OpenFileDialog(const std::string& strDefaultExt, const std::string& strFilter,
+                                 std::string& strPath) {
+  QFileDialog dialog(&m_main, QString(), QString(), QtFileFilter(strFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  // "*.plv" as the load dialogs give it: a name typed without extension gets "plv".
+  QString ext = QString::fromStdString(strDefaultExt);
+  if (ext.startsWith("*.")) ext = ext.mid(2);
+  dialog.setDefaultSuffix(ext);
+  m_main.PauseTicks();
+  const bool bOk = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  m_main.ResumeTicks();
+  if (bOk) strPath = dialog.selectedFiles().front().toStdString();
+  return bOk;
+}
+
+void CQtPlatform::AddToRecentFiles(const std::string& strPath) { m_main.AddRecentFile(strPath); }

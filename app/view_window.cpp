@@ -1,0 +1,172 @@
+#include "app/view_window.h"
+
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include "app/main_window.h"
+#include "app/picture_image.h"
+
+namespace {
+
+constexpr int kHandle = 6;  // the tracker's handles and hatched border, in pixels
+
+QRect ToQRect(const CRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+CRect ToCRect(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
+}  // namespace
+
+CViewWindow::CViewWindow(CMainWindow& main, CPlovenarDoc& doc)
+    : m_main(main), m_doc(doc), m_platform(main, this) {
+  viewport()->setMouseTracking(true);
+  viewport()->setCursor(Qt::CrossCursor);
+  viewport()->setAutoFillBackground(false);
+  setFrameShape(QFrame::NoFrame);
+  m_pView = &main.Session().NewView(doc, m_platform);
+}
+
+CViewWindow::~CViewWindow() {
+  m_main.ViewWindowClosing(this);
+  m_main.Session().CloseView(*m_pView);
+}
+
+QMdiSubWindow* CViewWindow::SubWindow() const {
+  return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void CViewWindow::closeEvent(QCloseEvent* event) { QAbstractScrollArea::closeEvent(event); }
+
+void CViewWindow::UpdateScrollRange() {
+  const CSize size = m_doc.m_dib.GetSize();
+  const QSize client = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, size.cx - client.width()));
+  verticalScrollBar()->setRange(0, std::max(0, size.cy - client.height()));
+  horizontalScrollBar()->setPageStep(client.width());
+  verticalScrollBar()->setPageStep(client.height());
+}
+
+void CViewWindow::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollRange();
+}
+
+void CViewWindow::scrollContentsBy(int, int) { viewport()->update(); }
+
+QRect CViewWindow::TrackerRect() const { return ToQRect(m_doc.m_rcTracker); }
+
+void CViewWindow::DrawTracker(QPainter& painter, const QRect& rect) const {
+  // A hatched border outside the rectangle, with handles at its corners and edges.
+  const QRect outer = rect.adjusted(-kHandle, -kHandle, kHandle, kHandle);
+  QPainterPath band;
+  band.addRect(outer);
+  band.addRect(rect.adjusted(-1, -1, 1, 1));
+  painter.fillPath(band, QBrush(Qt::black, Qt::BDiagPattern));
+  const int cx = (outer.left() + outer.right()) / 2 - kHandle / 2;
+  const int cy = (outer.top() + outer.bottom()) / 2 - kHandle / 2;
+  const int l = outer.left(), t = outer.top();
+  const int r = outer.right() - kHandle + 1, b = outer.bottom() - kHandle + 1;
+  for (const QPoint& p : {QPoint(l, t), QPoint(cx, t), QPoint(r, t), QPoint(l, cy),
+                          QPoint(r, cy), QPoint(l, b), QPoint(cx, b), QPoint(r, b)}) {
+    painter.fillRect(QRect(p, QSize(kHandle, kHandle)), Qt::black);
+  }
+}
+
+void CViewWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Qt::white);
+  const CSize client{viewport()->width(), viewport()->height()};
+  const CSize scroll{horizontalScrollBar()->value(), verticalScrollBar()->value()};
+  // The view decides first (offset, snapping, caption, status line), then it is drawn.
+  const CPaintOverlay overlay = m_pView->OnPaint(client, scroll);
+  const CSize offset = m_pView->ImageOffset(client);
+  const CSize size = m_doc.m_dib.GetSize();
+  DrawPicture(painter, m_doc.m_dib,
+              QRectF(offset.cx - scroll.cx, offset.cy - scroll.cy, size.cx, size.cy));
+  if (m_bDragging) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(m_dragRect.normalized());
+    return;
+  }
+  if (overlay.bDrawTracker && !m_doc.m_rcTracker.IsEmpty()) DrawTracker(painter, TrackerRect());
+  if (overlay.bDrawDiagonals) {
+    const QRect r = ToQRect(m_pView->m_rcSel);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawLine(r.topLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomLeft());
+  }
+}
+
+CViewWindow::EHit CViewWindow::HitTracker(QPoint p) const {
+  if (m_doc.m_rcTracker.IsEmpty()) return EHit::None;
+  const QRect r = TrackerRect();
+  const QRect outer = r.adjusted(-kHandle, -kHandle, kHandle, kHandle);
+  if (!outer.contains(p)) return EHit::None;
+  const bool bLeft = p.x() < r.left(), bRight = p.x() > r.right();
+  const bool bTop = p.y() < r.top(), bBottom = p.y() > r.bottom();
+  if (bTop && bLeft) return EHit::TopLeft;
+  if (bTop && bRight) return EHit::TopRight;
+  if (bBottom && bLeft) return EHit::BottomLeft;
+  if (bBottom && bRight) return EHit::BottomRight;
+  if (bLeft) return EHit::Left;
+  if (bRight) return EHit::Right;
+  if (bTop) return EHit::Top;
+  if (bBottom) return EHit::Bottom;
+  return EHit::Inside;
+}
+
+QRect CViewWindow::DraggedRect(QPoint to) const {
+  const QPoint d = to - m_dragStart;
+  QRect r = m_dragOrigin;
+  switch (m_drag) {
+    case EHit::None: return QRect(m_dragStart, to);  // a new rubber band
+    case EHit::Inside: return r.translated(d);
+    case EHit::Left: r.setLeft(r.left() + d.x()); break;
+    case EHit::Right: r.setRight(r.right() + d.x()); break;
+    case EHit::Top: r.setTop(r.top() + d.y()); break;
+    case EHit::Bottom: r.setBottom(r.bottom() + d.y()); break;
+    case EHit::TopLeft: r.setTopLeft(r.topLeft() + d); break;
+    case EHit::TopRight: r.setTopRight(r.topRight() + d); break;
+    case EHit::BottomLeft: r.setBottomLeft(r.bottomLeft() + d); break;
+    case EHit::BottomRight: r.setBottomRight(r.bottomRight() + d); break;
+  }
+  return r;
+}
+
+void CViewWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  m_drag = HitTracker(event->position().toPoint());
+  m_dragStart = event->position().toPoint();
+  m_dragOrigin = TrackerRect();
+  m_dragRect = DraggedRect(m_dragStart);
+  m_bDragging = true;
+  viewport()->update();
+}
+
+void CViewWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (m_bDragging) {
+    m_dragRect = DraggedRect(p);
+    viewport()->update();
+    return;
+  }
+  viewport()->setCursor(HitTracker(p) == EHit::None ? Qt::CrossCursor : Qt::UpArrowCursor);
+}
+
+void CViewWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (!m_bDragging || event->button() != Qt::LeftButton) return;
+  m_bDragging = false;
+  m_dragRect = DraggedRect(event->position().toPoint()).normalized();
+  m_pView->OnSelectionDragged(ToCRect(m_dragRect));
+  m_main.UpdateToolbar();
+}
+
+void CViewWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // From the keyboard the menu opens at the view's top-left corner moved by (5, 5).
+  const QPoint pos = event->reason() == QContextMenuEvent::Keyboard
+                         ? viewport()->mapToGlobal(QPoint(5, 5))
+                         : event->globalPos();
+  m_main.ShowContextMenu(pos);
+}

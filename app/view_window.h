@@ -1,0 +1,64 @@
+// CViewWindow: one child window showing a view of a document. It paints the document's
+// picture at natural size, centred when the window is larger and scrollable when it is
+// smaller, drags and edits the selection with a tracker, and opens the context menu. What
+// the selection means, and what the caption and status line say, the view decides.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QRect>
+
+#include "app/qt_platform.h"
+#include "persist/plovenar_doc.h"
+#include "render/plovenar_view.h"
+
+class CMainWindow;
+class QMdiSubWindow;
+
+class CViewWindow : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  // A new view of doc, owned by the session; it closes with this window.
+  CViewWindow(CMainWindow& main, CPlovenarDoc& doc);
+  ~CViewWindow() override;
+
+  CPlovenarView& View() { return *m_pView; }
+  CPlovenarDoc& Document() { return m_doc; }
+  CQtPlatform& Platform() { return m_platform; }
+
+  QMdiSubWindow* SubWindow() const;
+  // Scroll ranges follow the picture's size and the window's.
+  void UpdateScrollRange();
+
+  // The tracker's parts, for the mouse and for drawing.
+  enum class EHit { None, Inside, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+  EHit HitTracker(QPoint p) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QRect TrackerRect() const;
+  void DrawTracker(class QPainter& painter, const QRect& rect) const;
+  QRect DraggedRect(QPoint to) const;
+
+  CMainWindow& m_main;
+  CPlovenarDoc& m_doc;
+  CQtPlatform m_platform;
+  CPlovenarView* m_pView = nullptr;
+
+  // A drag in progress: a new rubber band, or the tracker moved or resized.
+  EHit m_drag = EHit::None;
+  bool m_bDragging = false;
+  QPoint m_dragStart;
+  QRect m_dragOrigin;  // the tracker when the drag began
+  QRect m_dragRect;    // where the drag has got to
+};

@@ -1,0 +1,330 @@
+#include "session/command_catalogue.h"
+
+#include <algorithm>
+#include <map>
+
+#include "session/menu_entries.h"
+#include "session/menu_families.h"
+
+namespace {
+
+using namespace commands;
+using V = const CPlovenarView&;
+
+constexpr const char* kSeparationLabels[6] = {"RGB", "RBG", "GRB", "GBR", "BRG", "BGR"};
+
+// The kernel presets in the order of the "Convolve" menu, with their own marks.
+struct CPresetRow {
+  EKernelPreset preset;
+  const char* label;
+  int CPlovenarView::*pMark;
+};
+const CPresetRow kPresets[] = {
+    {EKernelPreset::Average, "Average", &CPlovenarView::m_bPresetAverage},
+    {EKernelPreset::Sharpen, "Sharpen", &CPlovenarView::m_bPresetSharpen},
+    {EKernelPreset::Edge, "Edge Detection", &CPlovenarView::m_bPresetEdge},
+    {EKernelPreset::Emboss, "Emboss", &CPlovenarView::m_bPresetEmboss},
+    {EKernelPreset::Blur, "Blur", &CPlovenarView::m_bPresetBlur},
+};
+int PresetId(EKernelPreset preset) { return kPresetBase + static_cast<int>(preset); }
+
+bool PlanesValid(V v) { return v.m_bColorPlanesValid != 0; }
+
+// The commands outside the families, in the order of the menus.
+std::vector<CCommand> FixedCommands() {
+  const auto shell = [](int id, const char* label, const char* accel, const char* prompt,
+                        const char* tip, EShellCommand command, bool bNeedsView) {
+    CCommand c;
+    c.nId = id;
+    c.strLabel = label;
+    c.strAccelerator = accel;
+    c.strPrompt = prompt;
+    c.strTip = tip;
+    c.shell = command;
+    c.bNeedsView = bNeedsView;
+    return c;
+  };
+  const auto view = [](int id, const char* label, const char* prompt, const char* tip,
+                       std::function<void(CPlovenarView&)> onView,
+                       std::function<bool(V)> isChecked = {},
+                       std::function<bool(V)> isEnabled = {}) {
+    CCommand c;
+    c.nId = id;
+    c.strLabel = label;
+    c.strPrompt = prompt;
+    c.strTip = tip;
+    c.onView = std::move(onView);
+    c.isChecked = std::move(isChecked);
+    c.isEnabled = std::move(isEnabled);
+    return c;
+  };
+  using E = EShellCommand;
+  std::vector<CCommand> c = {
+      // File
+      shell(kNew, "&New", "Ctrl+N", "Create a new document", "Create a new document", E::New,
+            false),
+      shell(kOpen, "&Open...", "Ctrl+O", "Open an existing document", "Open", E::Open, false),
+      shell(kClose, "&Close", "", "Close the active document", "Close", E::Close, true),
+      shell(kSave, "&Save", "Ctrl+S", "Save the active document", "Save", E::Save, true),
+      shell(kSaveAs, "Save &As...", "", "Save the active document with a new name", "Save As",
+            E::SaveAs, true),
+      view(kSaveParameters, "Save Parameters", "", "", [](auto& v) { v.OnSaveParameters(); }),
+      view(kLoadParameters, "Load Parameters", "", "", [](auto& v) { v.OnLoadParameters(); }),
+      view(kSaveColors, "Save Colors", "", "", [](auto& v) { v.OnSaveColors(); }),
+      view(kLoadColors, "Load Colors", "", "", [](auto& v) { v.OnLoadColors(); }),
+      shell(kPrintSetup, "P&rint Setup...", "", "Change the printer and printing options",
+            "Print Setup", E::PrintSetup, false),
+      shell(kPrint, "&Print...", "Ctrl+P", "Print the active document", "Print", E::Print, true),
+      shell(kExit, "E&xit", "", "Quit the application; prompts to save documents", "Exit",
+            E::Exit, false),
+      // View
+      shell(kToolbar, "&Toolbar", "", "Show or hide the toolbar", "Toggle ToolBar", E::Toolbar,
+            false),
+      shell(kStatusBar, "&Status Bar", "", "Show or hide the status bar", "Toggle StatusBar",
+            E::StatusBar, false),
+      view(kZoom, "Zoom", "Zoom into Rectangle", "Zoom into Rectangle",
+           [](auto& v) { v.OnZoom(); }, {}, [](V v) { return v.HasSelection(); }),
+      view(kDrawJulia, "Julia", "Julia Mode", "Julia Mode", [](auto& v) { v.OnDrawJulia(); },
+           [](V v) { return v.Params().m_bJulia == 1; },
+           [](V v) { return v.HasSelection() && v.Params().m_bJulia == 0; }),
+      view(kDrawFractal, "Mandel", "Draw Mandel type", "Draw Mandel Type",
+           [](auto& v) { v.OnDrawFractal(); }, [](V v) { return v.Params().m_bJulia == 0; }),
+      view(kNewViewOnZoom, "New view on zoom", "New view on zoom", "New view on zoom",
+           [](auto& v) { v.OnNewViewOnZoom(); }, [](V v) { return v.NewViewOnZoom(); }),
+      view(kAbort, "Abort", "Abort", "Abort", [](auto& v) { v.OnAbort(); }, {},
+           [](V v) { return v.m_bRenderRequested == 1; }),
+      view(kInsideOut, "inside out", "Inside out", "Inside out", [](auto& v) { v.OnInsideOut(); },
+           [](V v) { return v.Params().m_bInsideOut != 0; }),
+      view(kZeroInit, "Zero Init", "Sets the initial 'z' value to zero",
+           "Sets the initial 'z' value to zero", [](auto& v) { v.OnZeroInit(); },
+           [](V v) { return v.Params().m_bZeroInit != 0; }),
+      shell(kOrientation, "Orientation", "", "Rotates the fractal", "Rotates the fractal",
+            E::Orientation, true),
+      view(kDraw, "Draw", "Draw", "Draw", [](auto& v) { v.OnDraw(); }),
+      view(kReset, "Reset", "Reset Coordinates", "Reset Coordinates", [](auto& v) { v.OnReset(); }),
+      // Window
+      shell(kNewWindow, "&New Window", "", "Open another window for the active document",
+            "New Window", E::NewWindow, true),
+      shell(kCascade, "&Cascade", "", "Arrange windows so they overlap", "Cascade Windows",
+            E::Cascade, true),
+      shell(kTile, "&Tile", "", "Arrange windows as non-overlapping tiles", "Tile Windows",
+            E::Tile, true),
+      shell(kArrangeIcons, "&Arrange Icons", "", "Arrange icons at the bottom of the window",
+            "Arrange Icons", E::ArrangeIcons, true),
+      view(kSizeDesktop, "Size Desktop", "", "", [](auto& v) { v.FitFrame(); }),
+      shell(kImageSize, "Size", "", "Sets the image size", "Size", E::ImageSize, true),
+      shell(kParameters, "Params", "", "Fractal Parameters", "Fractal Parameters",
+            E::Parameters, true),
+      view(kClear, "Clear", "", "", [](auto& v) { v.OnClearRectangle(); }),
+      shell(kAbout, "&About Plove-nar...", "",
+            "Display program information, version number and copyright", "About", E::About,
+            false),
+      // Convolve
+      view(kKernelDialog, "Dialog", "", "", [](auto& v) { v.OnKernelDialog(); },
+           [](V v) { return v.m_bKernelPass != 0; }),
+      view(kAntiAlias, "Anti-Alias", "Anti-Aliases the image by re-sompling to 1/2 size",
+           "Anti-Aliases the image by re-sompling to 1/2 size", [](auto& v) { v.OnAntiAlias(); }),
+      view(kTraceContour, "Trace Contour", "", "", [](auto& v) { v.OnTraceContour(); },
+           [](V v) { return v.m_bTraceContour != 0; }),
+      view(kKernelApply, "Apply", "", "", [](auto& v) { v.OnKernelApply(); }),
+      view(kKernelUndo, "Undo", "", "", [](auto& v) { v.OnKernelUndo(); }),
+      view(kKernelAuto, "Auto", "", "", [](auto& v) { v.OnKernelAuto(); },
+           [](V v) { return v.m_pKernelDlg->m_bAuto != 0; }),
+      view(kKernelStop, "Stop", "", "", [](auto& v) { v.OnKernelStop(); },
+           [](V v) { return v.m_pKernelDlg->m_bAuto != 0; }),
+      // Color
+      view(kCycle, "Cycle", "", "", [](auto& v) { v.OnCycle(); },
+           [](V v) { return v.m_bCycling != 0; }, PlanesValid),
+      view(kColorControls, "Color Parameters", "Color Controls", "Color Controls",
+           [](auto& v) { v.OnColorControls(); }, [](V v) { return v.ColorDlgShown(); },
+           PlanesValid),
+      view(kColorSeparation, "Color Separation", "Seperate Red, Green, Blue components",
+           "Seperate Red, Green, Blue components", [](auto& v) { v.OnColorSeparation(); },
+           [](V v) { return v.Params().m_bColorSeparation != 0; }),
+      // No menu, button or key sends this one.
+      view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
+           [](V v) { return v.m_bShowSelBox != 0; }),
+  };
+  // The dialogs of the two modeless windows belong to the view, which opens and closes
+  // them; the shell shows them.
+  for (CCommand& command : c) {
+    if (command.nId == kColorControls) command.shell = E::ColorControls;
+    if (command.nId == kKernelDialog) command.shell = E::KernelDialog;
+  }
+  for (const CPresetRow& row : kPresets) {
+    const EKernelPreset preset = row.preset;
+    const auto mark = row.pMark;
+    CCommand command = view(PresetId(preset), row.label, "", "",
+                            [preset](auto& v) { v.OnKernelPreset(preset); },
+                            [mark](V v) { return v.*mark != 0; });
+    command.shell = E::KernelDialog;
+    c.push_back(std::move(command));
+  }
+  for (int order = 0; order < 6; ++order) {
+    c.push_back(view(kSeparationOrderBase + order, kSeparationLabels[order], "", "",
+                     [order](auto& v) { v.OnSeparationOrder(order); },
+                     [order](V v) { return v.Params().m_nSeparationOrder == order; },
+                     [](V v) { return v.Params().m_bColorSeparation != 0; }));
+  }
+  return c;
+}
+
+// A family command from its menu entry: the number its label begins with, set by the
+// family's command and marked while it is the view's.
+CCommand FamilyCommand(const CMenuEntry& entry) {
+  CCommand c;
+  c.nId = entry.nId;
+  c.strLabel = entry.strLabel;
+  if (entry.nId >= kColorMethodBase) {
+    const int n = entry.nId - kColorMethodBase;
+    c.onView = [n](CPlovenarView& v) { v.OnColorMethod(n); };
+    c.isChecked = [n](V v) { return v.Params().m_nColorMethod == n; };
+  } else if (entry.nId >= kFdVariantBase) {
+    const int n = entry.nId - kFdVariantBase;
+    c.onView = [n](CPlovenarView& v) { v.OnFdVariant(n); };
+    c.isChecked = [n](V v) { return v.Params().m_nFdVariant == n; };
+    c.isEnabled = [](V v) { return v.m_bOrbitStats != 0; };
+  } else if (entry.nId >= kFilterBase) {
+    const int n = entry.nId - kFilterBase;
+    c.onView = [n](CPlovenarView& v) { v.OnFilter(n); };
+    c.isChecked = [n](V v) { return v.Params().m_nFilter == n; };
+    const std::map<int, std::pair<const char*, const char*>> prompts = {
+        {27, {"Fractal Dimensions", "Fractal Dimensions"}},
+        {28, {"Standard Deviation", "Standard Deviation"}},
+        {30, {"Stalks & Bubbles II, [Dorwick]", ""}},
+        {31, {"WEIGHTS", ""}}};
+    if (const auto it = prompts.find(n); it != prompts.end()) {
+      c.strPrompt = it->second.first;
+      c.strTip = it->second.second;
+    }
+  } else {
+    const int n = entry.nId - kFormulaBase;
+    c.onView = [n](CPlovenarView& v) { v.OnFormula(n); };
+    c.isChecked = [n](V v) { return v.Params().m_nFormula == n; };
+  }
+  return c;
+}
+
+void CollectFamilies(const CMenuEntry& entry, std::vector<CCommand>& out) {
+  if (entry.kind == CMenuEntry::EKind::Popup) {
+    for (const CMenuEntry& child : entry.children) CollectFamilies(child, out);
+  } else if (entry.kind == CMenuEntry::EKind::Command && entry.nId >= kFormulaBase) {
+    out.push_back(FamilyCommand(entry));
+  }
+}
+
+std::vector<CMenuEntry> BuildMenuBarWithDocument() {
+  std::vector<CMenuEntry> convolve = {Item(kKernelDialog, "Dialog"), Separator(),
+                                      Item(kAntiAlias, "Anti-Alias"), Separator(),
+                                      Item(kTraceContour, "Trace Contour"), Separator(),
+                                      Item(kKernelApply, "Apply"), Item(kKernelUndo, "Undo"),
+                                      Item(kKernelAuto, "Auto"), Item(kKernelStop, "Stop"),
+                                      Separator()};
+  for (const CPresetRow& row : kPresets) convolve.push_back(Item(PresetId(row.preset), row.label));
+  std::vector<CMenuEntry> color = {Item(kCycle, "Cycle"), Item(kColorControls, "Color Parameters"),
+                                   Separator(), Item(kColorSeparation, "Color Separation")};
+  for (int order = 0; order < 6; ++order) {
+    color.push_back(Item(kSeparationOrderBase + order, kSeparationLabels[order]));
+  }
+  return {
+      Popup("&File", {Item(kNew, "&New"), Item(kOpen, "&Open..."),
+                      Item(kClose, "&Close"), Item(kSave, "&Save"),
+                      Item(kSaveAs, "Save &As..."), Separator(),
+                      Item(kSaveParameters, "Save Parameters"),
+                      Item(kLoadParameters, "Load Parameters"), Separator(),
+                      Item(kSaveColors, "Save Colors"), Item(kLoadColors, "Load Colors"),
+                      Separator(), RecentFiles(), Separator(), Item(kExit, "E&xit")}),
+      DrawPopup(),
+      FilterPopupLow(),
+      FilterPopupHigh(),
+      FDimensionPopup(),
+      ColorMethodPopupLow(),
+      ColorMethodPopupHigh(),
+      Popup("Convolve", convolve),
+      Popup("Color", color),
+      Popup("&View", {Item(kToolbar, "&Toolbar"), Item(kStatusBar, "&Status Bar"),
+                      Item(kZoom, "Zoom"), Item(kDrawJulia, "Julia"), Item(kDrawFractal, "Mandel"),
+                      Item(kNewViewOnZoom, "New view on zoom"), Item(kAbort, "Abort"),
+                      Item(kInsideOut, "inside out"), Item(kZeroInit, "Zero Init"),
+                      Item(kOrientation, "Orientation"), Item(kDraw, "Draw"),
+                      Item(kReset, "Reset")}),
+      Popup("&Window", {Item(kNewWindow, "&New Window"), Item(kCascade, "&Cascade"),
+                        Item(kTile, "&Tile"), Item(kArrangeIcons, "&Arrange Icons"),
+                        Item(kSizeDesktop, "Size Desktop"), Item(kImageSize, "Size"),
+                        Item(kParameters, "Params"), Item(kClear, "Clear"), Separator(),
+                        Item(kAbout, "&About Plove-nar..."), WindowList()}),
+  };
+}
+
+}  // namespace
+
+const std::vector<CMenuEntry>& MenuBarWithoutDocument() {
+  static const std::vector<CMenuEntry> bar = {
+      Popup("&File", {Item(kNew, "&New"), Item(kOpen, "&Open..."), Separator(),
+                      Item(kPrintSetup, "P&rint Setup..."), Separator(), RecentFiles(),
+                      Separator(), Item(kExit, "E&xit")}),
+      Popup("&View", {Item(kToolbar, "&Toolbar"), Item(kStatusBar, "&Status Bar")}),
+      Popup("&Help", {Item(kAbout, "&About Plovenar...")}),
+  };
+  return bar;
+}
+
+const std::vector<CMenuEntry>& MenuBarWithDocument() {
+  static const std::vector<CMenuEntry> bar = BuildMenuBarWithDocument();
+  return bar;
+}
+
+const std::vector<CMenuEntry>& ContextMenu() {
+  static const std::vector<CMenuEntry> menu = {
+      Item(kClear, "Clear Rectangle"),       Item(kZoom, "Zoom into rectangle"),
+      Item(kDrawFractal, "Draw Fractal"),    Item(kDrawJulia, "Draw Julia"),
+      Item(kParameters, "Fractal Parameters"), Item(kColorControls, "Color Controls"),
+      Item(kAbort, "Abort"),                 Item(kSaveAs, "Save As"),
+      Item(kImageSize, "XY Size"),
+  };
+  return menu;
+}
+
+const std::vector<int>& ToolbarButtons() {
+  static const std::vector<int> buttons = {
+      kNew,  kOpen,      kSaveAs,        0,           kDrawFractal,   kInsideOut, 0,
+      kDrawJulia, 0,     kZoom,          0,           kImageSize,     kColorControls,
+      kParameters, kNewViewOnZoom, 0,    kAbort,      0,              kDraw,      kReset};
+  return buttons;
+}
+
+bool IsPressedButton(int nId) {
+  return nId == kDrawFractal || nId == kInsideOut || nId == kDrawJulia ||
+         nId == kColorControls || nId == kNewViewOnZoom;
+}
+
+const std::vector<CCommand>& Commands() {
+  static const std::vector<CCommand> all = [] {
+    std::vector<CCommand> c = FixedCommands();
+    for (const CMenuEntry& popup : MenuBarWithDocument()) CollectFamilies(popup, c);
+    return c;
+  }();
+  return all;
+}
+
+const CCommand* FindCommand(int nId) {
+  const auto& all = Commands();
+  const auto it = std::find_if(all.begin(), all.end(), [nId](const CCommand& c) {
+    return c.nId == nId;
+  });
+  return it == all.end() ? nullptr : &*it;
+}
+
+CCommandState CommandState(int nId, const CPlovenarView* view) {
+  const CCommand* c = FindCommand(nId);
+  if (!c) return {};  // nothing handles it
+  if (!view) return {false, !c->bNeedsView};
+  return {c->isChecked && c->isChecked(*view), !c->isEnabled || c->isEnabled(*view)};
+}
+
+bool RunViewCommand(int nId, CPlovenarView& view) {
+  const CCommand* c = FindCommand(nId);
+  if (!c || !c->onView || !CommandState(nId, &view).bEnabled) return false;
+  c->onView(view);
+  return true;
+}
