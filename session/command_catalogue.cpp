@@ -208,7 +208,7 @@ CCommand FamilyCommand(const CMenuEntry& entry) {
 void CollectFamilies(const CMenuEntry& entry, std::vector<CCommand>& out) {
   if (entry.kind == CMenuEntry::EKind::Popup) {
     for (const CMenuEntry& child : entry.children) CollectFamilies(child, out);
-  } else if (entry.kind == CMenuEntry::EKind::Command && entry.nId >= kFormulaBase) {
+  } else if (entry.kind == CMenuEntry::EKind::Command && IsFamilyCommand(entry.nId)) {
     out.push_back(FamilyCommand(entry));
   }
 }

@@ -126,6 +126,15 @@ constexpr int kColorMethodBase = 34300;  // 0..15, 19..39
 
 }  // namespace commands
 
+// The command families: formulas, filters, fractal-dimension variants, colour methods.
+inline bool IsFamilyCommand(int nId) {
+  using namespace commands;
+  return (nId > kFormulaBase && nId <= kFormulaBase + 60) ||
+         (nId >= kFilterBase && nId <= kFilterBase + 38) ||
+         (nId > kFdVariantBase && nId <= kFdVariantBase + 10) ||
+         (nId >= kColorMethodBase && nId <= kColorMethodBase + 39);
+}
+
 // Every command, each once.
 const std::vector<CCommand>& Commands();
 // The command with this id, or nullptr.

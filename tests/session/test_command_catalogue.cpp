@@ -1,0 +1,114 @@
+// The command catalogue: every place in the menus reaches a command, the families set
+// their numbers, and the rules mark and enable as the view stands.
+#include "session/command_catalogue.h"
+
+#include "support/view_fixture.h"
+
+namespace {
+
+using namespace commands;
+using CommandCatalogue = CViewTest;
+
+void CollectIds(const std::vector<CMenuEntry>& entries, std::vector<int>& ids) {
+  for (const CMenuEntry& e : entries) {
+    if (e.kind == CMenuEntry::EKind::Popup) CollectIds(e.children, ids);
+    if (e.kind == CMenuEntry::EKind::Command) ids.push_back(e.nId);
+  }
+}
+
+TEST_F(CommandCatalogue, EveryPlaceReachesACommandAndEveryCommandIsOnce) {
+  std::vector<int> ids;
+  CollectIds(MenuBarWithDocument(), ids);
+  CollectIds(MenuBarWithoutDocument(), ids);
+  CollectIds(ContextMenu(), ids);
+  for (int id : ToolbarButtons()) {
+    if (id != 0) ids.push_back(id);
+  }
+  for (int id : ids) EXPECT_NE(FindCommand(id), nullptr) << id;
+  std::vector<int> all;
+  for (const CCommand& c : Commands()) all.push_back(c.nId);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+  // 60 formulas, 39 filters, 10 variants, 37 colour methods, and the rest.
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), IsFamilyCommand),
+            60 + 39 + 10 + 37);
+  std::vector<std::string> context;
+  for (const CMenuEntry& e : ContextMenu()) context.push_back(e.strLabel);
+  EXPECT_EQ(context, (std::vector<std::string>{"Clear Rectangle", "Zoom into rectangle",
+                                               "Draw Fractal", "Draw Julia", "Fractal Parameters",
+                                               "Color Controls", "Abort", "Save As", "XY Size"}));
+}
+
+TEST_F(CommandCatalogue, FamiliesSetTheirNumbers) {
+  CPlovenarView& v = MakeView(64, 48);
+  v.Params().m_dCenterX = 0.3;
+  v.Params().m_dMagnification = 40;
+  v.Params().m_bJulia = 1;
+  EXPECT_TRUE(RunViewCommand(kFormulaBase + 12, v));
+  EXPECT_EQ(v.Params().m_nFormula, 12);
+  EXPECT_EQ(v.Params().m_strFormulaTag, "12.) ");
+  EXPECT_EQ(v.Params().m_dCenterX, 0);
+  EXPECT_EQ(v.Params().m_dMagnification, 1);
+  EXPECT_EQ(v.Params().m_bJulia, 0);
+  EXPECT_TRUE(CommandState(kFormulaBase + 12, &v).bChecked);
+
+  // The fractal-dimension filters choose their usual variant when none was chosen.
+  const struct { int filter, variantBefore, variantAfter; } cases[] = {
+      {27, 0, 8}, {33, 0, 4}, {38, 11, 4}, {27, 3, 3}, {28, 0, 0}, {34, 0, 0}};
+  for (const auto& c : cases) {
+    v.Params().m_nFdVariant = c.variantBefore;
+    RunViewCommand(kFilterBase + c.filter, v);
+    EXPECT_EQ(v.Params().m_nFilter, c.filter);
+    EXPECT_EQ(v.Params().m_nFdVariant, c.variantAfter) << c.filter;
+  }
+  EXPECT_FALSE(RunViewCommand(kFdVariantBase + 2, v));  // disabled: no statistics render yet
+  RenderToEnd(v);
+  EXPECT_TRUE(RunViewCommand(kFdVariantBase + 2, v));
+  EXPECT_EQ(v.Params().m_nFdVariant, 2);
+  RunViewCommand(kColorMethodBase + 36, v);
+  EXPECT_EQ(v.Params().m_nColorMethod, 36);
+  EXPECT_EQ(v.m_bRenderRequested, 1);
+}
+
+TEST_F(CommandCatalogue, RulesFollowTheView) {
+  EXPECT_FALSE(CommandState(kDraw, nullptr).bEnabled);  // no document: nothing handles it
+  EXPECT_TRUE(CommandState(kNew, nullptr).bEnabled);
+  EXPECT_FALSE(CommandState(kClose, nullptr).bEnabled);
+
+  CPlovenarView& v = MakeView(64, 48);
+  EXPECT_FALSE(CommandState(kCycle, &v).bEnabled);
+  EXPECT_FALSE(CommandState(kColorControls, &v).bEnabled);
+  EXPECT_FALSE(CommandState(kAbort, &v).bEnabled);
+  v.OnDraw();
+  EXPECT_TRUE(CommandState(kAbort, &v).bEnabled);
+  RenderToEnd(v);
+  EXPECT_TRUE(CommandState(kCycle, &v).bEnabled);
+  EXPECT_TRUE(CommandState(kDrawFractal, &v).bChecked);
+  EXPECT_FALSE(CommandState(kZoom, &v).bEnabled);
+  v.m_dSelLeft = -1;
+  v.m_dSelRight = v.m_dSelTop = 1;
+  v.m_dSelBottom = -1;
+  EXPECT_TRUE(CommandState(kZoom, &v).bEnabled);
+  EXPECT_TRUE(CommandState(kDrawJulia, &v).bEnabled);
+  v.Params().m_bJulia = 1;
+  EXPECT_EQ(CommandState(kDrawJulia, &v).bEnabled, false);
+  EXPECT_EQ(CommandState(kDrawJulia, &v).bChecked, true);
+
+  // "Stop" is marked exactly when "Auto" is; a preset marks itself.
+  RunViewCommand(kKernelAuto, v);
+  EXPECT_TRUE(CommandState(kKernelStop, &v).bChecked);
+  EXPECT_TRUE(CommandState(kKernelDialog, &v).bChecked);  // a kernel pass is pending
+  RunViewCommand(kKernelStop, v);
+  EXPECT_FALSE(CommandState(kKernelAuto, &v).bChecked);
+  RunViewCommand(kPresetBase + static_cast<int>(EKernelPreset::Emboss), v);
+  EXPECT_TRUE(CommandState(kPresetBase + static_cast<int>(EKernelPreset::Emboss), &v).bChecked);
+
+  RunViewCommand(kColorSeparation, v);
+  EXPECT_FALSE(CommandState(kSeparationOrderBase + 4, &v).bEnabled);
+  EXPECT_TRUE(CommandState(kSeparationOrderBase + 4, &v).bChecked);
+  RunViewCommand(kNewViewOnZoom, v);
+  EXPECT_EQ(m_app.g_bNewViewOnZoom, 0);
+  EXPECT_FALSE(CommandState(kNewViewOnZoom, &v).bChecked);
+}
+
+}  // namespace
