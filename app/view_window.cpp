@@ -81,6 +81,8 @@ void CViewWindow::paintEvent(QPaintEvent*) {
   const CSize scroll{horizontalScrollBar()->value(), verticalScrollBar()->value()};
   // The view decides first (offset, snapping, caption, status line), then it is drawn.
   const CPaintOverlay overlay = m_pView->OnPaint(client, scroll);
+  // A paint may finish a selection, which enables Zoom and Julia.
+  if (overlay.bDrawDiagonals) m_main.UpdateToolbar();
   const CSize offset = m_pView->ImageOffset(client);
   const CSize size = m_doc.m_dib.GetSize();
   DrawPicture(painter, m_doc.m_dib,
