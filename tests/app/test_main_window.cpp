@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -308,6 +309,39 @@ class MainWindowTest : public QObject {
     m_window->Execute(kClose);
     QVERIFY(RunUntil([&] { return m_session->Documents().empty(); }, 3000));
     QVERIFY(RunUntil([&] { return m_window->menuBar()->actions().size() == 3; }, 3000));
+  }
+
+  void aSavedPictureIsRecentAndOpensFromTheCommandLine() {
+    Start();
+    const std::string path = QDir::current().filePath("saved.bmp").toStdString();
+    QVERIFY(Active()->View().SavePicture(path));
+    m_window->AddRecentFile(path);
+    QMenu* file = Menu("&File");
+    emit file->aboutToShow();
+    QStringList titles = Titles(file->actions());
+    QVERIFY(titles.filter(QRegularExpression("^&1 .*saved\\.bmp$")).size() == 1);
+    EndProgram(*m_session, std::move(m_window));
+
+    // "plovenar saved.bmp": that picture, with its parameters, and no render.
+    m_window = StartProgram(*m_session, {path}, [this](const std::string& text) {
+      m_messages << QString::fromStdString(text);
+    });
+    QVERIFY(m_window);
+    QCOMPARE(m_window->MdiArea()->subWindowList().size(), 1);
+    QCOMPARE(Active()->Document().m_strTitle, std::string("saved.bmp"));
+    QVERIFY(!m_session->NeedsTicks());
+    QCOMPARE(Active()->View().Params().m_strFormulaTag, std::string("1.) "));
+    QVERIFY(m_messages.isEmpty());
+  }
+
+  void exitDuringARenderEndsCleanly() {
+    Start();
+    Active()->View().OnFormula(48);
+    m_window->TicksIfNeeded();
+    QVERIFY(RunUntil([this] { return Active()->View().m_nPass >= 1; }));
+    EndProgram(*m_session, std::move(m_window));
+    QVERIFY(!QFile::exists("Gorvel.tmp"));
+    QVERIFY(m_session->Views().empty());
   }
 
   void printingToAPdfFileGivesAPdf() {
