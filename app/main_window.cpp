@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include "app/icons.h"
+#include "app/modal_forms.h"
 #include "app/printing.h"
 #include "app/recent_files.h"
 #include "app/view_window.h"
@@ -280,8 +281,17 @@ void CMainWindow::Execute(int nId) {
   if (!CommandState(nId, window ? &window->View() : nullptr).bEnabled) return;
   if (c->onView && window) RunViewCommand(nId, window->View());
   if (c->shell != EShellCommand::None) RunShellCommand(c->shell);
+  AfterToolAction();
+}
+
+void CMainWindow::AfterToolAction() {
+  SyncToolWindows();
   TicksIfNeeded();
   UpdateToolbar();
+}
+
+void CMainWindow::SyncToolWindows() {
+  for (CViewWindow* window : ViewWindows()) window->SyncToolWindows();
 }
 
 void CMainWindow::RunShellCommand(EShellCommand command) {
@@ -333,20 +343,30 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
       }
       break;
     }
-    case EShellCommand::About:
+    case EShellCommand::About: {
+      CAboutDialog dialog(this);
       PauseTicks();
-      QMessageBox::about(this, "About Plove-Nar",
-                         "Plove-Nar, Gorvel Fractals version 0.7\n\n"
-                         "An explorer of escape-time fractals.");
+      dialog.exec();
       ResumeTicks();
       break;
+    }
     case EShellCommand::Parameters:
     case EShellCommand::ImageSize:
-    case EShellCommand::Orientation:
+    case EShellCommand::Orientation: {
+      if (!window) break;
+      std::unique_ptr<CFieldForm> form;
+      if (command == EShellCommand::Parameters) {
+        form = std::make_unique<CParametersDialog>(*this, window->View());
+      } else if (command == EShellCommand::ImageSize) {
+        form = std::make_unique<CImageSizeDialog>(*this, window->View());
+      } else {
+        form = std::make_unique<COrientationDialog>(*this, window->View());
+      }
       PauseTicks();
-      QMessageBox::information(this, "Plovenar", "This dialog is not available yet.");
+      form->exec();
       ResumeTicks();
       break;
+    }
     case EShellCommand::ColorControls:
     case EShellCommand::KernelDialog:
     case EShellCommand::None:
@@ -361,8 +381,7 @@ void CMainWindow::PostToView(CViewWindow* window, int nCommand) {
       [this, target, nCommand] {
         if (!target) return;
         target->View().OnCommand(nCommand);
-        TicksIfNeeded();
-        UpdateToolbar();
+        AfterToolAction();
       },
       Qt::QueuedConnection);
 }
@@ -374,7 +393,7 @@ void CMainWindow::PostMessageToView(CViewWindow* window, int nMessage, int nCode
       [this, target, nMessage, nCode] {
         if (!target) return;
         target->View().OnColorMessage(nMessage, nCode);
-        TicksIfNeeded();
+        AfterToolAction();
       },
       Qt::QueuedConnection);
 }
@@ -554,8 +573,7 @@ void CMainWindow::OnIdle() {
     return;
   }
   m_session.Tick(window->Document());
-  UpdateToolbar();
-  TicksIfNeeded();
+  AfterToolAction();
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {

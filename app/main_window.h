@@ -68,6 +68,9 @@ class CMainWindow : public QMainWindow {
   void UpdateToolbar();
   // The context menu of the view, built from the catalogue.
   void ShowContextMenu(const QPoint& globalPos);
+  // After a tool window's button or field: the tool windows, ticks and toolbar follow.
+  void AfterToolAction();
+  void SyncToolWindows();
   // Called by a view window when it is going away.
   void ViewWindowClosing(CViewWindow* window);
 

@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "app/picture_image.h"
+#include "app/tool_windows.h"
 
 namespace {
 
@@ -26,9 +27,19 @@ CViewWindow::CViewWindow(CMainWindow& main, CPlovenarDoc& doc)
   viewport()->setAutoFillBackground(false);
   setFrameShape(QFrame::NoFrame);
   m_pView = &main.Session().NewView(doc, m_platform);
+  m_pColorWindow = new CColorControlsWindow(*this);
+  m_pKernelWindow = new CKernelWindow(*this);
+}
+
+void CViewWindow::SyncToolWindows() {
+  m_pColorWindow->Sync();
+  m_pKernelWindow->Sync();
 }
 
 CViewWindow::~CViewWindow() {
+  // The tool windows read the view's dialog objects: they go first.
+  delete m_pColorWindow;
+  delete m_pKernelWindow;
   m_main.ViewWindowClosing(this);
   m_main.Session().CloseView(*m_pView);
 }

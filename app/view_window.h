@@ -13,6 +13,8 @@
 #include "render/plovenar_view.h"
 
 class CMainWindow;
+class CColorControlsWindow;
+class CKernelWindow;
 class QMdiSubWindow;
 
 class CViewWindow : public QAbstractScrollArea {
@@ -26,6 +28,12 @@ class CViewWindow : public QAbstractScrollArea {
   CPlovenarView& View() { return *m_pView; }
   CPlovenarDoc& Document() { return m_doc; }
   CQtPlatform& Platform() { return m_platform; }
+  CMainWindow& Main() { return m_main; }
+
+  // The view's tool windows follow its dialog objects: shown while open, hidden when not.
+  void SyncToolWindows();
+  CColorControlsWindow* ColorWindow() const { return m_pColorWindow; }
+  CKernelWindow* KernelWindow() const { return m_pKernelWindow; }
 
   QMdiSubWindow* SubWindow() const;
   // Scroll ranges follow the picture's size and the window's.
@@ -54,6 +62,8 @@ class CViewWindow : public QAbstractScrollArea {
   CPlovenarDoc& m_doc;
   CQtPlatform m_platform;
   CPlovenarView* m_pView = nullptr;
+  CColorControlsWindow* m_pColorWindow = nullptr;
+  CKernelWindow* m_pKernelWindow = nullptr;
 
   // A drag in progress: a new rubber band, or the tracker moved or resized.
   EHit m_drag = EHit::None;

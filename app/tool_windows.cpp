@@ -1,0 +1,267 @@
+#include "app/tool_windows.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/main_window.h"
+#include "app/view_window.h"
+#include "base/field_text.h"
+#include "render/color_controls_dlg.h"
+#include "render/kernel_dlg.h"
+
+namespace {
+
+constexpr const char* kChannels[3] = {"Red", "Grn", "Blu"};
+
+void SetTextIfChanged(QLineEdit* field, const std::string& text) {
+  const QString q = QString::fromStdString(text);
+  if (field->text() != q) field->setText(q);
+}
+
+// Opens beside the owning view, at the form's offset from the owner's top-left corner.
+void PlaceBeside(QWidget& window, CViewWindow& owner, int dx, int dy) {
+  QWidget* frame = owner.SubWindow() ? static_cast<QWidget*>(owner.SubWindow()) : &owner;
+  window.move(frame->mapToGlobal(QPoint(0, 0)) + DialogUnits(window, dx, dy));
+}
+
+QLineEdit* NewField(QWidget* parent, const QString& name, int width) {
+  auto* field = new QLineEdit(parent);
+  field->setAccessibleName(name);
+  field->setFixedWidth(width);
+  return field;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& label) {
+  auto* button = new QPushButton(label, parent);
+  button->setAccessibleName(label);
+  button->setObjectName(label);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+QPoint DialogUnits(const QWidget& widget, int x, int y) {
+  // A dialog unit is a quarter of the average character width and an eighth of its height.
+  const QFontMetrics metrics = widget.fontMetrics();
+  const int cw = metrics.averageCharWidth(), ch = metrics.height();
+  return QPoint(x * cw / 4, y * ch / 8);
+}
+
+// ---- Colour controls
+
+CColorControlsWindow::CColorControlsWindow(CViewWindow& owner)
+    : QDialog(&owner, Qt::Tool), m_owner(owner) {
+  setWindowTitle("Plovenar Gorvel Controls");
+  const int width = fontMetrics().horizontalAdvance("0000") + 12;
+  auto* layout = new QVBoxLayout(this);
+  auto* steps = new QGroupBox("Steps, 0 to 255", this);
+  auto* stepRow = new QHBoxLayout(steps);
+  auto* starts = new QGroupBox("Iteration Starting values, 0 to 255", this);
+  auto* startGrid = new QGridLayout(starts);
+  for (int c = 0; c < 3; ++c) {
+    m_steps[c] = NewField(steps, QString("Step %1").arg(kChannels[c]), width);
+    stepRow->addWidget(new QLabel(kChannels[c], steps));
+    stepRow->addWidget(m_steps[c]);
+    connect(m_steps[c], &QLineEdit::textEdited, this, [this, c](const QString& text) {
+      Dlg().m_strStep[c] = text.toStdString();
+    });
+
+    m_starts[c] = NewField(starts, QString("Start %1").arg(kChannels[c]), width);
+    m_scrollBars[c] = new QScrollBar(Qt::Horizontal, starts);
+    m_scrollBars[c]->setRange(0, 255);
+    m_scrollBars[c]->setPageStep(16);
+    m_scrollBars[c]->setAccessibleName(QString("Start %1 scroll bar").arg(kChannels[c]));
+    m_scrollBars[c]->setMinimumWidth(DialogUnits(*this, 110, 0).x());
+    startGrid->addWidget(new QLabel(kChannels[c], starts), c, 0);
+    startGrid->addWidget(m_starts[c], c, 1);
+    startGrid->addWidget(m_scrollBars[c], c, 2);
+    // Typing a start value moves its scroll bar; moving the scroll bar sets the value.
+    connect(m_starts[c], &QLineEdit::textEdited, this, [this, c](const QString& text) {
+      Dlg().m_strStart[c] = text.toStdString();
+      if (IsIntFieldInRange(Dlg().m_strStart[c], 0, 255)) {
+        Dlg().m_nScroll[c] = ReadIntField(Dlg().m_strStart[c]);
+        Sync();
+      }
+    });
+    connect(m_scrollBars[c], &QScrollBar::actionTriggered, this,
+            [this, c](int action) { m_lastAction[c] = action; });
+    connect(m_scrollBars[c], &QScrollBar::valueChanged, this, [this, c](int value) {
+      if (m_bSyncing) return;
+      const int action = m_lastAction[c];
+      m_lastAction[c] = QAbstractSlider::SliderNoAction;
+      EScrollRequest request = EScrollRequest::ThumbPosition;
+      if (action == QAbstractSlider::SliderSingleStepSub) request = EScrollRequest::LineLeft;
+      if (action == QAbstractSlider::SliderSingleStepAdd) request = EScrollRequest::LineRight;
+      if (action == QAbstractSlider::SliderPageStepSub) request = EScrollRequest::PageLeft;
+      if (action == QAbstractSlider::SliderPageStepAdd) request = EScrollRequest::PageRight;
+      Dlg().OnScroll(c, request, value);
+      AfterAction();
+    });
+  }
+  layout->addWidget(steps);
+  layout->addWidget(starts);
+  auto* buttons = new QHBoxLayout;
+  const std::pair<const char*, void (CColorControlsDlg::*)()> actions[] = {
+      {"Cycle", &CColorControlsDlg::OnCycle},     {"Forward", &CColorControlsDlg::OnForward},
+      {"Invert", &CColorControlsDlg::OnInvert},   {"Reverse", &CColorControlsDlg::OnReverse},
+      {"Apply", &CColorControlsDlg::OnApply}};
+  for (const auto& [label, action] : actions) {
+    QPushButton* button = NewButton(this, label);
+    const auto handler = action;
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+      (Dlg().*handler)();
+      AfterAction();
+    });
+    buttons->addWidget(button);
+  }
+  Button("Cycle")->setCheckable(true);
+  Button("Apply")->setDefault(true);
+  layout->addLayout(buttons);
+  m_status = new QLabel("Status", this);
+  m_status->setAccessibleName("Status");
+  layout->addWidget(m_status);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+CColorControlsDlg& CColorControlsWindow::Dlg() const { return *m_owner.View().m_pColorDlg; }
+
+QPushButton* CColorControlsWindow::Button(const QString& name) const {
+  return findChild<QPushButton*>(name);
+}
+
+void CColorControlsWindow::AfterAction() { m_owner.Main().AfterToolAction(); }
+
+void CColorControlsWindow::Sync() {
+  CColorControlsDlg& dlg = Dlg();
+  if (!dlg.IsOpen()) {
+    if (isVisible()) hide();
+    m_bPlaced = false;
+    return;
+  }
+  m_bSyncing = true;
+  for (int c = 0; c < 3; ++c) {
+    SetTextIfChanged(m_steps[c], dlg.m_strStep[c]);
+    SetTextIfChanged(m_starts[c], dlg.m_strStart[c]);
+    m_scrollBars[c]->setValue(dlg.m_nScroll[c]);
+  }
+  m_status->setText(QString::fromStdString(dlg.m_strStatus.empty() ? "Status" : dlg.m_strStatus));
+  Button("Cycle")->setChecked(dlg.m_bCyclePressed);
+  m_bSyncing = false;
+  if (!isVisible()) {
+    if (!m_bPlaced) PlaceBeside(*this, m_owner, 240, 75);
+    m_bPlaced = true;
+    show();
+  }
+}
+
+void CColorControlsWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  reject();
+}
+
+void CColorControlsWindow::reject() {
+  Dlg().OnCloseBox();
+  AfterAction();
+}
+
+// ---- Kernel
+
+CKernelWindow::CKernelWindow(CViewWindow& owner) : QDialog(&owner, Qt::Tool), m_owner(owner) {
+  setWindowTitle("Convolution Kernel (3 x 3)");
+  auto* layout = new QVBoxLayout(this);
+  m_title = new QLabel("Title", this);
+  m_title->setAccessibleName("Title");
+  m_title->setAlignment(Qt::AlignCenter);
+  layout->addWidget(m_title);
+  // k1 k2 k3 / k4 k0 k5 / k6 k7 k8: the pixel's neighbourhood as the screen shows it.
+  const int places[3][3] = {{1, 2, 3}, {4, 0, 5}, {6, 7, 8}};
+  const char* names[9] = {"Centre", "Upper left", "Upper", "Upper right", "Left",
+                          "Right",  "Lower left", "Lower", "Lower right"};
+  auto* grid = new QGridLayout;
+  const int width = fontMetrics().horizontalAdvance("-0.0000000") + 12;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const int k = places[row][col];
+      m_weights[k] = NewField(this, QString("Weight %1").arg(names[k]), width);
+      grid->addWidget(m_weights[k], row, col);
+      connect(m_weights[k], &QLineEdit::textEdited, this, [this, k](const QString& text) {
+        Dlg().m_strWeights[k] = text.toStdString();
+      });
+    }
+  }
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const int k = places[row][col];
+      if (row || col) {
+        const int prev = col ? places[row][col - 1] : places[row - 1][2];
+        setTabOrder(m_weights[prev], m_weights[k]);
+      }
+    }
+  }
+  layout->addLayout(grid);
+  auto* buttons = new QHBoxLayout;
+  const std::pair<const char*, void (CKernelDlg::*)()> actions[] = {
+      {"UNDO", &CKernelDlg::OnUndoButton},
+      {"APPLY", &CKernelDlg::OnApplyButton},
+      {"AUTO", &CKernelDlg::OnAutoButton},
+      {"Stop", &CKernelDlg::OnStopButton}};
+  for (const auto& [label, action] : actions) {
+    QPushButton* button = NewButton(this, label);
+    const auto handler = action;
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+      (Dlg().*handler)();
+      AfterAction();
+    });
+    buttons->addWidget(button);
+  }
+  Button("APPLY")->setDefault(true);
+  Button("AUTO")->setCheckable(true);
+  Button("Stop")->setCheckable(true);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+CKernelDlg& CKernelWindow::Dlg() const { return *m_owner.View().m_pKernelDlg; }
+
+QPushButton* CKernelWindow::Button(const QString& name) const {
+  return findChild<QPushButton*>(name);
+}
+
+void CKernelWindow::AfterAction() { m_owner.Main().AfterToolAction(); }
+
+void CKernelWindow::Sync() {
+  CKernelDlg& dlg = Dlg();
+  if (!dlg.IsOpen()) {
+    if (isVisible()) hide();
+    m_bPlaced = false;
+    return;
+  }
+  for (int k = 0; k < 9; ++k) SetTextIfChanged(m_weights[k], dlg.m_strWeights[k]);
+  m_title->setText(QString::fromStdString(dlg.m_strTitle.empty() ? "Title" : dlg.m_strTitle));
+  Button("AUTO")->setChecked(dlg.m_bAutoPressed);
+  Button("Stop")->setChecked(dlg.m_bStopPressed);
+  if (!isVisible()) {
+    if (!m_bPlaced) PlaceBeside(*this, m_owner, 300, 90);
+    m_bPlaced = true;
+    show();
+  }
+}
+
+void CKernelWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  reject();
+}
+
+void CKernelWindow::reject() {
+  Dlg().OnCloseBox();
+  AfterAction();
+}
