@@ -53,6 +53,7 @@ void CFieldForm::accept() {
     return;  // the form stays open
   }
   QDialog::accept();
+  m_main.AfterToolAction();  // a render may have been requested
 }
 
 // ---- Parameters
