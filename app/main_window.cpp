@@ -300,8 +300,9 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
     case EShellCommand::New: NewDocument(); break;
     case EShellCommand::Open: {
       PauseTicks();
-      const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                        "BMP Files (*.bmp);;All Files (*)");
+      const QString path = QFileDialog::getOpenFileName(
+          this, QString(), QString(),
+          "Pictures (*.bmp *.png);;BMP Files (*.bmp);;PNG Files (*.png);;All Files (*)");
       ResumeTicks();
       if (!path.isEmpty()) OpenDocument(path.toStdString());
       break;
@@ -499,9 +500,12 @@ void CMainWindow::UpdateTitle() {
 void CMainWindow::SaveAs(CViewWindow* window) {
   if (!window) return;
   QFileDialog dialog(this, QString(), QString::fromStdString(window->Document().m_strTitle),
-                     "BMP Files (*.bmp)");
+                     "BMP Files (*.bmp);;PNG Files (*.png)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("bmp");
+  dialog.setDefaultSuffix("bmp");  // BMP stays the default; the PNG filter makes it png
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(filter.contains("png") ? "png" : "bmp");
+  });
   PauseTicks();
   const bool bOk = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   ResumeTicks();

@@ -12,6 +12,9 @@
 #include "image/kernel.h"
 #include "image/pixel_planes.h"
 
+// True when the path names a PNG picture (it ends in ".png", any letter case).
+bool IsPngPath(const std::string& path);
+
 class CImageBuffer {
  public:
   explicit CImageBuffer(CPlatform& platform) : m_platform(platform) {}
@@ -42,6 +45,12 @@ class CImageBuffer {
   // Writes the main block as a BMP file. Messages "Error creating file" and "Error
   // writing file"; a failed write leaves any earlier file of that name as it was.
   int WriteBmp(const std::string& path);
+
+  // Either kind of picture: a file that begins with the PNG signature is read as PNG,
+  // any other as BMP; a path ending in ".png" (any letter case) is written as PNG, any
+  // other as BMP. Failures as ReadBmp and WriteBmp.
+  int ReadPicture(const std::string& path);
+  int WritePicture(const std::string& path);
 
   // Exchanges the pixels of the two blocks; doing it twice restores both.
   int SwapWithTemp();
@@ -78,6 +87,8 @@ class CImageBuffer {
     return 1;
   }
   int ReportOutOfRange(const CDibBlock& block, int x, int y);
+  int WriteFileBytes(const std::string& path, const void* data, std::size_t size);
+  int CommitFile(class CAtomicFileWriter& file);
 
   CPlatform& m_platform;
   CDibBlock m_main;

@@ -9,7 +9,7 @@ void CPlovenarDoc::SetPathName(const std::string& path) {
 
 bool CPlovenarDoc::OpenDocument(const std::string& path) {
   m_strImagePath = path;
-  if (!m_dib.ReadBmp(path)) {
+  if (!m_dib.ReadPicture(path)) {
     m_platform.MessageBox("error opening file: " + m_strImagePath);
     return false;
   }
@@ -22,7 +22,7 @@ bool CPlovenarDoc::OpenDocument(const std::string& path) {
 bool CPlovenarDoc::SaveDocument(const std::string& path) {
   m_strImagePath = path;
   CWaitCursor wait(m_platform);
-  if (!m_dib.WriteBmp(path)) {
+  if (!m_dib.WritePicture(path)) {
     m_platform.MessageBox("Error Saving File");
     return false;
   }

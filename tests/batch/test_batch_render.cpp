@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "batch/batch_render.h"
+#include "batch/console_platform.h"
+#include "image/image_buffer.h"
 #include "persist/text_fields.h"
 #include "render/formula_library.h"
 
@@ -73,6 +76,23 @@ TEST_F(BatchRender, TheProgramRendersAParameterFileWithoutADisplay) {
   EXPECT_EQ(line2, "1\r");
   EXPECT_TRUE(fs::is_empty(m_dir / "work"));  // nothing written into the current directory
   EXPECT_TRUE(Stderr().empty());              // no progress bar without a terminal
+
+  // A PNG output: the same picture, with its companion beside it.
+  ASSERT_EQ(RunProgram("--render '" + params + "' --size 64x48 --output '" + out + "/pic.png'"),
+            0)
+      << Stderr();
+  std::ifstream png(fs::path(out) / "pic.png", std::ios::binary);
+  char signature[8] = {};
+  png.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  EXPECT_TRUE(fs::exists(fs::path(out) / "pic.plv"));
+  {
+    CConsolePlatform platform;
+    CImageBuffer fromPng(platform), fromBmp(platform);
+    ASSERT_EQ(fromPng.ReadPicture(out + "/pic.png"), 1);
+    ASSERT_EQ(fromBmp.ReadPicture(out + "/pic.bmp"), 1);
+    EXPECT_EQ(std::memcmp(fromPng.GetBits(), fromBmp.GetBits(), 64 * 48 * 3), 0);
+  }
 
   // Without --output the picture goes beside the parameter file.
   ASSERT_EQ(RunProgram("--render '" + params + "' --size 32x24 --anti-alias"), 0) << Stderr();

@@ -1,0 +1,20 @@
+// PNG files and the program's packed 24-bit block, through libpng.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/dib_block.h"
+
+// True when the bytes begin with the PNG signature.
+bool IsPngSignature(const std::uint8_t* bytes, std::size_t size);
+
+// Reads any PNG libpng reads (palette, grey, 16-bit, alpha, interlaced) as 24-bit colour:
+// 16-bit channels are reduced to 8, grey and palette pictures expanded, and transparent
+// parts shown on white. A damaged file, or one larger than 32000 pixels either way, gives
+// an empty block; the size is checked before anything is allocated for the pixels.
+CDibBlock ReadPngFile(const std::string& path);
+
+// The block as a PNG file's bytes (8-bit RGB); false when it cannot be encoded.
+bool EncodePng(const CDibBlock& block, std::vector<std::uint8_t>& out);
