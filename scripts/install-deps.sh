@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libx11-dev libpng-dev)
 if [[ "${1:-run}" == test ]]; then
-  packages+=(binutils libgtest-dev libgmock-dev libbenchmark-dev)
+  packages+=(binutils libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils)
 fi
 
 missing=()
