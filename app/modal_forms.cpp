@@ -20,10 +20,10 @@ CFieldForm::CFieldForm(CMainWindow& main, CPlovenarView& view, const QString& ti
   setWindowTitle(title);
 }
 
-QLineEdit* CFieldForm::AddField(const QString& label, const std::string& text) {
+QLineEdit* CFieldForm::AddField(const QString& label, const std::string& text, bool bInteger) {
   auto* field = new QLineEdit(QString::fromStdString(text), this);
   field->setAccessibleName(label.trimmed());
-  field->setMinimumWidth(fontMetrics().horizontalAdvance("-0.000000000000000e-100"));
+  field->setFixedWidth(fontMetrics().horizontalAdvance(bInteger ? "-2147483648" : "-0.00000000000000e-100") + 12);
   m_fields.push_back(field);
   return field;
 }
@@ -104,8 +104,8 @@ CImageSizeDialog::CImageSizeDialog(CMainWindow& main, CPlovenarView& view)
   }
   layout->addWidget(group);
   auto* sizes = new QFormLayout;
-  sizes->addRow("X =", AddField("X =", m_form.m_strX));
-  sizes->addRow("Y =", AddField("Y =", m_form.m_strY));
+  sizes->addRow("X =", AddField("X =", m_form.m_strX, true));
+  sizes->addRow("Y =", AddField("Y =", m_form.m_strY, true));
   layout->addLayout(sizes);
   Finish();
 }

@@ -24,7 +24,8 @@ class CFieldForm : public QDialog {
  protected:
   // Copies the fields into the core form and applies it; the error if a field failed.
   virtual std::optional<CFieldError> Apply() = 0;
-  QLineEdit* AddField(const QString& label, const std::string& text);
+  // A field wide enough for a real with 15 digits, or (bInteger) for an integer.
+  QLineEdit* AddField(const QString& label, const std::string& text, bool bInteger = false);
   void AddButtons(class QBoxLayout* layout);
   void accept() override;
   void Finish();  // fixed size, sensible tab order
