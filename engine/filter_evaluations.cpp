@@ -260,13 +260,12 @@ void BandColor(EngineState& s, double hi, double acc, int nHit) {
 }
 
 // 13.) Hi Lo Strands I
+// The closing blue applies to every branch, as in filters 7 and 12.
 void EvalHiLoStrandsI(EngineState& s) {
   if (s.nHitX == 0 && s.nHitY == 0) {
     ClearWhenBelowLimit(s);
     SetChannels(s, s.nIter);
-    return;
-  }
-  if (s.dAccX >= s.dAccY) {
+  } else if (s.dAccX >= s.dAccY) {
     BandColor(s, s.dBandHiX, s.dAccX, s.nHitX);
   } else {
     BandColor(s, s.dBandHiY, s.dAccY, s.nHitY);

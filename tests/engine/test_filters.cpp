@@ -94,6 +94,11 @@ TEST_F(Filters, HighLowStrandsTakeTheCloserBand) {
   // dAccX ≥ dAccY, so nIter = T(11 + (1.02 − 1)·400) = 19 into red, even: 83 into green,
   // blue = 19 + 83 + 83.
   ExpectResult(CLoadedEngine::Evaluate(PeriodicI(13, 10)), 11, 19, 83, 185);
+  // Without a hit the closing blue still applies: c = (0.3, 0.5) stays outside both bands
+  // for two steps; the channels keep nIter = 3, and blue = 3 + 3 + 3.
+  ExpectResult(CLoadedEngine::Evaluate({.nFilter = 13, .nMaxIter = 2, .cx = 0.3, .cy = 0.5,
+                                        .z0x = 0.3, .z0y = 0.5}),
+               3, 3, 3, 9);
 }
 
 TEST_F(Filters, LogLogCounts) {
