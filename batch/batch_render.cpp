@@ -1,5 +1,6 @@
 #include "batch/batch_render.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ struct CBatchOptions {
   std::string strColors;
   int nWidth = 320;
   int nHeight = 240;
+  int nThreads = 0;  // 0: one per processor core
   std::vector<CStep> steps;  // in the order given
   bool bAntiAlias = false;
   bool bHelp = false;
@@ -50,6 +52,16 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   w = a < 4 ? 4 : static_cast<int>(a & ~3ull);
   h = b < 4 ? 4 : static_cast<int>(b & ~3ull);
   return true;
+}
+
+// A plain decimal number of threads, 1..256.
+bool ParseThreads(const std::string& text, int& n) {
+  if (text.empty() || text.size() > 3 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  n = std::stoi(text);
+  return n >= 1 && n <= 256;
 }
 
 // The options, or the reason they are unusable.
@@ -86,6 +98,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, CB
       if (!error) o.steps.push_back({CStep::EKind::Operator, *preset});
     } else if (a == "--contour") {
       o.steps.push_back({CStep::EKind::Contour, EKernelPreset::Edge});
+    } else if (a == "--threads") {
+      std::string text;
+      error = value(text);
+      if (!error && !ParseThreads(text, o.nThreads)) {
+        error = "bad thread count \"" + text + "\": expected a number from 1 to 256";
+      }
     } else if (a == "--anti-alias") {
       o.bAntiAlias = true;
     } else {
@@ -141,6 +159,7 @@ int CBatchRun::Run(const CBatchOptions& o) {
   CAppValues app;
   app.g_nDefaultWidth = o.nWidth;
   app.g_nDefaultHeight = o.nHeight;
+  app.g_nRenderThreads = o.nThreads;
   CPlovenarDoc doc(m_platform);
   CPlovenarView view(doc, m_platform, app);
   if (view.m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {
@@ -211,6 +230,8 @@ std::string BatchUsage() {
       "                      passes run in the order given\n"
       "  --contour           the operators that follow trace contours only\n"
       "  --anti-alias        last, a blur pass and the half-size reduction\n"
+      "  --threads N         threads the render uses (default: one per processor core);\n"
+      "                      the picture is the same for every number\n"
       "  --help              this text\n"
       "\n"
       "Exit status: 0 when the picture was written, 1 on an error, 2 for a usage error.\n"

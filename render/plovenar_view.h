@@ -24,6 +24,7 @@
 #include "render/formula_library.h"
 #include "render/kernel_dlg.h"
 #include "render/pixel_rules.h"
+#include "render/worker_pool.h"
 
 class CPlovenarDoc;
 
@@ -267,6 +268,7 @@ class CPlovenarView {
   template <class Visit>
   void ForEachPixelOfUnit(Visit visit);
   void RenderUnitFast();
+  CWorkerPool& Workers();
   double PlaneX(int x) const;
   double PlaneY(int y) const;
   void UpdatePlaneTables();
@@ -287,6 +289,11 @@ class CPlovenarView {
   EngineResult m_result{};           // the engine's record of the current pixel
   int m_nIterations = 0;             // its colour index
   int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
+  struct CPixelPoint {
+    int x, y;
+  };
+  std::vector<CPixelPoint> m_unitPixels;     // the pixels of the unit being computed
+  std::unique_ptr<CWorkerPool> m_pWorkers;  // made at the first render
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;

@@ -1,6 +1,8 @@
 // The render loop: one unit of work per idle tick. A request only sets flags; the next
 // tick sets the render up from scratch. Pictures up to 1024 in either dimension are
 // covered in interleaved column passes, larger ones row by row from the top.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <new>
 
@@ -170,10 +172,39 @@ bool CPlovenarView::CanRenderFast() const {
 // WritePixel for a whole unit, with the settings taken once: commands only run between
 // units, so this is the same as reading them for every pixel. The per-pixel fields are
 // left as the unit's last pixel would have left them.
+namespace {
+
+// What one pixel of the fast path leaves in the view's per-pixel fields.
+struct CPixelState {
+  int x = 0, y = 0;
+  CComplex julia, c, z0;
+  EngineResult r{};
+  int nIndex = 0;
+  double ch[3] = {};
+  int rgb[3] = {};
+};
+
+// A chunk of a unit: its highest colour index and its last pixel, if it had any.
+struct CChunkResult {
+  bool bAny = false;
+  int nMaxReached = 0;
+  CPixelState last;
+};
+
+}  // namespace
+
+// WritePixel for a whole unit, with the settings taken once: commands only run between
+// units, so this is the same as reading them for every pixel. Every pixel depends only on
+// those settings and the Julia constant the unit starts with, and writes only its own
+// place in the picture and the planes, so the unit is cut into chunks that the worker
+// threads compute in any order; the per-pixel fields are left as the unit's last pixel
+// would have left them.
 void CPlovenarView::RenderUnitFast() {
   const CMapRule map = MapRule();
   const CColorRule colour = ColorRule();
   const PFN_FORMULAE formulae = m_formulaLib.Formulae();
+  const PFN_INITIALIZE initialize = m_formulaLib.Initialize();
+  const CEngineSettings settings = m_engineSettings;
   const int nFormula = m_params.m_nFormula, nFilter = m_params.m_nFilter,
             nColorMethod = m_params.m_nColorMethod;
   const int nBailout = m_params.m_nBailout, nLimit = EngineLimit(),
@@ -184,38 +215,74 @@ void CPlovenarView::RenderUnitFast() {
   CPlaneEntry* planes =
       m_planes.Width() == m_nWidth && m_planes.Height() == m_nHeight ? m_planes.Entries() : nullptr;
   std::uint8_t* bits = m_doc.m_dib.GetBits();
+  const CComplex julia0{m_params.m_dJuliaX, m_params.m_dJuliaY};
 
-  CComplex julia{m_params.m_dJuliaX, m_params.m_dJuliaY}, c = m_c, z0 = m_z0;
-  EngineResult r = m_result;
-  int nIndex = m_nIterations, nMaxReached = m_nMaxIterReached;
-  int lastX = m_nX, lastY = m_nY;
-  double ch[3] = {m_dChannel1, m_dChannel2, m_dChannel3};
-  int rgb[3] = {m_nRed, m_nGreen, m_nBlue};
-  ForEachPixelOfUnit([&](int x, int y) {
-    MapPointByRule(map, {planeX[x], planeY[y]}, julia, c, z0);
-    formulae(&r, nFormula, nFilter, nColorMethod, nBailout, nLimit, c.re, c.im, z0.re, z0.im);
-    nIndex = frm::T(r.dIndex);
-    ColorRecord(colour, bSeparation, nIndex, r.dIndex, r.dRed, r.dGreen, r.dBlue, ch, rgb);
-    if (nIndex > nMaxReached) nMaxReached = nIndex;
-    const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-    if (planes) planes[i] = CPlaneEntry{nIndex, frm::T(ch[0]), frm::T(ch[1]), frm::T(ch[2])};
-    std::uint8_t* pixel = bits + 3 * i;
-    pixel[0] = static_cast<std::uint8_t>(rgb[2]);
-    pixel[1] = static_cast<std::uint8_t>(rgb[1]);
-    pixel[2] = static_cast<std::uint8_t>(rgb[0]);
-    lastX = x;
-    lastY = y;
+  m_unitPixels.clear();
+  ForEachPixelOfUnit([&](int x, int y) { m_unitPixels.push_back({x, y}); });
+  const int n = static_cast<int>(m_unitPixels.size());
+  CWorkerPool& workers = Workers();
+  // More chunks than threads, so a thread that drew cheap pixels takes another chunk.
+  const int nChunks = workers.Threads() == 1 ? 1 : std::clamp(workers.Threads() * 8, 1, std::max(n, 1));
+  std::vector<CChunkResult> results(static_cast<std::size_t>(nChunks));
+  const CPixelPoint* pixels = m_unitPixels.data();
+  workers.Run(nChunks, [&](int k) {
+    HandToEngine(initialize, settings);  // this thread's engine record
+    const int begin = static_cast<int>(static_cast<long long>(n) * k / nChunks);
+    const int end = static_cast<int>(static_cast<long long>(n) * (k + 1) / nChunks);
+    CChunkResult& out = results[static_cast<std::size_t>(k)];
+    CPixelState s;
+    s.julia = julia0;
+    int nMaxReached = INT_MIN;
+    for (int j = begin; j < end; ++j) {
+      const int x = pixels[j].x, y = pixels[j].y;
+      CComplex julia = julia0;
+      MapPointByRule(map, {planeX[x], planeY[y]}, julia, s.c, s.z0);
+      formulae(&s.r, nFormula, nFilter, nColorMethod, nBailout, nLimit, s.c.re, s.c.im, s.z0.re,
+               s.z0.im);
+      s.nIndex = frm::T(s.r.dIndex);
+      ColorRecord(colour, bSeparation, s.nIndex, s.r.dIndex, s.r.dRed, s.r.dGreen, s.r.dBlue,
+                  s.ch, s.rgb);
+      if (s.nIndex > nMaxReached) nMaxReached = s.nIndex;
+      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+      if (planes) {
+        planes[i] = CPlaneEntry{s.nIndex, frm::T(s.ch[0]), frm::T(s.ch[1]), frm::T(s.ch[2])};
+      }
+      std::uint8_t* pixel = bits + 3 * i;
+      pixel[0] = static_cast<std::uint8_t>(s.rgb[2]);
+      pixel[1] = static_cast<std::uint8_t>(s.rgb[1]);
+      pixel[2] = static_cast<std::uint8_t>(s.rgb[0]);
+      s.x = x;
+      s.y = y;
+      s.julia = julia;
+    }
+    out.bAny = end > begin;
+    out.nMaxReached = nMaxReached;
+    out.last = s;
   });
-  m_nX = lastX;
-  m_nY = lastY;
-  m_params.m_dJuliaX = julia.re;
-  m_params.m_dJuliaY = julia.im;
-  m_c = c;
-  m_z0 = z0;
-  m_result = r;
-  m_nIterations = nIndex;
-  KeepPixelColor(ch, rgb);
-  m_nMaxIterReached = nMaxReached;
+
+  for (const CChunkResult& chunk : results) {
+    if (!chunk.bAny) continue;
+    m_nMaxIterReached = std::max(m_nMaxIterReached, chunk.nMaxReached);
+    const CPixelState& s = chunk.last;
+    m_nX = s.x;
+    m_nY = s.y;
+    m_params.m_dJuliaX = s.julia.re;
+    m_params.m_dJuliaY = s.julia.im;
+    m_c = s.c;
+    m_z0 = s.z0;
+    m_result = s.r;
+    m_nIterations = s.nIndex;
+    KeepPixelColor(s.ch, s.rgb);
+  }
+}
+
+// The threads of this view's renders, made anew when the number asked for changes.
+CWorkerPool& CPlovenarView::Workers() {
+  const int nWanted = m_app.g_nRenderThreads > 0 ? m_app.g_nRenderThreads : CWorkerPool::CoreCount();
+  if (!m_pWorkers || m_pWorkers->Threads() != nWanted) {
+    m_pWorkers = std::make_unique<CWorkerPool>(nWanted);
+  }
+  return *m_pWorkers;
 }
 
 void CPlovenarView::Progress() {
