@@ -29,6 +29,14 @@ typedef EngineResult* (*PFN_FORMULAE)(EngineResult* pResult, int nFormula, int n
                                       int nColorMethod, int nBailout, int nMaxIter,
                                       double cx, double cy, double z0x, double z0y);
 
+// Runs nCount orbits, point i from (pCx[i], pCy[i]) and (pZ0x[i], pZ0y[i]), into
+// pResults[i]: exactly what nCount calls of _formulae give, in the same order, with
+// several points at once where the processor allows.
+typedef void (*PFN_FORMULAE_BATCH)(EngineResult* pResults, int nCount, int nFormula,
+                                   int nFilter, int nColorMethod, int nBailout, int nMaxIter,
+                                   const double* pCx, const double* pCy, const double* pZ0x,
+                                   const double* pZ0y);
+
 #ifdef FRM_CORE_BUILDING
 #define FRM_CORE_EXPORT __attribute__((visibility("default")))
 FRM_CORE_EXPORT void _initialize(int bJulia, int bJuliaFixed, double dStrands,
@@ -40,6 +48,10 @@ FRM_CORE_EXPORT void _initialize(int bJulia, int bJuliaFixed, double dStrands,
 FRM_CORE_EXPORT EngineResult* _formulae(EngineResult* pResult, int nFormula, int nFilter,
                                         int nColorMethod, int nBailout, int nMaxIter,
                                         double cx, double cy, double z0x, double z0y);
+FRM_CORE_EXPORT void _formulae_batch(EngineResult* pResults, int nCount, int nFormula,
+                                     int nFilter, int nColorMethod, int nBailout, int nMaxIter,
+                                     const double* pCx, const double* pCy, const double* pZ0x,
+                                     const double* pZ0y);
 #endif
 
 #ifdef __cplusplus

@@ -13,6 +13,7 @@ void CFormulaLibrary::Release() {
   m_hFormulaLib = nullptr;
   m_pfnFormulae = nullptr;
   m_pfnInitialize = nullptr;
+  m_pfnFormulaeBatch = nullptr;
   m_status = EStatus::NotLoaded;
   m_strError.clear();
   m_nError = 0;
@@ -57,5 +58,7 @@ CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
   if (!m_pfnFormulae) return m_status = EStatus::NoFormulae;
   m_pfnInitialize = reinterpret_cast<PFN_INITIALIZE>(dlsym(m_hFormulaLib, "_initialize"));
   if (!m_pfnInitialize) return m_status = EStatus::NoInitialize;
+  m_pfnFormulaeBatch =
+      reinterpret_cast<PFN_FORMULAE_BATCH>(dlsym(m_hFormulaLib, "_formulae_batch"));
   return m_status = EStatus::Loaded;
 }

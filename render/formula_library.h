@@ -26,6 +26,8 @@ class CFormulaLibrary {
   int ErrorCode() const { return m_nError; }  // errno after a failed load, 0 if none
   PFN_FORMULAE Formulae() const { return m_pfnFormulae; }
   PFN_INITIALIZE Initialize() const { return m_pfnInitialize; }
+  // The batch form, when the library has one (nullptr otherwise: call Formulae per point).
+  PFN_FORMULAE_BATCH FormulaeBatch() const { return m_pfnFormulaeBatch; }
 
   // The folder that holds the running executable, with a trailing slash.
   static std::string ProgramDirectory();
@@ -36,6 +38,7 @@ class CFormulaLibrary {
   void* m_hFormulaLib = nullptr;
   PFN_FORMULAE m_pfnFormulae = nullptr;
   PFN_INITIALIZE m_pfnInitialize = nullptr;
+  PFN_FORMULAE_BATCH m_pfnFormulaeBatch = nullptr;
   EStatus m_status = EStatus::NotLoaded;
   std::string m_strError;
   int m_nError = 0;

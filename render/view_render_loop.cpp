@@ -225,6 +225,7 @@ void CPlovenarView::RenderUnitFast() {
   const int nChunks = workers.Threads() == 1 ? 1 : std::clamp(workers.Threads() * 8, 1, std::max(n, 1));
   std::vector<CChunkResult> results(static_cast<std::size_t>(nChunks));
   const CPixelPoint* pixels = m_unitPixels.data();
+  const PFN_FORMULAE_BATCH batch = m_formulaLib.FormulaeBatch();
   workers.Run(nChunks, [&](int k) {
     HandToEngine(initialize, settings);  // this thread's engine record
     const int begin = static_cast<int>(static_cast<long long>(n) * k / nChunks);
@@ -233,27 +234,53 @@ void CPlovenarView::RenderUnitFast() {
     CPixelState s;
     s.julia = julia0;
     int nMaxReached = INT_MIN;
-    for (int j = begin; j < end; ++j) {
-      const int x = pixels[j].x, y = pixels[j].y;
-      CComplex julia = julia0;
-      MapPointByRule(map, {planeX[x], planeY[y]}, julia, s.c, s.z0);
-      formulae(&s.r, nFormula, nFilter, nColorMethod, nBailout, nLimit, s.c.re, s.c.im, s.z0.re,
-               s.z0.im);
-      s.nIndex = frm::T(s.r.dIndex);
-      ColorRecord(colour, bSeparation, s.nIndex, s.r.dIndex, s.r.dRed, s.r.dGreen, s.r.dBlue,
-                  s.ch, s.rgb);
-      if (s.nIndex > nMaxReached) nMaxReached = s.nIndex;
-      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-      if (planes) {
-        planes[i] = CPlaneEntry{s.nIndex, frm::T(s.ch[0]), frm::T(s.ch[1]), frm::T(s.ch[2])};
+    // Blocks of pixels: map them, run their orbits in one engine call (several at once
+    // where the engine can), then colour them.
+    constexpr int kBlock = 64;
+    double cx[kBlock], cy[kBlock], zx[kBlock], zy[kBlock];
+    CComplex julias[kBlock];
+    EngineResult records[kBlock];
+    for (int j0 = begin; j0 < end; j0 += kBlock) {
+      const int count = std::min(kBlock, end - j0);
+      for (int b = 0; b < count; ++b) {
+        const CPixelPoint p = pixels[j0 + b];
+        CComplex julia = julia0, c, z0;
+        MapPointByRule(map, {planeX[p.x], planeY[p.y]}, julia, c, z0);
+        julias[b] = julia;
+        cx[b] = c.re;
+        cy[b] = c.im;
+        zx[b] = z0.re;
+        zy[b] = z0.im;
       }
-      std::uint8_t* pixel = bits + 3 * i;
-      pixel[0] = static_cast<std::uint8_t>(s.rgb[2]);
-      pixel[1] = static_cast<std::uint8_t>(s.rgb[1]);
-      pixel[2] = static_cast<std::uint8_t>(s.rgb[0]);
-      s.x = x;
-      s.y = y;
-      s.julia = julia;
+      if (batch) {
+        batch(records, count, nFormula, nFilter, nColorMethod, nBailout, nLimit, cx, cy, zx, zy);
+      } else {
+        for (int b = 0; b < count; ++b) {
+          formulae(&records[b], nFormula, nFilter, nColorMethod, nBailout, nLimit, cx[b], cy[b],
+                   zx[b], zy[b]);
+        }
+      }
+      for (int b = 0; b < count; ++b) {
+        const CPixelPoint p = pixels[j0 + b];
+        s.r = records[b];
+        s.nIndex = frm::T(s.r.dIndex);
+        ColorRecord(colour, bSeparation, s.nIndex, s.r.dIndex, s.r.dRed, s.r.dGreen, s.r.dBlue,
+                    s.ch, s.rgb);
+        if (s.nIndex > nMaxReached) nMaxReached = s.nIndex;
+        const std::size_t i = static_cast<std::size_t>(p.y) * w + static_cast<std::size_t>(p.x);
+        if (planes) {
+          planes[i] = CPlaneEntry{s.nIndex, frm::T(s.ch[0]), frm::T(s.ch[1]), frm::T(s.ch[2])};
+        }
+        std::uint8_t* pixel = bits + 3 * i;
+        pixel[0] = static_cast<std::uint8_t>(s.rgb[2]);
+        pixel[1] = static_cast<std::uint8_t>(s.rgb[1]);
+        pixel[2] = static_cast<std::uint8_t>(s.rgb[0]);
+        s.x = p.x;
+        s.y = p.y;
+        s.julia = julias[b];
+        s.c = {cx[b], cy[b]};
+        s.z0 = {zx[b], zy[b]};
+      }
     }
     out.bAny = end > begin;
     out.nMaxReached = nMaxReached;
