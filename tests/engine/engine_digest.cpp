@@ -1,6 +1,7 @@
 // Prints digest lines: an FNV-1a hash over the bits of every result on a grid of the
 // default window, one line per formula (Mandelbrot and Julia mode), per filter and per
-// colour method. Two builds of frm_core with different optimisation must print the same.
+// colour method, and for the batch entry point, which must also match the single calls.
+// Two builds of frm_core with different optimisation must print the same.
 #include <cinttypes>
 #include <cmath>
 #include <limits>
@@ -74,6 +75,28 @@ int main() {
   for (int method = 1; method <= 39; ++method) {
     std::printf("method %2d %016" PRIx64 " %016" PRIx64 "\n", method, grid(1, 0, method, 0),
                 grid(29, 9, method, 0));
+  }
+  // The batch entry point over the same grid: its hash must equal the single calls'.
+  for (int formula : {1, 10, 11, 12, 13, 29}) {
+    library.Initialize()(0, 1, 0.02, 1.0, 1.0, 20.0, 150.0, nullptr, nullptr, 2, 2, 2, 143, 58, 27);
+    std::vector<double> cx, cy;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        cx.push_back(-7.0 / 3.0 + x * (14.0 / 3.0) / w);
+        cy.push_back(-1.75 + y * 3.5 / h);
+      }
+    }
+    std::vector<EngineResult> results(cx.size());
+    library.FormulaeBatch()(results.data(), static_cast<int>(cx.size()), formula, 0, 0, 4, maxIter,
+                            cx.data(), cy.data(), cx.data(), cy.data());
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const EngineResult& r : results) {
+      const double fields[4] = {r.dIndex, r.dRed, r.dGreen, r.dBlue};
+      hash = MixValues(hash, fields, 4);
+    }
+    const std::uint64_t single = grid(formula, 0, 0, 0);
+    std::printf("batch %2d %016" PRIx64 " %s\n", formula, hash, hash == single ? "same" : "DIFFERS");
+    if (hash != single) return 1;
   }
   return 0;
 }
