@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "render/formula_library.h"
 
@@ -87,6 +88,31 @@ void BM_FormulaSteps(benchmark::State& state) {
   SetSteps(state, steps);
 }
 BENCHMARK(BM_FormulaSteps)->Arg(1)->Arg(29)->Arg(48)->Unit(benchmark::kMillisecond);
+
+// The same grid through the batch entry point, one column of 480 points per call: the
+// four-lane path for formulas 1 and 10..13.
+void BM_FormulaStepsBatch(benchmark::State& state) {
+  InitializeDefaults();
+  const PFN_FORMULAE_BATCH batch = Library().FormulaeBatch();
+  const int formula = static_cast<int>(state.range(0));
+  std::vector<double> cx(kHeight), cy(kHeight);
+  std::vector<EngineResult> results(kHeight);
+  double steps = 0;
+  for (auto _ : state) {
+    steps = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      for (int y = 0; y < kHeight; ++y) {
+        cx[y] = PointX(x);
+        cy[y] = PointY(y);
+      }
+      batch(results.data(), kHeight, formula, 0, 0, 4, kMaxIter, cx.data(), cy.data(), cx.data(),
+            cy.data());
+      for (const EngineResult& r : results) steps += r.dIndex - 1;
+    }
+  }
+  SetSteps(state, steps);
+}
+BENCHMARK(BM_FormulaStepsBatch)->Arg(1)->Arg(10)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // The hand-written loop formula 1 is measured against.
 int PlainMandel(double cx, double cy, int maxIter) {

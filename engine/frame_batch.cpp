@@ -58,44 +58,102 @@ struct StepFormula13 {
   }
 };
 
-// The counter is held as a double (exact far beyond any limit below INT_MAX). A lane
-// stops as its scalar loop does: nIter is advanced first, then the limit and the loop's
-// own test end it; a stopped lane keeps its values.
+// Runs the points through two groups of four lanes, whose independent chains of
+// operations hide each other's latency. The counter is held as a double (exact far beyond
+// any limit below INT_MAX). A lane stops as its scalar loop does: nIter is advanced first,
+// then the limit and the loop's own test end it. A lane that has stopped writes its result
+// and takes the next point, so the lanes stay busy however long each orbit is.
 template <bool bConvergence, class Step>
-FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, const double* cx, const double* cy,
-                       const double* z0x, const double* z0y, double nIterOut[4]) {
-  const Lanes c{_mm256_loadu_pd(cx), _mm256_loadu_pd(cy)};
-  Lanes z{_mm256_loadu_pd(z0x), _mm256_loadu_pd(z0y)};
-  __m256d nIter = _mm256_setzero_pd();
-  __m256d dConvergence = _mm256_set1_pd(1.0);
+FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
+                       const double* pCy, const double* pZ0x, const double* pZ0y,
+                       EngineResult* pResults) {
+  constexpr int kGroups = 2;
+  constexpr int kLanes = 4 * kGroups;
+  alignas(32) double zx[kLanes], zy[kLanes], cx[kLanes], cy[kLanes], count[kLanes],
+      conv[kLanes];
+  int point[kLanes];  // the point each lane holds; -1 when none is left for it
+  int next = 0;
+  auto take = [&](int lane) {
+    if (next < nCount) {
+      point[lane] = next;
+      cx[lane] = pCx[next];
+      cy[lane] = pCy[next];
+      zx[lane] = pZ0x[next];
+      zy[lane] = pZ0y[next];
+      ++next;
+    } else {
+      point[lane] = -1;
+      cx[lane] = cy[lane] = zx[lane] = zy[lane] = 0.0;
+    }
+    count[lane] = 0.0;
+    conv[lane] = 1.0;
+  };
+  int held = 0;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    take(lane);
+    if (point[lane] >= 0) held |= 1 << lane;
+  }
+
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d limit = _mm256_set1_pd(static_cast<double>(nMaxIter));
   const __m256d tiny = _mm256_set1_pd(kTiny);
   const __m256d bailout = _mm256_set1_pd(static_cast<double>(nBailout));
-  __m256d active = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-  for (;;) {
-    const __m256d k = nIter;
-    nIter = _mm256_blendv_pd(nIter, _mm256_add_pd(k, one), active);
-    // Goes on: k < nMaxIter and the loop's test holds (false for NaN, as in the scalar).
-    __m256d go = _mm256_cmp_pd(k, limit, _CMP_LT_OQ);
-    if (bConvergence) {
-      go = _mm256_and_pd(go, _mm256_cmp_pd(dConvergence, tiny, _CMP_GT_OQ));
-    } else {
-      const __m256d m = _mm256_add_pd(_mm256_mul_pd(z.x, z.x), _mm256_mul_pd(z.y, z.y));
-      go = _mm256_and_pd(go, _mm256_cmp_pd(bailout, m, _CMP_GT_OQ));
+  Lanes z[kGroups], c[kGroups];
+  __m256d nIter[kGroups], dConvergence[kGroups];
+  bool bLoad = true;
+  while (held != 0) {
+    if (bLoad) {
+      for (int g = 0; g < kGroups; ++g) {
+        z[g] = {_mm256_load_pd(zx + 4 * g), _mm256_load_pd(zy + 4 * g)};
+        c[g] = {_mm256_load_pd(cx + 4 * g), _mm256_load_pd(cy + 4 * g)};
+        nIter[g] = _mm256_load_pd(count + 4 * g);
+        dConvergence[g] = _mm256_load_pd(conv + 4 * g);
+      }
+      bLoad = false;
     }
-    active = _mm256_and_pd(active, go);
-    if (_mm256_movemask_pd(active) == 0) break;
-    const Lanes next = step(z, c);
-    if (bConvergence) {
-      const __m256d dx = _mm256_sub_pd(next.x, z.x);
-      const __m256d dy = _mm256_sub_pd(next.y, z.y);
-      const __m256d d = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-      dConvergence = _mm256_blendv_pd(dConvergence, d, active);
+    int going = 0;
+    for (int g = 0; g < kGroups; ++g) {
+      const __m256d k = nIter[g];
+      nIter[g] = _mm256_add_pd(k, one);
+      // Goes on: k < nMaxIter and the loop's test holds (false for NaN, as in the scalar).
+      __m256d go = _mm256_cmp_pd(k, limit, _CMP_LT_OQ);
+      if (bConvergence) {
+        go = _mm256_and_pd(go, _mm256_cmp_pd(dConvergence[g], tiny, _CMP_GT_OQ));
+      } else {
+        const __m256d m =
+            _mm256_add_pd(_mm256_mul_pd(z[g].x, z[g].x), _mm256_mul_pd(z[g].y, z[g].y));
+        go = _mm256_and_pd(go, _mm256_cmp_pd(bailout, m, _CMP_GT_OQ));
+      }
+      const Lanes after = step(z[g], c[g]);
+      if (bConvergence) {
+        const __m256d dx = _mm256_sub_pd(after.x, z[g].x);
+        const __m256d dy = _mm256_sub_pd(after.y, z[g].y);
+        const __m256d d = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        dConvergence[g] = _mm256_blendv_pd(dConvergence[g], d, go);
+      }
+      z[g] = LBlend(z[g], after, go);
+      going |= _mm256_movemask_pd(go) << (4 * g);
     }
-    z = LBlend(z, next, active);
+    const int stopped = held & ~going;
+    if (stopped == 0) continue;
+    for (int g = 0; g < kGroups; ++g) {
+      _mm256_store_pd(count + 4 * g, nIter[g]);
+      _mm256_store_pd(zx + 4 * g, z[g].x);
+      _mm256_store_pd(zy + 4 * g, z[g].y);
+      _mm256_store_pd(cx + 4 * g, c[g].x);
+      _mm256_store_pd(cy + 4 * g, c[g].y);
+      _mm256_store_pd(conv + 4 * g, dConvergence[g]);
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+      if (!(stopped & (1 << lane))) continue;
+      // Without a filter every channel is the count; without a colour method nothing more.
+      const double v = static_cast<double>(static_cast<int>(count[lane]));
+      pResults[point[lane]] = EngineResult{v, v, v, v};
+      take(lane);
+      if (point[lane] < 0) held &= ~(1 << lane);
+    }
+    bLoad = true;
   }
-  _mm256_storeu_pd(nIterOut, nIter);
 }
 
 bool HasAvx2() {
@@ -103,24 +161,16 @@ bool HasAvx2() {
   return bAvx2;
 }
 
-// Four points of a formula the lanes cover; false when the batch must go point by point.
-bool FourAtOnce(EngineResult* out, int nFormula, int nBailout, int nMaxIter, const double* cx,
-                const double* cy, const double* z0x, const double* z0y) {
-  double n[4];
+void RunFormulaLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
+                     const double* cx, const double* cy, const double* z0x, const double* z0y) {
   switch (nFormula) {
-    case 1: RunLanes<true>(StepFormula01{}, nBailout, nMaxIter, cx, cy, z0x, z0y, n); break;
-    case 10: RunLanes<false>(StepFormula10{}, nBailout, nMaxIter, cx, cy, z0x, z0y, n); break;
-    case 11: RunLanes<false>(StepFormula11{}, nBailout, nMaxIter, cx, cy, z0x, z0y, n); break;
-    case 12: RunLanes<false>(StepFormula12{}, nBailout, nMaxIter, cx, cy, z0x, z0y, n); break;
-    case 13: RunLanes<false>(StepFormula13{}, nBailout, nMaxIter, cx, cy, z0x, z0y, n); break;
-    default: return false;
+    case 1: RunLanes<true>(StepFormula01{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
+    case 10: RunLanes<false>(StepFormula10{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
+    case 11: RunLanes<false>(StepFormula11{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
+    case 12: RunLanes<false>(StepFormula12{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
+    case 13: RunLanes<false>(StepFormula13{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
+    default: break;
   }
-  // Without a filter every channel is the count; without a colour method nothing more.
-  for (int i = 0; i < 4; ++i) {
-    const double v = static_cast<double>(static_cast<int>(n[i]));
-    out[i] = EngineResult{v, v, v, v};
-  }
-  return true;
 }
 
 bool LanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter) {
@@ -137,16 +187,13 @@ bool LanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter) {
 extern "C" void _formulae_batch(EngineResult* pResults, int nCount, int nFormula, int nFilter,
                                 int nColorMethod, int nBailout, int nMaxIter, const double* pCx,
                                 const double* pCy, const double* pZ0x, const double* pZ0y) {
-  int i = 0;
 #ifdef FRM_HAVE_LANES
   if (frm::LanesCover(nFormula, nFilter, nColorMethod, nMaxIter)) {
-    for (; i + 4 <= nCount; i += 4) {
-      frm::FourAtOnce(pResults + i, nFormula, nBailout, nMaxIter, pCx + i, pCy + i, pZ0x + i,
-                      pZ0y + i);
-    }
+    frm::RunFormulaLanes(pResults, nCount, nFormula, nBailout, nMaxIter, pCx, pCy, pZ0x, pZ0y);
+    return;
   }
 #endif
-  for (; i < nCount; ++i) {
+  for (int i = 0; i < nCount; ++i) {
     _formulae(pResults + i, nFormula, nFilter, nColorMethod, nBailout, nMaxIter, pCx[i], pCy[i],
               pZ0x[i], pZ0y[i]);
   }
