@@ -3,6 +3,9 @@
 // pixels directly. The loop may cost at most a few percent more.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
@@ -55,6 +58,32 @@ void BM_FormulaeDirectly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormulaeDirectly)->Unit(benchmark::kMillisecond);
+
+// The longest single step of the window's thread while formula 48 renders a 1024 × 768
+// picture at the default limit: what decides whether the window answers at once.
+void BM_LongestStepFormula48(benchmark::State& state) {
+  CAppValues app;
+  app.g_nDefaultWidth = 1024;
+  app.g_nDefaultHeight = 768;
+  app.g_nRenderThreads = static_cast<int>(state.range(0));
+  CConsolePlatform platform;
+  CPlovenarDoc doc(platform);
+  doc.m_dib.Create(1024, 768);
+  CPlovenarView view(doc, platform, app);
+  double longest = 0;
+  for (auto _ : state) {
+    view.OnFormula(48);
+    while (view.m_bRenderRequested) {
+      const auto t0 = std::chrono::steady_clock::now();
+      view.OnUpdate(kTickHint);
+      const std::chrono::duration<double, std::milli> step = std::chrono::steady_clock::now() - t0;
+      longest = std::max(longest, step.count());
+    }
+  }
+  state.counters["longest_step_ms"] = longest;
+}
+BENCHMARK(BM_LongestStepFormula48)->ArgName("threads")->Arg(1)->Arg(2)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
