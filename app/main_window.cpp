@@ -578,6 +578,16 @@ void CMainWindow::OnIdle() {
   }
   m_session.Tick(window->Document());
   AfterToolAction();
+  // While the workers compute every unit a step could commit, steps would only spin:
+  // look again a millisecond later instead of at once.
+  bool bOnlyWaiting = true;
+  for (CViewWindow* view : ViewWindows()) {
+    if (&view->Document() == &window->Document() && view->View().NeedsTicks() &&
+        !view->View().WaitingForWorkers()) {
+      bOnlyWaiting = false;
+    }
+  }
+  m_idle.setInterval(bOnlyWaiting ? 1 : 0);
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
@@ -66,6 +67,7 @@ void BM_LongestStepFormula48(benchmark::State& state) {
   app.g_nDefaultWidth = 1024;
   app.g_nDefaultHeight = 768;
   app.g_nRenderThreads = static_cast<int>(state.range(0));
+  app.g_bAsyncSteps = static_cast<int>(state.range(1));  // as the window's steps run
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   doc.m_dib.Create(1024, 768);
@@ -74,6 +76,8 @@ void BM_LongestStepFormula48(benchmark::State& state) {
   for (auto _ : state) {
     view.OnFormula(48);
     while (view.m_bRenderRequested) {
+      // The window looks again a millisecond later while the workers are busy.
+      if (view.WaitingForWorkers()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const auto t0 = std::chrono::steady_clock::now();
       view.OnUpdate(kTickHint);
       const std::chrono::duration<double, std::milli> step = std::chrono::steady_clock::now() - t0;
@@ -82,7 +86,8 @@ void BM_LongestStepFormula48(benchmark::State& state) {
   }
   state.counters["longest_step_ms"] = longest;
 }
-BENCHMARK(BM_LongestStepFormula48)->ArgName("threads")->Arg(1)->Arg(2)
+BENCHMARK(BM_LongestStepFormula48)->ArgNames({"threads", "in_flight"})
+    ->Args({1, 0})->Args({2, 0})->Args({2, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -11,6 +11,8 @@ struct CAppValues {
   int g_bSpawnPending = 0;     // a new window is being opened from the transfer file
   int g_bSpawnJulia = 0;       // ... and it is a Julia spawn
   int g_nRenderThreads = 0;    // threads a render uses; 0: one per processor core
+  int g_bAsyncSteps = 0;       // the window's steps hand units to the workers and commit
+                               // them at a later step instead of waiting for them
   int g_bSessionFiles = 0;     // a windowed session keeps its fixed-name files (seed picture
                                // and parameters); command-line renders never do
   std::string g_strTransferFile = "Gorvel.tmp";

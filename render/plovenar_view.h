@@ -24,6 +24,7 @@
 #include "render/formula_library.h"
 #include "render/kernel_dlg.h"
 #include "render/pixel_rules.h"
+#include "render/render_unit.h"
 #include "render/worker_pool.h"
 
 class CPlovenarDoc;
@@ -128,6 +129,9 @@ class CPlovenarView {
   void RenderTick();
   // Whether this view wants idle ticks: a render is pending or running, or colours cycle.
   bool NeedsTicks() const { return m_bRenderRequested != 0 || m_bCycling != 0; }
+  // True while the workers compute a unit this view's next step will commit: a step now
+  // would do nothing.
+  bool WaitingForWorkers();
 
   // ---- Pixel colouring (view_pixel.cpp)
   void WritePixel();
@@ -268,6 +272,11 @@ class CPlovenarView {
   template <class Visit>
   void ForEachPixelOfUnit(Visit visit);
   void RenderUnitFast();
+  std::shared_ptr<CUnitJob> PrepareUnit();
+  void CommitUnit(const CUnitJob& job);
+  void StartUnitInFlight();
+  void CancelUnitInFlight();
+  bool StepsInFlight();
   CWorkerPool& Workers();
   double PlaneX(int x) const;
   double PlaneY(int y) const;
@@ -289,11 +298,8 @@ class CPlovenarView {
   EngineResult m_result{};           // the engine's record of the current pixel
   int m_nIterations = 0;             // its colour index
   int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
-  struct CPixelPoint {
-    int x, y;
-  };
-  std::vector<CPixelPoint> m_unitPixels;     // the pixels of the unit being computed
   std::unique_ptr<CWorkerPool> m_pWorkers;  // made at the first render
+  std::shared_ptr<CUnitJob> m_pUnitInFlight;  // a unit the workers compute between steps
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;

@@ -17,7 +17,8 @@ CPlovenarView::CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, CAppValues&
   BindFormulaLibrary(strLibraryPath);
 }
 
-CPlovenarView::~CPlovenarView() = default;
+// A unit still in the workers' hands is stopped, not finished.
+CPlovenarView::~CPlovenarView() { CancelUnitInFlight(); }
 
 // The view opens in every case; a failure is reported once, here, and again by every
 // render that is requested without the library.

@@ -54,7 +54,26 @@ void CPlovenarView::RenderTick() {
 }
 
 bool CPlovenarView::RenderStep() {
-  if (m_bRenderStarted == 0 && !SetUp()) return false;
+  if (m_bRenderStarted == 0) {
+    CancelUnitInFlight();
+    if (!SetUp()) return false;
+  }
+  if (m_pUnitInFlight) {
+    // Started at an earlier step: committed once the workers are done with it, and the
+    // next unit handed to them at once.
+    if (!Workers().Done()) return true;
+    const std::shared_ptr<CUnitJob> job = std::move(m_pUnitInFlight);
+    Workers().Wait();
+    CommitUnit(*job);
+    if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
+    Progress();
+    if (m_bRenderStarted == 1 && m_bAbort == 0) StartUnitInFlight();
+    return true;
+  }
+  if (StepsInFlight()) {
+    StartUnitInFlight();
+    return true;
+  }
   if (!m_bKernelPass) HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
   UpdatePlaneTables();
   RunUnit();
@@ -170,124 +189,47 @@ bool CPlovenarView::CanRenderFast() const {
 }
 
 // WritePixel for a whole unit, with the settings taken once: commands only run between
-// units, so this is the same as reading them for every pixel. The per-pixel fields are
-// left as the unit's last pixel would have left them.
-namespace {
-
-// What one pixel of the fast path leaves in the view's per-pixel fields.
-struct CPixelState {
-  int x = 0, y = 0;
-  CComplex julia, c, z0;
-  EngineResult r{};
-  int nIndex = 0;
-  double ch[3] = {};
-  int rgb[3] = {};
-};
-
-// A chunk of a unit: its highest colour index and its last pixel, if it had any.
-struct CChunkResult {
-  bool bAny = false;
-  int nMaxReached = 0;
-  CPixelState last;
-};
-
-}  // namespace
-
-// WritePixel for a whole unit, with the settings taken once: commands only run between
 // units, so this is the same as reading them for every pixel. Every pixel depends only on
-// those settings and the Julia constant the unit starts with, and writes only its own
-// place in the picture and the planes, so the unit is cut into chunks that the worker
-// threads compute in any order; the per-pixel fields are left as the unit's last pixel
-// would have left them.
-void CPlovenarView::RenderUnitFast() {
-  const CMapRule map = MapRule();
-  const CColorRule colour = ColorRule();
-  const PFN_FORMULAE formulae = m_formulaLib.Formulae();
-  const PFN_INITIALIZE initialize = m_formulaLib.Initialize();
-  const CEngineSettings settings = m_engineSettings;
-  const int nFormula = m_params.m_nFormula, nFilter = m_params.m_nFilter,
-            nColorMethod = m_params.m_nColorMethod;
-  const int nBailout = m_params.m_nBailout, nLimit = EngineLimit(),
-            bSeparation = m_params.m_bColorSeparation;
+// those settings and the Julia constant the unit starts with, so the unit is a job that
+// worker threads compute in chunks (render_unit.h); committing it leaves the per-pixel
+// fields as the unit's last pixel would have left them.
+std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit() {
+  auto job = std::make_shared<CUnitJob>();
+  job->map = MapRule();
+  job->color = ColorRule();
+  job->settings = m_engineSettings;
+  job->initialize = m_formulaLib.Initialize();
+  job->formulae = m_formulaLib.Formulae();
+  job->batch = m_formulaLib.FormulaeBatch();
+  job->nFormula = m_params.m_nFormula;
+  job->nFilter = m_params.m_nFilter;
+  job->nColorMethod = m_params.m_nColorMethod;
+  job->nBailout = m_params.m_nBailout;
+  job->nLimit = EngineLimit();
+  job->bSeparation = m_params.m_bColorSeparation;
+  job->planeX = m_planeX;
+  job->planeY = m_planeY;
+  job->julia0 = {m_params.m_dJuliaX, m_params.m_dJuliaY};
+  ForEachPixelOfUnit([&](int x, int y) { job->pixels.push_back({x, y}); });
+  // More chunks than threads, so a thread that drew cheap pixels takes another chunk.
+  const int nThreads = Workers().Threads();
+  job->Prepare(nThreads == 1 ? 1 : nThreads * 8);
+  return job;
+}
+
+void CPlovenarView::CommitUnit(const CUnitJob& job) {
+  if (m_doc.m_dib.GetSize() != CSize{m_nWidth, m_nHeight}) return;  // no longer this picture
   const std::size_t w = static_cast<std::size_t>(m_nWidth);
-  const double* planeX = m_planeX.data();
-  const double* planeY = m_planeY.data();
   CPlaneEntry* planes =
       m_planes.Width() == m_nWidth && m_planes.Height() == m_nHeight ? m_planes.Entries() : nullptr;
   std::uint8_t* bits = m_doc.m_dib.GetBits();
-  const CComplex julia0{m_params.m_dJuliaX, m_params.m_dJuliaY};
-
-  m_unitPixels.clear();
-  ForEachPixelOfUnit([&](int x, int y) { m_unitPixels.push_back({x, y}); });
-  const int n = static_cast<int>(m_unitPixels.size());
-  CWorkerPool& workers = Workers();
-  // More chunks than threads, so a thread that drew cheap pixels takes another chunk.
-  const int nChunks = workers.Threads() == 1 ? 1 : std::clamp(workers.Threads() * 8, 1, std::max(n, 1));
-  std::vector<CChunkResult> results(static_cast<std::size_t>(nChunks));
-  const CPixelPoint* pixels = m_unitPixels.data();
-  const PFN_FORMULAE_BATCH batch = m_formulaLib.FormulaeBatch();
-  workers.Run(nChunks, [&](int k) {
-    HandToEngine(initialize, settings);  // this thread's engine record
-    const int begin = static_cast<int>(static_cast<long long>(n) * k / nChunks);
-    const int end = static_cast<int>(static_cast<long long>(n) * (k + 1) / nChunks);
-    CChunkResult& out = results[static_cast<std::size_t>(k)];
-    CPixelState s;
-    s.julia = julia0;
-    int nMaxReached = INT_MIN;
-    // Blocks of pixels: map them, run their orbits in one engine call (several at once
-    // where the engine can), then colour them.
-    constexpr int kBlock = 64;
-    double cx[kBlock], cy[kBlock], zx[kBlock], zy[kBlock];
-    CComplex julias[kBlock];
-    EngineResult records[kBlock];
-    for (int j0 = begin; j0 < end; j0 += kBlock) {
-      const int count = std::min(kBlock, end - j0);
-      for (int b = 0; b < count; ++b) {
-        const CPixelPoint p = pixels[j0 + b];
-        CComplex julia = julia0, c, z0;
-        MapPointByRule(map, {planeX[p.x], planeY[p.y]}, julia, c, z0);
-        julias[b] = julia;
-        cx[b] = c.re;
-        cy[b] = c.im;
-        zx[b] = z0.re;
-        zy[b] = z0.im;
-      }
-      if (batch) {
-        batch(records, count, nFormula, nFilter, nColorMethod, nBailout, nLimit, cx, cy, zx, zy);
-      } else {
-        for (int b = 0; b < count; ++b) {
-          formulae(&records[b], nFormula, nFilter, nColorMethod, nBailout, nLimit, cx[b], cy[b],
-                   zx[b], zy[b]);
-        }
-      }
-      for (int b = 0; b < count; ++b) {
-        const CPixelPoint p = pixels[j0 + b];
-        s.r = records[b];
-        s.nIndex = frm::T(s.r.dIndex);
-        ColorRecord(colour, bSeparation, s.nIndex, s.r.dIndex, s.r.dRed, s.r.dGreen, s.r.dBlue,
-                    s.ch, s.rgb);
-        if (s.nIndex > nMaxReached) nMaxReached = s.nIndex;
-        const std::size_t i = static_cast<std::size_t>(p.y) * w + static_cast<std::size_t>(p.x);
-        if (planes) {
-          planes[i] = CPlaneEntry{s.nIndex, frm::T(s.ch[0]), frm::T(s.ch[1]), frm::T(s.ch[2])};
-        }
-        std::uint8_t* pixel = bits + 3 * i;
-        pixel[0] = static_cast<std::uint8_t>(s.rgb[2]);
-        pixel[1] = static_cast<std::uint8_t>(s.rgb[1]);
-        pixel[2] = static_cast<std::uint8_t>(s.rgb[0]);
-        s.x = p.x;
-        s.y = p.y;
-        s.julia = julias[b];
-        s.c = {cx[b], cy[b]};
-        s.z0 = {zx[b], zy[b]};
-      }
-    }
-    out.bAny = end > begin;
-    out.nMaxReached = nMaxReached;
-    out.last = s;
-  });
-
-  for (const CChunkResult& chunk : results) {
+  for (std::size_t j = 0; j < job.pixels.size(); ++j) {
+    const std::size_t i = static_cast<std::size_t>(job.pixels[j].y) * w +
+                          static_cast<std::size_t>(job.pixels[j].x);
+    if (planes) planes[i] = job.planes[j];
+    std::copy(job.bgr[j].begin(), job.bgr[j].end(), bits + 3 * i);
+  }
+  for (const CChunkResult& chunk : job.chunks) {
     if (!chunk.bAny) continue;
     m_nMaxIterReached = std::max(m_nMaxIterReached, chunk.nMaxReached);
     const CPixelState& s = chunk.last;
@@ -303,11 +245,45 @@ void CPlovenarView::RenderUnitFast() {
   }
 }
 
+void CPlovenarView::RenderUnitFast() {
+  const std::shared_ptr<CUnitJob> job = PrepareUnit();
+  Workers().Run(job->nChunks, [&job](int k) { ComputeUnitChunk(*job, k); });
+  CommitUnit(*job);
+}
+
+// A unit the workers compute while the window goes on (the shell's steps never wait).
+void CPlovenarView::StartUnitInFlight() {
+  HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
+  UpdatePlaneTables();
+  m_pUnitInFlight = PrepareUnit();
+  std::shared_ptr<CUnitJob> job = m_pUnitInFlight;
+  Workers().Start(job->nChunks, [job](int k) { ComputeUnitChunk(*job, k); });
+}
+
+void CPlovenarView::CancelUnitInFlight() {
+  if (!m_pUnitInFlight) return;
+  m_pUnitInFlight->bCancelled = true;
+  Workers().Wait();
+  m_pUnitInFlight.reset();
+}
+
+bool CPlovenarView::WaitingForWorkers() {
+  return m_pUnitInFlight && !Workers().Done();
+}
+
+bool CPlovenarView::StepsInFlight() {
+  return m_app.g_bAsyncSteps != 0 && !m_bKernelPass && CanRenderFast() &&
+         Workers().Threads() > 1;
+}
+
 // The threads of this view's renders, made anew when the number asked for changes.
 CWorkerPool& CPlovenarView::Workers() {
-  const int nWanted = m_app.g_nRenderThreads > 0 ? m_app.g_nRenderThreads : CWorkerPool::CoreCount();
-  if (!m_pWorkers || m_pWorkers->Threads() != nWanted) {
-    m_pWorkers = std::make_unique<CWorkerPool>(nWanted);
+  const int nWanted =
+      m_app.g_nRenderThreads > 0 ? m_app.g_nRenderThreads : CWorkerPool::CoreCount();
+  // With steps in flight the window's thread computes nothing: the workers are all others.
+  const int nPool = m_app.g_bAsyncSteps ? nWanted + 1 : nWanted;
+  if (!m_pWorkers || m_pWorkers->Threads() != nPool) {
+    m_pWorkers = std::make_unique<CWorkerPool>(nPool);
   }
   return *m_pWorkers;
 }
@@ -333,6 +309,7 @@ void CPlovenarView::Progress() {
 }
 
 void CPlovenarView::Complete() {
+  CancelUnitInFlight();  // an aborted render leaves the picture as far as it got
   const bool bAborted = m_bAbort != 0;
   m_bRenderRequested = 0;
   m_bAbort = 0;

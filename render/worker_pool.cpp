@@ -11,6 +11,7 @@ CWorkerPool::CWorkerPool(int nThreads) {
 }
 
 CWorkerPool::~CWorkerPool() {
+  Wait();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bStop = true;
@@ -39,8 +40,8 @@ void CWorkerPool::WorkerLoop() {
       m_wake.wait(lock, [&] { return m_bStop || m_nGeneration != seen; });
       if (m_bStop) return;
       seen = m_nGeneration;
-      if (!m_pJob) continue;  // woke too late: that job is over
-      job = m_pJob;
+      if (!m_bJob || m_nUnfinished == 0) continue;  // woke too late: that job is over
+      job = &m_job;
       nChunks = m_nChunks;
       ++m_nActive;
     }
@@ -50,23 +51,50 @@ void CWorkerPool::WorkerLoop() {
   }
 }
 
-void CWorkerPool::Run(int nChunks, const std::function<void(int)>& job) {
-  if (nChunks <= 0) return;
-  if (m_threads.empty() || nChunks == 1) {
-    for (int i = 0; i < nChunks; ++i) job(i);
-    return;
-  }
+void CWorkerPool::Post(int nChunks, std::function<void(int)> job) {
+  Wait();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pJob = &job;
+    m_job = std::move(job);
+    m_bJob = true;
     m_nChunks = nChunks;
     m_nNextChunk.store(0);
     m_nUnfinished = nChunks;
     ++m_nGeneration;
   }
   m_wake.notify_all();
-  TakeChunks(job, nChunks);
+}
+
+void CWorkerPool::Run(int nChunks, std::function<void(int)> job) {
+  if (nChunks <= 0) return;
+  if (m_threads.empty() || nChunks == 1) {
+    Wait();
+    for (int i = 0; i < nChunks; ++i) job(i);
+    return;
+  }
+  Post(nChunks, std::move(job));
+  TakeChunks(m_job, nChunks);  // m_job stays put until the job has been waited for
+  Wait();
+}
+
+void CWorkerPool::Start(int nChunks, std::function<void(int)> job) {
+  if (nChunks <= 0) return;
+  if (m_threads.empty()) {
+    Wait();
+    for (int i = 0; i < nChunks; ++i) job(i);
+    return;
+  }
+  Post(nChunks, std::move(job));
+}
+
+bool CWorkerPool::Done() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return !m_bJob || (m_nUnfinished == 0 && m_nActive == 0);
+}
+
+void CWorkerPool::Wait() {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_done.wait(lock, [&] { return m_nUnfinished == 0 && m_nActive == 0; });
-  m_pJob = nullptr;
+  m_done.wait(lock, [&] { return !m_bJob || (m_nUnfinished == 0 && m_nActive == 0); });
+  m_bJob = false;
+  m_job = nullptr;
 }

@@ -1,6 +1,7 @@
-// CWorkerPool: a few threads that take the chunks of one job at a time. The calling thread
-// works on the job too and returns when every chunk is done, so a job is one synchronous
-// call; which thread ran which chunk never matters, because each chunk writes only its own
+// CWorkerPool: a few threads that take the chunks of one job at a time. Run works on the
+// job on the calling thread too and returns when every chunk is done; Start leaves the job
+// to the pool's own threads and returns at once, and Done tells when it has finished.
+// Which thread ran which chunk never matters, because each chunk writes only its own
 // results.
 #pragma once
 
@@ -16,26 +17,33 @@ class CWorkerPool {
  public:
   // nThreads in all, the calling thread included; 0 means one per processor core.
   explicit CWorkerPool(int nThreads);
-  ~CWorkerPool();
+  ~CWorkerPool();  // waits for a started job to finish
   CWorkerPool(const CWorkerPool&) = delete;
   CWorkerPool& operator=(const CWorkerPool&) = delete;
 
   int Threads() const { return static_cast<int>(m_threads.size()) + 1; }
 
   // Runs job(0) .. job(nChunks − 1) and returns when all have returned.
-  void Run(int nChunks, const std::function<void(int)>& job);
+  void Run(int nChunks, std::function<void(int)> job);
+  // Hands the job to the pool's threads and returns (with none, runs it at once). A job
+  // started earlier is waited for first.
+  void Start(int nChunks, std::function<void(int)> job);
+  bool Done();
+  void Wait();
 
   static int CoreCount();
 
  private:
   void WorkerLoop();
   void TakeChunks(const std::function<void(int)>& job, int nChunks);
+  void Post(int nChunks, std::function<void(int)> job);
 
   std::vector<std::thread> m_threads;
   std::mutex m_mutex;
   std::condition_variable m_wake;   // a new job, or the end
-  std::condition_variable m_done;   // the last chunk of the job has finished
-  const std::function<void(int)>* m_pJob = nullptr;
+  std::condition_variable m_done;   // the job has finished
+  std::function<void(int)> m_job;   // the job of the current generation
+  bool m_bJob = false;              // a job is posted and not yet waited for
   int m_nChunks = 0;
   std::atomic<int> m_nNextChunk{0};
   int m_nUnfinished = 0;            // chunks of the job not yet finished (under m_mutex)

@@ -266,11 +266,15 @@ class MainWindowTest : public QObject {
     QVERIFY(Active()->View().m_bRenderRequested == 1);
     QVERIFY(Active()->View().Params().m_dMagnification > before);
 
-    // A formula from its menu item, then Abort during its render.
-    FindAction(Menu("Draw"), kFormulaBase + 12)->trigger();
-    QCOMPARE(Active()->View().Params().m_nFormula, 12);
+    // A formula from its menu item, then Abort during its render (a slow one, so the
+    // Abort surely comes before its end).
+    Active()->View().Params().m_nMaxIter = 2000;
+    FindAction(Menu("Draw"), kFormulaBase + 48)->trigger();
+    QCOMPARE(Active()->View().Params().m_nFormula, 48);
     QCOMPARE(Active()->View().Params().m_dMagnification, 1.0);
-    QVERIFY(RunUntil([this] { return Active()->View().m_nPass >= 2; }));
+    QVERIFY(RunUntil([this] {
+      return Active()->View().m_bRenderStarted == 1 && Active()->View().m_nPass >= 2;
+    }));
     m_window->Execute(kAbort);
     QVERIFY(RunUntil([this] { return !m_session->NeedsTicks(); }, 3000));
     QVERIFY(Active()->View().m_nPass < Active()->View().m_nPassCount);  // stopped early

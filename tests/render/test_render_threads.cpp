@@ -1,5 +1,6 @@
 // A render gives the same picture, planes and per-pixel fields with any number of threads.
 #include <cstring>
+#include <thread>
 
 #include "support/view_fixture.h"
 
@@ -21,8 +22,19 @@ struct CRendered {
 
 class RenderThreads : public CViewTest {
  protected:
-  CRendered Render(const CThreadCase& c, int nThreads) {
+  // Ticks until the render is done, however many steps only find the workers busy.
+  static void RenderToEndWaiting(CPlovenarView& view) {
+    while (view.NeedsTicks()) {
+      if (view.WaitingForWorkers()) std::this_thread::yield();
+      view.OnUpdate(kTickHint);
+    }
+  }
+
+  // bAsync: the steps hand units to the workers and commit them at later steps, as the
+  // window's steps do; the picture, planes, captions and status texts must not change.
+  CRendered Render(const CThreadCase& c, int nThreads, bool bAsync = false) {
     CAppValues app = m_app;
+    app.g_bAsyncSteps = bAsync ? 1 : 0;
     app.g_nDefaultWidth = c.nWidth;
     app.g_nDefaultHeight = c.nHeight;
     app.g_nRenderThreads = nThreads;
@@ -31,7 +43,7 @@ class RenderThreads : public CViewTest {
     EXPECT_EQ(doc.m_dib.Create(c.nWidth, c.nHeight), 1);
     CPlovenarView view(doc, platform, app);
     c.setUp(view);
-    RenderToEnd(view);
+    RenderToEndWaiting(view);
     CRendered r;
     const std::uint8_t* bits = doc.m_dib.GetBits();
     const CSize size = doc.m_dib.GetSize();
@@ -99,9 +111,10 @@ TEST_F(RenderThreads, OneTwoAndThreeThreadsGiveTheSameRender) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const CRendered one = Render(c, 1);
-    for (int n : {2, 3}) {
-      const CRendered many = Render(c, n);
-      EXPECT_TRUE(many.picture == one.picture) << n << " threads";
+    for (const auto& [n, bAsync] : {std::pair{2, false}, {3, false}, {2, true}}) {
+      SCOPED_TRACE(testing::Message() << n << " threads" << (bAsync ? ", steps in flight" : ""));
+      const CRendered many = Render(c, n, bAsync);
+      EXPECT_TRUE(many.picture == one.picture);
       EXPECT_TRUE(many.planes == one.planes);
       EXPECT_EQ(many.dJuliaX, one.dJuliaX);
       EXPECT_EQ(many.dJuliaY, one.dJuliaY);
@@ -110,6 +123,48 @@ TEST_F(RenderThreads, OneTwoAndThreeThreadsGiveTheSameRender) {
       EXPECT_EQ(many.statusTexts, one.statusTexts);
     }
   }
+}
+
+// With steps in flight, a new request, an Abort or closing the view while the workers
+// compute a unit loses nothing: the unit is dropped, and what follows is exact.
+TEST_F(RenderThreads, UnitsInFlightAreDroppedCleanly) {
+  const CThreadCase slow{"formula 48", 160, 120, [](CPlovenarView& v) {
+                           v.Params().m_nMaxIter = 400;
+                           v.OnFormula(48);
+                         }};
+  const CRendered alone = Render(slow, 1);
+
+  CAppValues app = m_app;
+  app.g_nDefaultWidth = 160;
+  app.g_nDefaultHeight = 120;
+  app.g_nRenderThreads = 2;
+  app.g_bAsyncSteps = 1;
+  CFakePlatform platform;
+  CPlovenarDoc doc(platform);
+  ASSERT_EQ(doc.m_dib.Create(160, 120), 1);
+  {
+    CPlovenarView view(doc, platform, app);
+    view.Params().m_nMaxIter = 400;
+    view.OnFormula(12);
+    for (int i = 0; i < 3; ++i) view.OnUpdate(kTickHint);
+    EXPECT_TRUE(view.NeedsTicks());
+    // A new request while a unit is in the workers' hands: that unit never lands.
+    view.OnFormula(48);
+    RenderToEndWaiting(view);
+    const std::uint8_t* bits = doc.m_dib.GetBits();
+    EXPECT_TRUE(std::vector<std::uint8_t>(bits, bits + 3 * 160 * 120) == alone.picture);
+    // Abort with a unit in flight: the render stops at once.
+    view.OnFormula(47);
+    view.OnUpdate(kTickHint);
+    view.OnAbort();
+    view.OnUpdate(kTickHint);
+    EXPECT_FALSE(view.NeedsTicks());
+    EXPECT_FALSE(view.WaitingForWorkers());
+    // Closing with a unit in flight.
+    view.OnFormula(48);
+    view.OnUpdate(kTickHint);
+  }
+  EXPECT_TRUE(platform.m_messages.empty());
 }
 
 }  // namespace

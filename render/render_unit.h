@@ -1,0 +1,64 @@
+// One work unit of the fast render path as a job of its own: everything the unit's pixels
+// need, taken from the view when the unit starts, and what they give. Worker threads
+// compute its chunks in any order, each pixel depending only on the job and writing only
+// its own results; the view commits the results to its picture and planes afterwards, on
+// its own thread, so a unit can be computed while the window goes on.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "engine/frm_core.h"
+#include "image/pixel_planes.h"
+#include "render/engine_settings.h"
+#include "render/pixel_rules.h"
+
+struct CUnitPixel {
+  int x, y;
+};
+
+// What one pixel leaves in the view's per-pixel fields.
+struct CPixelState {
+  int x = 0, y = 0;
+  CComplex julia, c, z0;
+  EngineResult r{};
+  int nIndex = 0;
+  double ch[3] = {};
+  int rgb[3] = {};
+};
+
+// A chunk of a unit: its highest colour index and its last pixel, if it had any.
+struct CChunkResult {
+  bool bAny = false;
+  int nMaxReached = 0;
+  CPixelState last;
+};
+
+struct CUnitJob {
+  // Taken when the unit starts.
+  CMapRule map;
+  CColorRule color;
+  CEngineSettings settings;
+  PFN_INITIALIZE initialize = nullptr;
+  PFN_FORMULAE formulae = nullptr;
+  PFN_FORMULAE_BATCH batch = nullptr;  // may be missing: then point by point
+  int nFormula = 1, nFilter = 0, nColorMethod = 0, nBailout = 4, nLimit = 0, bSeparation = 1;
+  std::vector<double> planeX, planeY;  // plane coordinate of each column and row
+  CComplex julia0;                     // the Julia constant the unit starts with
+  std::vector<CUnitPixel> pixels;      // in the unit's order
+  int nChunks = 1;
+  // What the unit gives, pixel for pixel in the unit's order, and chunk for chunk.
+  std::vector<CPlaneEntry> planes;
+  std::vector<std::array<std::uint8_t, 3>> bgr;
+  std::vector<CChunkResult> chunks;
+  // Set when the view no longer wants the unit: the chunks stop early.
+  std::atomic<bool> bCancelled{false};
+
+  // Sizes the results for the pixels and the given number of chunks.
+  void Prepare(int nChunkCount);
+};
+
+// Computes chunk k of the job (any thread; each thread keeps its own engine record).
+void ComputeUnitChunk(CUnitJob& job, int k);
