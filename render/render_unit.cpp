@@ -4,6 +4,24 @@
 #include <climits>
 
 #include "base/truncate.h"
+#include "render/orbit_statistics.h"
+
+namespace {
+
+// This thread's orbit arrays for the statistics filters, zero where the engine never
+// writes (element 0), grown as a render needs.
+void ThreadOrbitArrays(int nSize, double*& pA, double*& pB) {
+  thread_local std::vector<double> a, b;
+  const std::size_t size = static_cast<std::size_t>(nSize);
+  if (a.size() < size) {
+    a.assign(size, 0.0);
+    b.assign(size, 0.0);
+  }
+  pA = a.data();
+  pB = b.data();
+}
+
+}  // namespace
 
 void CUnitJob::Prepare(int nChunkCount) {
   const int n = static_cast<int>(pixels.size());
@@ -14,7 +32,16 @@ void CUnitJob::Prepare(int nChunkCount) {
 }
 
 void ComputeUnitChunk(CUnitJob& job, int k) {
-  HandToEngine(job.initialize, job.settings);  // this thread's engine record
+  CEngineSettings settings = job.settings;
+  double* pOrbitA = nullptr;
+  double* pOrbitB = nullptr;
+  if (job.bOrbitStats) {
+    ThreadOrbitArrays(job.nOrbitArraySize, pOrbitA, pOrbitB);
+    settings.pOrbitX = pOrbitA;
+    settings.pOrbitY = pOrbitB;
+  }
+  HandToEngine(job.initialize, settings);  // this thread's engine record
+  bool bFdError = false;
   const int n = static_cast<int>(job.pixels.size());
   const int begin = static_cast<int>(static_cast<long long>(n) * k / job.nChunks);
   const int end = static_cast<int>(static_cast<long long>(n) * (k + 1) / job.nChunks);
@@ -42,7 +69,23 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
       zx[b] = z0.re;
       zy[b] = z0.im;
     }
-    if (job.batch) {
+    int indices[kBlock];
+    if (job.bOrbitStats) {
+      // The arrays hold one orbit: its statistics are taken before the next call.
+      for (int b = 0; b < count; ++b) {
+        EngineResult& r = records[b];
+        job.formulae(&r, job.nFormula, job.nFilter, job.nColorMethod, job.nBailout, job.nLimit,
+                     cx[b], cy[b], zx[b], zy[b]);
+        const int n = std::min(frm::T(r.dIndex), job.nOrbitArraySize);
+        const COrbitStatistics stats = ComputeOrbitStatistics(
+            job.nFilter, job.nFdVariant, job.dBayFactor1, pOrbitA, pOrbitB, n);
+        bFdError = bFdError || stats.bFdError;
+        indices[b] = stats.nIndex;
+        r.dRed = stats.dChannel1;
+        r.dGreen = stats.dChannel2;
+        r.dBlue = stats.dChannel3;
+      }
+    } else if (job.batch) {
       job.batch(records, count, job.nFormula, job.nFilter, job.nColorMethod, job.nBailout,
                 job.nLimit, cx, cy, zx, zy);
     } else {
@@ -54,7 +97,7 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
     for (int b = 0; b < count; ++b) {
       const std::size_t j = static_cast<std::size_t>(j0 + b);
       s.r = records[b];
-      s.nIndex = frm::T(s.r.dIndex);
+      s.nIndex = job.bOrbitStats ? indices[b] : frm::T(s.r.dIndex);
       ColorRecord(job.color, job.bSeparation, s.nIndex, s.r.dIndex, s.r.dRed, s.r.dGreen,
                   s.r.dBlue, s.ch, s.rgb);
       if (s.nIndex > nMaxReached) nMaxReached = s.nIndex;
@@ -70,6 +113,7 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
   }
   CChunkResult& out = job.chunks[static_cast<std::size_t>(k)];
   out.bAny = end > begin;
+  out.bFdError = bFdError;
   out.nMaxReached = nMaxReached;
   out.last = s;
 }

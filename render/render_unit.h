@@ -32,6 +32,7 @@ struct CPixelState {
 // A chunk of a unit: its highest colour index and its last pixel, if it had any.
 struct CChunkResult {
   bool bAny = false;
+  bool bFdError = false;  // a fractal-dimension variant outside 1..10 was met
   int nMaxReached = 0;
   CPixelState last;
 };
@@ -45,6 +46,12 @@ struct CUnitJob {
   PFN_FORMULAE formulae = nullptr;
   PFN_FORMULAE_BATCH batch = nullptr;  // may be missing: then point by point
   int nFormula = 1, nFilter = 0, nColorMethod = 0, nBailout = 4, nLimit = 0, bSeparation = 1;
+  // The statistics filters: each thread fills orbit arrays of its own, one pixel at a
+  // time, and the channels come from their statistics.
+  bool bOrbitStats = false;
+  int nFdVariant = 0;
+  double dBayFactor1 = 1.0;
+  int nOrbitArraySize = 0;
   std::vector<double> planeX, planeY;  // plane coordinate of each column and row
   CComplex julia0;                     // the Julia constant the unit starts with
   std::vector<CUnitPixel> pixels;      // in the unit's order

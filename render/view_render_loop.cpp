@@ -181,11 +181,14 @@ void CPlovenarView::RunUnit() {
   if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
 }
 
-// The fast path needs a picture of the view's size (so no write can fail) and no orbit
-// statistics; everything else is handled pixel by pixel.
+// The fast path needs a picture of the view's size (so no write can fail), and for the
+// statistics filters orbit arrays small enough for every worker to keep a copy of its
+// own; everything else is handled pixel by pixel.
 bool CPlovenarView::CanRenderFast() const {
-  return m_bKernelPass == 0 && m_bOrbitStats == 0 &&
-         m_doc.m_dib.GetSize() == CSize{m_nWidth, m_nHeight};
+  constexpr int kMaxWorkerOrbitSamples = 1 << 22;  // 32 MiB per array and thread
+  const bool bStatsFit = m_bOrbitStats == 0 ||
+                         (m_pOrbitA && m_pOrbitB && m_nOrbitArraySize <= kMaxWorkerOrbitSamples);
+  return m_bKernelPass == 0 && bStatsFit && m_doc.m_dib.GetSize() == CSize{m_nWidth, m_nHeight};
 }
 
 // WritePixel for a whole unit, with the settings taken once: commands only run between
@@ -207,6 +210,10 @@ std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit() {
   job->nBailout = m_params.m_nBailout;
   job->nLimit = EngineLimit();
   job->bSeparation = m_params.m_bColorSeparation;
+  job->bOrbitStats = m_bOrbitStats != 0;
+  job->nFdVariant = m_params.m_nFdVariant;
+  job->dBayFactor1 = m_params.m_dBayFactor1;
+  job->nOrbitArraySize = m_nOrbitArraySize;
   job->planeX = m_planeX;
   job->planeY = m_planeY;
   job->julia0 = {m_params.m_dJuliaX, m_params.m_dJuliaY};
@@ -230,6 +237,11 @@ void CPlovenarView::CommitUnit(const CUnitJob& job) {
     std::copy(job.bgr[j].begin(), job.bgr[j].end(), bits + 3 * i);
   }
   for (const CChunkResult& chunk : job.chunks) {
+    // Every pixel of such a render fails alike: one message per render.
+    if (chunk.bFdError && !m_bFdErrorShown) {
+      m_bFdErrorShown = true;
+      m_platform.MessageBox("FD Error");
+    }
     if (!chunk.bAny) continue;
     m_nMaxIterReached = std::max(m_nMaxIterReached, chunk.nMaxReached);
     const CPixelState& s = chunk.last;

@@ -100,6 +100,26 @@ TEST_F(RenderThreads, OneTwoAndThreeThreadsGiveTheSameRender) {
          v.Params().m_dJuliaY = 0.01;
          v.OnDraw();
        }},
+      {"statistics filter 27, variant 6", 120, 96,
+       [](CPlovenarView& v) {
+         v.OnFormula(1);
+         v.Params().m_nFilter = 27;
+         v.Params().m_nFdVariant = 6;
+       }},
+      {"statistics filters 33 and 38 with Julia", 120, 96,
+       [](CPlovenarView& v) {
+         v.OnFormula(10);
+         v.Params().m_nFilter = 38;
+         v.Params().m_nFdVariant = 4;
+         v.Params().m_bJulia = 1;
+         v.Params().m_dJuliaX = -0.5;
+         v.Params().m_dJuliaY = 0.5;
+       }},
+      {"standard deviation 28", 120, 96,
+       [](CPlovenarView& v) {
+         v.OnFormula(29);
+         v.Params().m_nFilter = 28;
+       }},
       {"a picture narrower than the pass count", 12, 40,
        [](CPlovenarView& v) { v.OnFormula(1); }},
       {"row mode above 1024 x 1024", 1028, 1028,

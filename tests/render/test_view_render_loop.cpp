@@ -93,6 +93,14 @@ TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
          v.Params().m_nColorMethod = 36;
          v.Params().m_nStepGreen = -3;
        }},
+      {"statistics filters", [](CPlovenarView& v) {
+         v.Params().m_nFilter = 27;
+         v.Params().m_nFdVariant = 9;
+       }},
+      {"standard deviation with a colour method", [](CPlovenarView& v) {
+         v.Params().m_nFilter = 36;
+         v.Params().m_nColorMethod = 5;
+       }},
   };
   for (const CSettings& s : settings) {
     SCOPED_TRACE(s.what);
