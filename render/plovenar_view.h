@@ -300,6 +300,7 @@ class CPlovenarView {
   int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
   std::unique_ptr<CWorkerPool> m_pWorkers;  // made at the first render
   std::shared_ptr<CUnitJob> m_pUnitInFlight;  // a unit the workers compute between steps
+  std::shared_ptr<CUnitJob> m_pSpareUnit;     // the last unit's, for its buffers
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;

@@ -62,9 +62,9 @@ bool CPlovenarView::RenderStep() {
     // Started at an earlier step: committed once the workers are done with it, and the
     // next unit handed to them at once.
     if (!Workers().Done()) return true;
-    const std::shared_ptr<CUnitJob> job = std::move(m_pUnitInFlight);
     Workers().Wait();
-    CommitUnit(*job);
+    CommitUnit(*m_pUnitInFlight);
+    m_pSpareUnit = std::move(m_pUnitInFlight);
     if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
     Progress();
     if (m_bRenderStarted == 1 && m_bAbort == 0) StartUnitInFlight();
@@ -197,7 +197,12 @@ bool CPlovenarView::CanRenderFast() const {
 // worker threads compute in chunks (render_unit.h); committing it leaves the per-pixel
 // fields as the unit's last pixel would have left them.
 std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit() {
-  auto job = std::make_shared<CUnitJob>();
+  // The last unit's job, when nothing holds it any more, lends its buffers: fresh ones for
+  // every unit would cost the system a page fault for every page they touch.
+  std::shared_ptr<CUnitJob> job = std::move(m_pSpareUnit);
+  if (!job || job.use_count() != 1) job = std::make_shared<CUnitJob>();
+  job->bCancelled = false;
+  job->pixels.clear();
   job->map = MapRule();
   job->color = ColorRule();
   job->settings = m_engineSettings;
@@ -261,6 +266,7 @@ void CPlovenarView::RenderUnitFast() {
   const std::shared_ptr<CUnitJob> job = PrepareUnit();
   Workers().Run(job->nChunks, [&job](int k) { ComputeUnitChunk(*job, k); });
   CommitUnit(*job);
+  m_pSpareUnit = job;
 }
 
 // A unit the workers compute while the window goes on (the shell's steps never wait).
