@@ -23,7 +23,8 @@ CFieldForm::CFieldForm(CMainWindow& main, CPlovenarView& view, const QString& ti
 QLineEdit* CFieldForm::AddField(const QString& label, const std::string& text, bool bInteger) {
   auto* field = new QLineEdit(QString::fromStdString(text), this);
   field->setAccessibleName(label.trimmed());
-  field->setFixedWidth(fontMetrics().horizontalAdvance(bInteger ? "-2147483648" : "-0.00000000000000e-100") + 12);
+  field->setFixedWidth(
+      fontMetrics().horizontalAdvance(bInteger ? "-2147483648" : "-0.00000000000000e-100") + 12);
   m_fields.push_back(field);
   return field;
 }
@@ -156,10 +157,11 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
   button->setDefault(true);
   connect(button, &QPushButton::clicked, this, &QDialog::accept);
   text->addWidget(button);
-  for (const char* line : {"An explorer of escape-time fractals: 60 formulas, 38 orbit filters,",
-                           "36 colour methods, recolouring, cycling and 3x3 operators.",
-                           "Pictures are computed exactly; the same parameters give the same picture.",
-                           "Made by the Plovenar team."}) {
+  for (const char* line :
+       {"An explorer of escape-time fractals: 60 formulas, 38 orbit filters,",
+        "36 colour methods, recolouring, cycling and 3x3 operators.",
+        "Pictures are computed exactly; the same parameters give the same picture.",
+        "Made by the Plovenar team."}) {
     text->addWidget(new QLabel(line, this));
   }
   layout->addLayout(text);

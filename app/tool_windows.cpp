@@ -26,25 +26,11 @@ void SetTextIfChanged(QLineEdit* field, const std::string& text) {
   if (field->text() != q) field->setText(q);
 }
 
-// Opens beside the owning view, at the form's offset from the owner's top-left corner.
-void PlaceBeside(QWidget& window, CViewWindow& owner, int dx, int dy) {
-  QWidget* frame = owner.SubWindow() ? static_cast<QWidget*>(owner.SubWindow()) : &owner;
-  window.move(frame->mapToGlobal(QPoint(0, 0)) + DialogUnits(window, dx, dy));
-}
-
 QLineEdit* NewField(QWidget* parent, const QString& name, int width) {
   auto* field = new QLineEdit(parent);
   field->setAccessibleName(name);
   field->setFixedWidth(width);
   return field;
-}
-
-QPushButton* NewButton(QWidget* parent, const QString& label) {
-  auto* button = new QPushButton(label, parent);
-  button->setAccessibleName(label);
-  button->setObjectName(label);
-  button->setAutoDefault(false);
-  return button;
 }
 
 }  // namespace
@@ -56,11 +42,68 @@ QPoint DialogUnits(const QWidget& widget, int x, int y) {
   return QPoint(x * cw / 4, y * ch / 8);
 }
 
+// ---- What both share
+
+CToolWindow::CToolWindow(CViewWindow& owner, const QString& title)
+    : QDialog(&owner, Qt::Tool), m_owner(owner) {
+  setWindowTitle(title);
+}
+
+QPushButton* CToolWindow::Button(const QString& name) const {
+  return findChild<QPushButton*>(name);
+}
+
+QLayout* CToolWindow::AddButtons(
+    const std::vector<std::pair<QString, std::function<void()>>>& buttons) {
+  auto* row = new QHBoxLayout;
+  for (const auto& [label, handler] : buttons) {
+    auto* button = new QPushButton(label, this);
+    button->setAccessibleName(label);
+    button->setObjectName(label);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+      handler();
+      AfterAction();
+    });
+    row->addWidget(button);
+  }
+  return row;
+}
+
+bool CToolWindow::FollowOpen(bool bOpen, int dx, int dy) {
+  if (!bOpen) {
+    if (isVisible()) hide();
+    m_bPlaced = false;
+    return false;
+  }
+  if (!isVisible()) {
+    if (!m_bPlaced) {
+      QWidget* frame = m_owner.SubWindow() ? static_cast<QWidget*>(m_owner.SubWindow()) : &m_owner;
+      move(frame->mapToGlobal(QPoint(0, 0)) + DialogUnits(*this, dx, dy));
+      m_bPlaced = true;
+    }
+    show();
+  }
+  return true;
+}
+
+void CToolWindow::AfterAction() { m_owner.Main().AfterToolAction(); }
+
+void CToolWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  reject();
+}
+
+// The close box and Escape close it through the view.
+void CToolWindow::reject() {
+  CloseBox();
+  AfterAction();
+}
+
 // ---- Colour controls
 
 CColorControlsWindow::CColorControlsWindow(CViewWindow& owner)
-    : QDialog(&owner, Qt::Tool), m_owner(owner) {
-  setWindowTitle("Plovenar Gorvel Controls");
+    : CToolWindow(owner, "Plovenar Gorvel Controls") {
   const int width = fontMetrics().horizontalAdvance("0000") + 12;
   auto* layout = new QVBoxLayout(this);
   auto* steps = new QGroupBox("Steps, 0 to 255", this);
@@ -109,23 +152,13 @@ CColorControlsWindow::CColorControlsWindow(CViewWindow& owner)
   }
   layout->addWidget(steps);
   layout->addWidget(starts);
-  auto* buttons = new QHBoxLayout;
-  const std::pair<const char*, void (CColorControlsDlg::*)()> actions[] = {
-      {"Cycle", &CColorControlsDlg::OnCycle},     {"Forward", &CColorControlsDlg::OnForward},
-      {"Invert", &CColorControlsDlg::OnInvert},   {"Reverse", &CColorControlsDlg::OnReverse},
-      {"Apply", &CColorControlsDlg::OnApply}};
-  for (const auto& [label, action] : actions) {
-    QPushButton* button = NewButton(this, label);
-    const auto handler = action;
-    connect(button, &QPushButton::clicked, this, [this, handler] {
-      (Dlg().*handler)();
-      AfterAction();
-    });
-    buttons->addWidget(button);
-  }
+  layout->addLayout(AddButtons({{"Cycle", [this] { Dlg().OnCycle(); }},
+                                {"Forward", [this] { Dlg().OnForward(); }},
+                                {"Invert", [this] { Dlg().OnInvert(); }},
+                                {"Reverse", [this] { Dlg().OnReverse(); }},
+                                {"Apply", [this] { Dlg().OnApply(); }}}));
   Button("Cycle")->setCheckable(true);
   Button("Apply")->setDefault(true);
-  layout->addLayout(buttons);
   m_status = new QLabel("Status", this);
   m_status->setAccessibleName("Status");
   layout->addWidget(m_status);
@@ -134,19 +167,11 @@ CColorControlsWindow::CColorControlsWindow(CViewWindow& owner)
 
 CColorControlsDlg& CColorControlsWindow::Dlg() const { return *m_owner.View().m_pColorDlg; }
 
-QPushButton* CColorControlsWindow::Button(const QString& name) const {
-  return findChild<QPushButton*>(name);
-}
-
-void CColorControlsWindow::AfterAction() { m_owner.Main().AfterToolAction(); }
+void CColorControlsWindow::CloseBox() { Dlg().OnCloseBox(); }
 
 void CColorControlsWindow::Sync() {
   CColorControlsDlg& dlg = Dlg();
-  if (!dlg.IsOpen()) {
-    if (isVisible()) hide();
-    m_bPlaced = false;
-    return;
-  }
+  if (!FollowOpen(dlg.IsOpen(), 240, 75)) return;
   m_bSyncing = true;
   for (int c = 0; c < 3; ++c) {
     SetTextIfChanged(m_steps[c], dlg.m_strStep[c]);
@@ -156,27 +181,12 @@ void CColorControlsWindow::Sync() {
   m_status->setText(QString::fromStdString(dlg.m_strStatus.empty() ? "Status" : dlg.m_strStatus));
   Button("Cycle")->setChecked(dlg.m_bCyclePressed);
   m_bSyncing = false;
-  if (!isVisible()) {
-    if (!m_bPlaced) PlaceBeside(*this, m_owner, 240, 75);
-    m_bPlaced = true;
-    show();
-  }
-}
-
-void CColorControlsWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  reject();
-}
-
-void CColorControlsWindow::reject() {
-  Dlg().OnCloseBox();
-  AfterAction();
 }
 
 // ---- Kernel
 
-CKernelWindow::CKernelWindow(CViewWindow& owner) : QDialog(&owner, Qt::Tool), m_owner(owner) {
-  setWindowTitle("Convolution Kernel (3 x 3)");
+CKernelWindow::CKernelWindow(CViewWindow& owner)
+    : CToolWindow(owner, "Convolution Kernel (3 x 3)") {
   auto* layout = new QVBoxLayout(this);
   m_title = new QLabel("Title", this);
   m_title->setAccessibleName("Title");
@@ -208,60 +218,25 @@ CKernelWindow::CKernelWindow(CViewWindow& owner) : QDialog(&owner, Qt::Tool), m_
     }
   }
   layout->addLayout(grid);
-  auto* buttons = new QHBoxLayout;
-  const std::pair<const char*, void (CKernelDlg::*)()> actions[] = {
-      {"UNDO", &CKernelDlg::OnUndoButton},
-      {"APPLY", &CKernelDlg::OnApplyButton},
-      {"AUTO", &CKernelDlg::OnAutoButton},
-      {"Stop", &CKernelDlg::OnStopButton}};
-  for (const auto& [label, action] : actions) {
-    QPushButton* button = NewButton(this, label);
-    const auto handler = action;
-    connect(button, &QPushButton::clicked, this, [this, handler] {
-      (Dlg().*handler)();
-      AfterAction();
-    });
-    buttons->addWidget(button);
-  }
+  layout->addLayout(AddButtons({{"UNDO", [this] { Dlg().OnUndoButton(); }},
+                                {"APPLY", [this] { Dlg().OnApplyButton(); }},
+                                {"AUTO", [this] { Dlg().OnAutoButton(); }},
+                                {"Stop", [this] { Dlg().OnStopButton(); }}}));
   Button("APPLY")->setDefault(true);
   Button("AUTO")->setCheckable(true);
   Button("Stop")->setCheckable(true);
-  layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 CKernelDlg& CKernelWindow::Dlg() const { return *m_owner.View().m_pKernelDlg; }
 
-QPushButton* CKernelWindow::Button(const QString& name) const {
-  return findChild<QPushButton*>(name);
-}
-
-void CKernelWindow::AfterAction() { m_owner.Main().AfterToolAction(); }
+void CKernelWindow::CloseBox() { Dlg().OnCloseBox(); }
 
 void CKernelWindow::Sync() {
   CKernelDlg& dlg = Dlg();
-  if (!dlg.IsOpen()) {
-    if (isVisible()) hide();
-    m_bPlaced = false;
-    return;
-  }
+  if (!FollowOpen(dlg.IsOpen(), 300, 90)) return;
   for (int k = 0; k < 9; ++k) SetTextIfChanged(m_weights[k], dlg.m_strWeights[k]);
   m_title->setText(QString::fromStdString(dlg.m_strTitle.empty() ? "Title" : dlg.m_strTitle));
   Button("AUTO")->setChecked(dlg.m_bAutoPressed);
   Button("Stop")->setChecked(dlg.m_bStopPressed);
-  if (!isVisible()) {
-    if (!m_bPlaced) PlaceBeside(*this, m_owner, 300, 90);
-    m_bPlaced = true;
-    show();
-  }
-}
-
-void CKernelWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  reject();
-}
-
-void CKernelWindow::reject() {
-  Dlg().OnCloseBox();
-  AfterAction();
 }

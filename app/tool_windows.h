@@ -5,16 +5,46 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class CViewWindow;
 class CColorControlsDlg;
 class CKernelDlg;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-class CColorControlsWindow : public QDialog {
+// What both tool windows share: they belong to a view window, forward their buttons to
+// their dialog object, open beside the view, and close (box or Escape) through the view.
+class CToolWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  QPushButton* Button(const QString& name) const;
+
+ protected:
+  CToolWindow(CViewWindow& owner, const QString& title);
+  // The buttons in a row, each running its handler and then AfterAction.
+  QLayout* AddButtons(const std::vector<std::pair<QString, std::function<void()>>>& buttons);
+  // Hidden while the dialog object is closed; false then. Shown at (dx, dy) dialog units
+  // from the owner window the first time it opens.
+  bool FollowOpen(bool bOpen, int dx, int dy);
+  void AfterAction();
+  virtual void CloseBox() = 0;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+  CViewWindow& m_owner;
+
+ private:
+  bool m_bPlaced = false;
+};
+
+class CColorControlsWindow : public CToolWindow {
   Q_OBJECT
 
  public:
@@ -26,27 +56,22 @@ class CColorControlsWindow : public QDialog {
   QLineEdit* StepField(int c) const { return m_steps[c]; }
   QLineEdit* StartField(int c) const { return m_starts[c]; }
   QScrollBar* ScrollBar(int c) const { return m_scrollBars[c]; }
-  QPushButton* Button(const QString& name) const;
   QLabel* Status() const { return m_status; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;  // Escape closes it through the view, like the close box
+  void CloseBox() override;
 
  private:
   CColorControlsDlg& Dlg() const;
-  void AfterAction();
 
-  CViewWindow& m_owner;
   std::array<QLineEdit*, 3> m_steps{}, m_starts{};
   std::array<QScrollBar*, 3> m_scrollBars{};
   std::array<int, 3> m_lastAction{};
   QLabel* m_status = nullptr;
   bool m_bSyncing = false;
-  bool m_bPlaced = false;
 };
 
-class CKernelWindow : public QDialog {
+class CKernelWindow : public CToolWindow {
   Q_OBJECT
 
  public:
@@ -55,21 +80,16 @@ class CKernelWindow : public QDialog {
 
   // The weight fields k0..k8 (k0 the centre), laid out as the neighbourhood on screen.
   QLineEdit* WeightField(int k) const { return m_weights[k]; }
-  QPushButton* Button(const QString& name) const;
   QLabel* Title() const { return m_title; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;
+  void CloseBox() override;
 
  private:
   CKernelDlg& Dlg() const;
-  void AfterAction();
 
-  CViewWindow& m_owner;
   std::array<QLineEdit*, 9> m_weights{};
   QLabel* m_title = nullptr;
-  bool m_bPlaced = false;
 };
 
 // A form's size given in dialog units, in pixels for the widget's font.

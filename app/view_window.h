@@ -40,7 +40,18 @@ class CViewWindow : public QAbstractScrollArea {
   void UpdateScrollRange();
 
   // The tracker's parts, for the mouse and for drawing.
-  enum class EHit { None, Inside, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+  enum class EHit {
+    None,
+    Inside,
+    Left,
+    Right,
+    Top,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+  };
   EHit HitTracker(QPoint p) const;
 
  protected:

@@ -164,11 +164,21 @@ bool HasAvx2() {
 void RunFormulaLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
                      const double* cx, const double* cy, const double* z0x, const double* z0y) {
   switch (nFormula) {
-    case 1: RunLanes<true>(StepFormula01{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
-    case 10: RunLanes<false>(StepFormula10{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
-    case 11: RunLanes<false>(StepFormula11{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
-    case 12: RunLanes<false>(StepFormula12{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
-    case 13: RunLanes<false>(StepFormula13{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out); break;
+    case 1:
+      RunLanes<true>(StepFormula01{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    case 10:
+      RunLanes<false>(StepFormula10{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    case 11:
+      RunLanes<false>(StepFormula11{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    case 12:
+      RunLanes<false>(StepFormula12{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    case 13:
+      RunLanes<false>(StepFormula13{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
     default: break;
   }
 }

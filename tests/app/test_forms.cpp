@@ -20,20 +20,11 @@
 #include "app/program.h"
 #include "app/tool_windows.h"
 #include "app/view_window.h"
+#include "support/qt_wait.h"
 
 namespace {
 
 using namespace commands;
-
-bool RunUntil(const std::function<bool()>& done, int nMaxMs = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  QCoreApplication::processEvents();
-  while (!done() && timer.elapsed() < nMaxMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return done();
-}
 
 void ClickOk(QDialog& dialog) {
   QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),

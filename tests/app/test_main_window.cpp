@@ -20,22 +20,11 @@
 #include "app/printing.h"
 #include "app/program.h"
 #include "app/view_window.h"
+#include "support/qt_wait.h"
 
 namespace {
 
 using namespace commands;
-
-// Runs the event loop until the condition holds (or a generous limit passes). What is
-// already posted runs first: a command a start-up posts is part of what it set going.
-bool RunUntil(const std::function<bool()>& done, int nMaxMs = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  QCoreApplication::processEvents();
-  while (!done() && timer.elapsed() < nMaxMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return done();
-}
 
 QMenu* Popup(QMenuBar* bar, const QString& title) {
   for (QAction* action : bar->actions()) {
