@@ -20,6 +20,7 @@
 #include "app/program.h"
 #include "app/tool_windows.h"
 #include "app/view_window.h"
+#include "support/program_run.h"
 #include "support/qt_wait.h"
 
 namespace {
@@ -40,53 +41,37 @@ class FormsTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir* m_dir = nullptr;
-  QString m_oldDir;
-  CSession* m_session = nullptr;
-  std::unique_ptr<CMainWindow> m_window;
-  QStringList m_messages;
+  std::unique_ptr<CProgramRun> m_run;  // made anew for every test
 
-  CViewWindow* Active() { return m_window->ActiveViewWindow(); }
+  CViewWindow* Active() { return m_run->m_window->ActiveViewWindow(); }
   CPlovenarView& View() { return Active()->View(); }
-  bool Rendered() { return RunUntil([this] { return !m_session->NeedsTicks(); }); }
+  bool Rendered() { return RunUntil([this] { return !m_run->m_session.NeedsTicks(); }); }
 
  private slots:
   void init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    m_session = new CSession;
-    m_messages.clear();
-    m_window = StartProgram(*m_session, {}, [this](const std::string& text) {
-      m_messages << QString::fromStdString(text);
-    });
-    QVERIFY(m_window);
-    QVERIFY(RunUntil([this] { return m_session->NeedsTicks(); }));
+    m_run = std::make_unique<CProgramRun>();
+    QVERIFY(m_run->Start());
+    QVERIFY(RunUntil([this] { return m_run->m_session.NeedsTicks(); }));
     QVERIFY(Rendered());
   }
-  void cleanup() {
-    EndProgram(*m_session, std::move(m_window));
-    delete m_session;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
-  }
+  void cleanup() { m_run.reset(); }
 
   void parameters() {
     {
       // A field that does not parse keeps the form open with its message.
-      CParametersDialog dialog(*m_window, View());
+      CParametersDialog dialog(*m_run->m_window, View());
       dialog.show();
       QCOMPARE(dialog.Field(0)->accessibleName(), QString("Magnif"));
       Type(dialog.Field(0), "abc");
       ClickOk(dialog);
-      QCOMPARE(m_messages, QStringList{"Please enter a number."});
+      QCOMPARE(m_run->m_messages, QStringList{"Please enter a number."});
       QVERIFY(dialog.isVisible());
       QCOMPARE(dialog.focusWidget(), dialog.Field(0));
       Type(dialog.Field(0), "1");
       Type(dialog.Field(3), "many");
-      m_messages.clear();
+      m_run->m_messages.clear();
       ClickOk(dialog);
-      QCOMPARE(m_messages, QStringList{"Please enter an integer."});
+      QCOMPARE(m_run->m_messages, QStringList{"Please enter an integer."});
       QVERIFY(dialog.isVisible());
       // The bailout is stored truncated.
       Type(dialog.Field(3), "200");
@@ -98,10 +83,10 @@ class FormsTest : public QObject {
       QVERIFY(Rendered());
     }
     {
-      CParametersDialog dialog(*m_window, View());
+      CParametersDialog dialog(*m_run->m_window, View());
       QCOMPARE(dialog.Field(4)->text(), QString("2"));
       // A Julia X typed in Mandelbrot mode draws that Julia set (in place here).
-      m_window->Execute(kNewViewOnZoom);
+      m_run->m_window->Execute(kNewViewOnZoom);
       dialog.show();
       Type(dialog.Field(5), "0.3");
       ClickOk(dialog);
@@ -111,11 +96,11 @@ class FormsTest : public QObject {
     QVERIFY(Rendered());
     QCOMPARE(View().Params().m_dJuliaX, 0.3);
     // Back in Mandelbrot mode the Julia fields show 0.
-    m_window->Execute(kDrawFractal);
-    CParametersDialog again(*m_window, View());
+    m_run->m_window->Execute(kDrawFractal);
+    CParametersDialog again(*m_run->m_window, View());
     QCOMPARE(again.Field(5)->text(), QString("0"));
     QCOMPARE(again.Field(6)->text(), QString("0"));
-    QCOMPARE(m_messages, QStringList{"Please enter an integer."});
+    QCOMPARE(m_run->m_messages, QStringList{"Please enter an integer."});
   }
 
   void imageSize() {
@@ -132,38 +117,38 @@ class FormsTest : public QObject {
         {3, "5", "5", "", 640, 480},
     };
     for (const Case& c : cases) {
-      m_messages.clear();
-      CImageSizeDialog dialog(*m_window, View());
+      m_run->m_messages.clear();
+      CImageSizeDialog dialog(*m_run->m_window, View());
       dialog.show();
       dialog.Choices()->button(c.choice)->click();
       Type(dialog.Field(0), c.x);
       Type(dialog.Field(1), c.y);
       ClickOk(dialog);
       if (c.message.isEmpty()) {
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_run->m_messages.isEmpty());
         QVERIFY(!dialog.isVisible());
         QCOMPARE(View().m_nWidth, c.w);
         QCOMPARE(View().m_nHeight, c.h);
         QCOMPARE(Active()->Document().m_dib.GetSize(), (CSize{c.w, c.h}));
         QVERIFY(Rendered());
       } else {
-        QCOMPARE(m_messages, QStringList{c.message});
+        QCOMPARE(m_run->m_messages, QStringList{c.message});
         QVERIFY(dialog.isVisible());
       }
     }
     // The form opens on the view's choice; Cancel changes nothing.
-    CImageSizeDialog dialog(*m_window, View());
+    CImageSizeDialog dialog(*m_run->m_window, View());
     QVERIFY(qobject_cast<QRadioButton*>(dialog.Choices()->button(3))->isChecked());
     QCOMPARE(dialog.Field(0)->text(), QString("640"));
     dialog.show();
     Type(dialog.Field(0), "100");
     dialog.reject();
     QCOMPARE(View().m_nWidth, 640);
-    QVERIFY(!m_session->NeedsTicks());
+    QVERIFY(!m_run->m_session.NeedsTicks());
   }
 
   void orientation() {
-    COrientationDialog dialog(*m_window, View());
+    COrientationDialog dialog(*m_run->m_window, View());
     dialog.show();
     QCOMPARE(dialog.Field(0)->text(), QString("1"));
     Type(dialog.Field(0), "0");
@@ -173,11 +158,11 @@ class FormsTest : public QObject {
     QCOMPARE(View().Params().m_dOrientIm, 1.0);
     QCOMPARE(View().Params().m_bZeroInit, 1);
     QCOMPARE(View().m_bRenderRequested, 1);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_run->m_messages.isEmpty());
   }
 
   void colorControls() {
-    m_window->Execute(kColorControls);
+    m_run->m_window->Execute(kColorControls);
     CColorControlsWindow* window = Active()->ColorWindow();
     QVERIFY(window->isVisible());
     QCOMPARE(window->StartField(0)->text(), QString("143"));
@@ -206,23 +191,23 @@ class FormsTest : public QObject {
     // Cycle toggles colour cycling on idle ticks.
     QTest::mouseClick(window->Button("Cycle"), Qt::LeftButton);
     QVERIFY(RunUntil([this] { return View().m_bCycling == 1; }, 3000));
-    QVERIFY(m_window->TicksRunning());
+    QVERIFY(m_run->m_window->TicksRunning());
     const int start = View().Params().m_nStartRed;
     QVERIFY(RunUntil([&] { return View().Params().m_nStartRed != start; }, 3000));
     QVERIFY(window->Button("Cycle")->isChecked());
     QTest::mouseClick(window->Button("Cycle"), Qt::LeftButton);
     QVERIFY(RunUntil([this] { return View().m_bCycling == 0; }, 3000));
-    QVERIFY(RunUntil([this] { return !m_window->TicksRunning(); }, 3000));
+    QVERIFY(RunUntil([this] { return !m_run->m_window->TicksRunning(); }, 3000));
 
     // The close box closes it through the view.
     window->close();
     QVERIFY(RunUntil([&] { return !window->isVisible(); }, 3000));
     QVERIFY(!View().ColorDlgShown());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_run->m_messages.isEmpty());
   }
 
   void kernel() {
-    m_window->Execute(kKernelDialog);
+    m_run->m_window->Execute(kKernelDialog);
     CKernelWindow* window = Active()->KernelWindow();
     QVERIFY(window->isVisible());
     QCOMPARE(window->Title()->text(), QString("Custom"));
@@ -233,10 +218,10 @@ class FormsTest : public QObject {
     Type(window->WeightField(3), "x");
     Type(window->WeightField(0), "9");
     QTest::mouseClick(window->Button("APPLY"), Qt::LeftButton);
-    QVERIFY(RunUntil([this] { return !m_messages.isEmpty(); }, 3000));
-    QCOMPARE(m_messages, QStringList{"Please enter a number."});
+    QVERIFY(RunUntil([this] { return !m_run->m_messages.isEmpty(); }, 3000));
+    QCOMPARE(m_run->m_messages, QStringList{"Please enter a number."});
     QCOMPARE(View().m_pKernelDlg->m_weights[0], 1.5);
-    m_messages.clear();
+    m_run->m_messages.clear();
 
     // A weight edited, then APPLY runs a pass over the picture; UNDO brings it back.
     Type(window->WeightField(3), "0");
@@ -268,7 +253,7 @@ class FormsTest : public QObject {
     // The close box posts "Dialog", which closes it.
     window->close();
     QVERIFY(RunUntil([&] { return !window->isVisible(); }, 3000));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_run->m_messages.isEmpty());
   }
 };
 

@@ -20,6 +20,7 @@
 #include "app/printing.h"
 #include "app/program.h"
 #include "app/view_window.h"
+#include "support/program_run.h"
 #include "support/qt_wait.h"
 
 namespace {
@@ -65,21 +66,14 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir* m_dir = nullptr;
-  QString m_oldDir;
-  CSession* m_session = nullptr;
-  std::unique_ptr<CMainWindow> m_window;
-  QStringList m_messages;
+  std::unique_ptr<CProgramRun> m_run;  // made anew for every test
 
   void Start(bool bRenderToEnd = true) {
-    m_window = StartProgram(*m_session, {}, [this](const std::string& text) {
-      m_messages << QString::fromStdString(text);
-    });
-    QVERIFY(m_window);
-    if (bRenderToEnd) QVERIFY(RunUntil([this] { return !m_session->NeedsTicks(); }));
+    QVERIFY(m_run->Start());
+    if (bRenderToEnd) QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }));
   }
-  CViewWindow* Active() { return m_window->ActiveViewWindow(); }
-  QMenu* Menu(const QString& title) { return Popup(m_window->menuBar(), title); }
+  CViewWindow* Active() { return m_run->m_window->ActiveViewWindow(); }
+  QMenu* Menu(const QString& title) { return Popup(m_run->m_window->menuBar(), title); }
   CCommandState StateInMenu(const QString& title, int nId) {
     QMenu* menu = Menu(title);
     emit menu->aboutToShow();
@@ -89,29 +83,18 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
-  void init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    m_session = new CSession;
-    m_messages.clear();
-  }
-  void cleanup() {
-    if (m_window) EndProgram(*m_session, std::move(m_window));
-    delete m_session;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
-  }
+  void init() { m_run = std::make_unique<CProgramRun>(); }
+  void cleanup() { m_run.reset(); }
 
   void startUpRendersTheSeedAndExitRemovesTheTransferFile() {
     Start(false);
-    QCOMPARE(m_window->MdiArea()->subWindowList().size(), 1);
+    QCOMPARE(m_run->m_window->MdiArea()->subWindowList().size(), 1);
     // The first render runs tick by tick: the caption counts the passes down.
     QStringList captions;
-    QMdiSubWindow* sub = m_window->MdiArea()->subWindowList().front();
+    QMdiSubWindow* sub = m_run->m_window->MdiArea()->subWindowList().front();
     connect(sub, &QWidget::windowTitleChanged, [&](const QString& t) { captions << t; });
-    QVERIFY(RunUntil([this] { return m_session->NeedsTicks(); }));
-    QVERIFY(RunUntil([this] { return !m_session->NeedsTicks(); }));
+    QVERIFY(RunUntil([this] { return m_run->m_session.NeedsTicks(); }));
+    QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }));
     QVERIFY(captions.contains("29"));
     QVERIFY(captions.contains("0"));
     QVERIFY(RunUntil([&] { return sub->windowTitle() == "Gorvel 1 - 1.) "; }, 3000));
@@ -119,32 +102,29 @@ class MainWindowTest : public QObject {
     QVERIFY(QFile::exists("Gorvel.plv"));
     QVERIFY(QFile::exists("Gorvel.clr"));
     QVERIFY(QFile::exists("Gorvel.tmp"));
-    QVERIFY(m_window->StatusText().startsWith("Center_R=0.000000"));
-    QVERIFY(!m_window->TicksRunning());  // idle: no ticks, no CPU
-    EndProgram(*m_session, std::move(m_window));
+    QVERIFY(m_run->m_window->StatusText().startsWith("Center_R=0.000000"));
+    QVERIFY(!m_run->m_window->TicksRunning());  // idle: no ticks, no CPU
+    m_run->End();
     QVERIFY(!QFile::exists("Gorvel.tmp"));
     QVERIFY(QFile::exists("Gorvel.bmp"));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_run->m_messages.isEmpty());
   }
 
   void aTransferFileThatCannotBeMadeStopsTheStart() {
     QDir().mkpath("Gorvel.tmp/in-the-way");
-    m_window = StartProgram(*m_session, {}, [this](const std::string& text) {
-      m_messages << QString::fromStdString(text);
-    });
-    QVERIFY(!m_window);
-    QCOMPARE(m_messages, QStringList{"Error, Opening File:Gorvel.tmp"});
+    QVERIFY(!m_run->Start());
+    QCOMPARE(m_run->m_messages, QStringList{"Error, Opening File:Gorvel.tmp"});
   }
 
   void menusToolbarAndFamiliesComeFromTheCatalogue() {
-    CMainWindow empty(*m_session);  // no document yet
+    CMainWindow empty(m_run->m_session);  // no document yet
     QCOMPARE(Titles(empty.menuBar()->actions()), (QStringList{"&File", "&View", "&Help"}));
     QCOMPARE(Titles(Popup(empty.menuBar(), "&File")->actions()),
              (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "-",
                           "-", "E&xit"}));
 
     Start();
-    QCOMPARE(Titles(m_window->menuBar()->actions()),
+    QCOMPARE(Titles(m_run->m_window->menuBar()->actions()),
              (QStringList{"&File", "Draw", "Filter0-14", "Filter15-26", "F-Dimension", "Color-1",
                           "Color-2", "Convolve", "Color", "&View", "&Window"}));
     QList<int> ids;
@@ -152,7 +132,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(ids.size(), 60);
     for (int n = 1; n <= 60; ++n) QVERIFY(ids.contains(kFormulaBase + n));
     ids.clear();
-    for (const char* title : {"Filter0-14", "Filter15-26", "F-Dimension"}) CollectIds(Menu(title), ids);
+    for (const char* title : {"Filter0-14", "Filter15-26", "F-Dimension"})
+      CollectIds(Menu(title), ids);
     QCOMPARE(ids.size(), 39 + 10);
     for (int n = 0; n <= 38; ++n) QVERIFY(ids.contains(kFilterBase + n));
     for (int n = 1; n <= 10; ++n) QVERIFY(ids.contains(kFdVariantBase + n));
@@ -175,21 +156,21 @@ class MainWindowTest : public QObject {
 
     // The toolbar: 14 buttons and 6 separators in order, at the left edge.
     QList<int> buttons;
-    for (QAction* action : m_window->ToolBar()->actions()) {
+    for (QAction* action : m_run->m_window->ToolBar()->actions()) {
       buttons << (action->isSeparator() ? 0 : action->data().toInt());
     }
     QCOMPARE(buttons, QList<int>(ToolbarButtons().begin(), ToolbarButtons().end()));
-    QCOMPARE(m_window->toolBarArea(m_window->ToolBar()), Qt::LeftToolBarArea);
+    QCOMPARE(m_run->m_window->toolBarArea(m_run->m_window->ToolBar()), Qt::LeftToolBarArea);
   }
 
   void checkAndEnabledStatesFollowTheView() {
     Start(false);
-    QVERIFY(RunUntil([this] { return m_session->NeedsTicks(); }));
+    QVERIFY(RunUntil([this] { return m_run->m_session.NeedsTicks(); }));
     // During the first render.
     QVERIFY(StateInMenu("&View", kAbort).bEnabled);
     QVERIFY(!StateInMenu("Color", kCycle).bEnabled);
     QVERIFY(!StateInMenu("F-Dimension", kFdVariantBase + 8).bEnabled);
-    QVERIFY(RunUntil([this] { return !m_session->NeedsTicks(); }));
+    QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }));
     // After it.
     QVERIFY(!StateInMenu("&View", kAbort).bEnabled);
     QVERIFY(StateInMenu("Color", kCycle).bEnabled);
@@ -202,17 +183,17 @@ class MainWindowTest : public QObject {
     QVERIFY(!StateInMenu("&View", kDrawJulia).bEnabled);
 
     // Separation off: the channel orders are disabled.
-    m_window->Execute(kColorSeparation);
+    m_run->m_window->Execute(kColorSeparation);
     QVERIFY(!StateInMenu("Color", kSeparationOrderBase + 0).bEnabled);
-    m_window->Execute(kColorSeparation);
+    m_run->m_window->Execute(kColorSeparation);
 
     // A filter that makes orbit statistics enables the variants once its render started.
-    m_window->Execute(kFilterBase + 27);
+    m_run->m_window->Execute(kFilterBase + 27);
     QVERIFY(StateInMenu("Filter15-26", kFilterBase + 28).bEnabled);
     QVERIFY(RunUntil([this] { return Active()->View().m_bOrbitStats == 1; }));
     QVERIFY(StateInMenu("F-Dimension", kFdVariantBase + 8).bChecked);
     QVERIFY(StateInMenu("F-Dimension", kFdVariantBase + 8).bEnabled);
-    QVERIFY(RunUntil([this] { return !m_session->NeedsTicks(); }));
+    QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }));
 
     // A selection dragged with the mouse enables Zoom and Julia; in Julia mode Julia is
     // marked and disabled.
@@ -226,7 +207,7 @@ class MainWindowTest : public QObject {
     Active()->View().Params().m_bJulia = 1;
     QVERIFY(StateInMenu("&View", kDrawJulia).bChecked);
     QVERIFY(!StateInMenu("&View", kDrawJulia).bEnabled);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_run->m_messages.isEmpty());
   }
 
   void zoomOpensANewWindowOrZoomsInPlace() {
@@ -240,18 +221,18 @@ class MainWindowTest : public QObject {
     };
     drag();
     CViewWindow* first = Active();
-    m_window->Execute(kZoom);  // "New view on zoom" is on
-    QCOMPARE(m_window->MdiArea()->subWindowList().size(), 2);
+    m_run->m_window->Execute(kZoom);  // "New view on zoom" is on
+    QCOMPARE(m_run->m_window->MdiArea()->subWindowList().size(), 2);
     QVERIFY(Active() != first);
     QVERIFY(Active()->View().Params().m_dMagnification > 1);
-    QVERIFY(RunUntil([this] { return !m_session->NeedsTicks(); }));
+    QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }));
 
-    m_window->Execute(kNewViewOnZoom);
+    m_run->m_window->Execute(kNewViewOnZoom);
     QVERIFY(!StateInMenu("&View", kNewViewOnZoom).bChecked);
     const double before = Active()->View().Params().m_dMagnification;
     drag();
-    m_window->Execute(kZoom);
-    QCOMPARE(m_window->MdiArea()->subWindowList().size(), 2);
+    m_run->m_window->Execute(kZoom);
+    QCOMPARE(m_run->m_window->MdiArea()->subWindowList().size(), 2);
     QVERIFY(Active()->View().m_bRenderRequested == 1);
     QVERIFY(Active()->View().Params().m_dMagnification > before);
 
@@ -264,77 +245,75 @@ class MainWindowTest : public QObject {
     QVERIFY(RunUntil([this] {
       return Active()->View().m_bRenderStarted == 1 && Active()->View().m_nPass >= 2;
     }));
-    m_window->Execute(kAbort);
-    QVERIFY(RunUntil([this] { return !m_session->NeedsTicks(); }, 3000));
+    m_run->m_window->Execute(kAbort);
+    QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }, 3000));
     QVERIFY(Active()->View().m_nPass < Active()->View().m_nPassCount);  // stopped early
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_run->m_messages.isEmpty());
   }
 
   void onlyTheActiveDocumentAdvances() {
     Start();
     CViewWindow* first = Active();
-    CViewWindow* second = m_window->NewDocument();
+    CViewWindow* second = m_run->m_window->NewDocument();
     QVERIFY(RunUntil([&] { return !second->View().NeedsTicks(); }));
     second->View().OnFormula(2);
-    m_window->MdiArea()->setActiveSubWindow(first->SubWindow());
+    m_run->m_window->MdiArea()->setActiveSubWindow(first->SubWindow());
     first->View().OnFormula(3);
-    m_window->TicksIfNeeded();
+    m_run->m_window->TicksIfNeeded();
     QVERIFY(RunUntil([&] { return first->View().m_nPass >= 5; }));
     QCOMPARE(second->View().m_bRenderStarted, 0);  // waits for its window
     QVERIFY(RunUntil([&] { return !first->View().NeedsTicks(); }));
-    QVERIFY(!m_window->TicksRunning());
-    m_window->MdiArea()->setActiveSubWindow(second->SubWindow());
+    QVERIFY(!m_run->m_window->TicksRunning());
+    m_run->m_window->MdiArea()->setActiveSubWindow(second->SubWindow());
     QVERIFY(RunUntil([&] { return !second->View().NeedsTicks(); }));
     QCOMPARE(second->View().Params().m_nFormula, 2);
   }
 
   void closingAWindowDuringItsRenderLosesNothing() {
     Start();
-    CViewWindow* second = m_window->NewDocument();
+    CViewWindow* second = m_run->m_window->NewDocument();
     QVERIFY(RunUntil([&] { return !second->View().NeedsTicks(); }));
     second->View().OnFormula(5);
-    m_window->TicksIfNeeded();
+    m_run->m_window->TicksIfNeeded();
     QVERIFY(RunUntil([&] { return second->View().m_nPass >= 3; }));
-    m_window->Execute(kClose);
-    QVERIFY(RunUntil([&] { return m_window->MdiArea()->subWindowList().size() == 1; }, 3000));
-    QCOMPARE(m_session->Views().size(), std::size_t(1));
-    QVERIFY(!m_session->NeedsTicks());
-    m_window->Execute(kClose);
-    QVERIFY(RunUntil([&] { return m_session->Documents().empty(); }, 3000));
-    QVERIFY(RunUntil([&] { return m_window->menuBar()->actions().size() == 3; }, 3000));
+    m_run->m_window->Execute(kClose);
+    QVERIFY(
+        RunUntil([&] { return m_run->m_window->MdiArea()->subWindowList().size() == 1; }, 3000));
+    QCOMPARE(m_run->m_session.Views().size(), std::size_t(1));
+    QVERIFY(!m_run->m_session.NeedsTicks());
+    m_run->m_window->Execute(kClose);
+    QVERIFY(RunUntil([&] { return m_run->m_session.Documents().empty(); }, 3000));
+    QVERIFY(RunUntil([&] { return m_run->m_window->menuBar()->actions().size() == 3; }, 3000));
   }
 
   void aSavedPictureIsRecentAndOpensFromTheCommandLine() {
     Start();
     const std::string path = QDir::current().filePath("saved.bmp").toStdString();
     QVERIFY(Active()->View().SavePicture(path));
-    m_window->AddRecentFile(path);
+    m_run->m_window->AddRecentFile(path);
     QMenu* file = Menu("&File");
     emit file->aboutToShow();
     QStringList titles = Titles(file->actions());
     QVERIFY(titles.filter(QRegularExpression("^&1 .*saved\\.bmp$")).size() == 1);
-    EndProgram(*m_session, std::move(m_window));
+    m_run->End();
 
     // "plovenar saved.bmp": that picture, with its parameters, and no render.
-    m_window = StartProgram(*m_session, {path}, [this](const std::string& text) {
-      m_messages << QString::fromStdString(text);
-    });
-    QVERIFY(m_window);
-    QCOMPARE(m_window->MdiArea()->subWindowList().size(), 1);
+    QVERIFY(m_run->Start({path}));
+    QCOMPARE(m_run->m_window->MdiArea()->subWindowList().size(), 1);
     QCOMPARE(Active()->Document().m_strTitle, std::string("saved.bmp"));
-    QVERIFY(!m_session->NeedsTicks());
+    QVERIFY(!m_run->m_session.NeedsTicks());
     QCOMPARE(Active()->View().Params().m_strFormulaTag, std::string("1.) "));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_run->m_messages.isEmpty());
   }
 
   void exitDuringARenderEndsCleanly() {
     Start();
     Active()->View().OnFormula(48);
-    m_window->TicksIfNeeded();
+    m_run->m_window->TicksIfNeeded();
     QVERIFY(RunUntil([this] { return Active()->View().m_nPass >= 1; }));
-    EndProgram(*m_session, std::move(m_window));
+    m_run->End();
     QVERIFY(!QFile::exists("Gorvel.tmp"));
-    QVERIFY(m_session->Views().empty());
+    QVERIFY(m_run->m_session.Views().empty());
   }
 
   void printingToAPdfFileGivesAPdf() {
