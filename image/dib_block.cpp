@@ -1,7 +1,5 @@
 #include "image/dib_block.h"
 
-#include <new>
-
 CDibBlock CDibBlock::Allocate(int w, int h) {
   CDibBlock block;
   if (w <= 0 || h <= 0) return block;
@@ -14,7 +12,7 @@ CDibBlock CDibBlock::Allocate(int w, int h) {
       __builtin_add_overflow(bytes, kInfoHeaderSize, &total) || bytes > UINT32_MAX) {
     return block;  // biSizeImage is a 32-bit field: larger pictures cannot be described
   }
-  block.m_pBytes.reset(new (std::nothrow) std::uint8_t[total]);
+  block.m_pBytes.reset(static_cast<std::uint8_t*>(AllocateLarge(total)));
   if (!block.m_pBytes) return block;
   block.m_nSize = total;
   block.m_nWidth = w;

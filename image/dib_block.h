@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/large_buffer.h"
+
 constexpr std::size_t kInfoHeaderSize = 40;
 
 struct CDibBlock {
-  std::unique_ptr<std::uint8_t[]> m_pBytes;  // header, then pixels
+  LargeBuffer<std::uint8_t[]> m_pBytes;      // header, then pixels
   std::size_t m_nSize = 0;                   // bytes in all
   int m_nWidth = 0;                          // biWidth and biHeight, kept at hand for the
   int m_nHeight = 0;                         // per-pixel range checks

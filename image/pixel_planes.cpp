@@ -1,28 +1,15 @@
 #include "image/pixel_planes.h"
 
-#include <sys/mman.h>
-
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-
-constexpr std::size_t kHugePage = 2u << 20;
-
-}  // namespace
-
-void CPixelPlanes::CFree::operator()(CPlaneEntry* p) const { std::free(p); }
 
 bool CPixelPlanes::Allocate(int nWidth, int nHeight) {
   Free();
   if (nWidth <= 0 || nHeight <= 0) return false;
   const std::size_t count = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
-  // Whole huge pages: a render touches every page of the planes in every pass, and with
-  // small pages their translations no longer fit the TLB.
-  const std::size_t bytes = (count * sizeof(CPlaneEntry) + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, bytes);
+  // Huge pages also keep the translations of a render's scattered writes in the TLB.
+  const std::size_t bytes = count * sizeof(CPlaneEntry);
+  void* p = AllocateLarge(bytes);
   if (!p) return false;
-  ::madvise(p, bytes, MADV_HUGEPAGE);  // advice only: small pages work as well
   std::memset(p, 0, bytes);
   m_pEntries.reset(static_cast<CPlaneEntry*>(p));
   m_nCount = count;

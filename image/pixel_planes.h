@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/large_buffer.h"
+
 struct CPlaneEntry {
   std::int32_t nIndex;     // colour index; 0 = black
   std::int32_t nChannel1;  // channel values, truncated toward zero
@@ -42,10 +44,7 @@ class CPixelPlanes {
   }
 
  private:
-  struct CFree {
-    void operator()(CPlaneEntry* p) const;
-  };
-  std::unique_ptr<CPlaneEntry[], CFree> m_pEntries;
+  LargeBuffer<CPlaneEntry[]> m_pEntries;
   std::size_t m_nCount = 0;
   int m_nWidth = 0;
   int m_nHeight = 0;
