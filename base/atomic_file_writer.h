@@ -25,12 +25,31 @@ class CAtomicFileWriter {
   enum class ECommit { Ok, WriteFailed, ReplaceFailed };
   ECommit Commit();
 
+  // Commit in two halves, so that several files can be replaced together once all are
+  // written: Finish flushes and closes the temporary file and checks that the target can
+  // be replaced; Replace renames it over the target.
+  ECommit Finish();
+  ECommit Replace();
+
   // Drops the temporary file; the target is untouched.
   void Discard();
 
+  // Why the last step failed, as the system put it ("No such file or directory").
+  const std::string& ErrorText() const { return m_strError; }
+  const std::string& Target() const { return m_strTarget; }
+
  private:
+  void Fail();
+
   std::FILE* m_file = nullptr;
   std::string m_strTarget;
   std::string m_strTemp;
+  std::string m_strError;
   bool m_bFailed = false;
+  bool m_bFinished = false;
 };
+
+// On SIGINT, SIGTERM or SIGHUP the temporary files of saves under way are removed before
+// the signal takes its usual effect; a file-size limit (SIGXFSZ) fails the write instead
+// of ending the program. For programs that save files; call once at start-up.
+void RemoveTemporaryFilesOnSignals();

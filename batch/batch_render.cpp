@@ -202,7 +202,7 @@ int CBatchRun::Run(const CBatchOptions& o) {
 
   // As "Save As": the picture and its companion parameter file.
   const std::string output =
-      o.strOutput.empty() ? ReplaceLastThree(o.strParams, "bmp") : o.strOutput;
+      o.strOutput.empty() ? CompanionPath(o.strParams, "bmp") : o.strOutput;
   if (Failed(view.SavePicture(output))) return 1;
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/atomic_file_writer.h"
 #include "base/geometry.h"
 #include "base/platform.h"
 #include "image/dib_block.h"
@@ -14,6 +15,8 @@
 
 // True when the path names a PNG picture (it ends in ".png", any letter case).
 bool IsPngPath(const std::string& path);
+// True when the path names a picture the program writes: ".bmp" or ".png", any case.
+bool IsPicturePath(const std::string& path);
 
 class CImageBuffer {
  public:
@@ -52,6 +55,12 @@ class CImageBuffer {
   int ReadPicture(const std::string& path);
   int WritePicture(const std::string& path);
 
+  // WritePicture in two halves, for a picture saved together with other files: the
+  // picture is written beside its target (same messages), and replaces it only at
+  // ReplaceFile.
+  int PreparePicture(const std::string& path, CAtomicFileWriter& file);
+  int ReplaceFile(CAtomicFileWriter& file);
+
   // Exchanges the pixels of the two blocks; doing it twice restores both.
   int SwapWithTemp();
 
@@ -87,8 +96,7 @@ class CImageBuffer {
     return 1;
   }
   int ReportOutOfRange(const CDibBlock& block, int x, int y);
-  int WriteFileBytes(const std::string& path, const void* data, std::size_t size);
-  int CommitFile(class CAtomicFileWriter& file);
+  int PrepareFile(const std::string& path, CAtomicFileWriter& file, bool bPng);
 
   CPlatform& m_platform;
   CDibBlock m_main;

@@ -19,14 +19,23 @@ bool StartsAsPng(const std::string& path) {
   return IsPngSignature(head, n);
 }
 
-}  // namespace
-
-bool IsPngPath(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
+std::string LowerExtension(const std::string& path) {
+  std::string ext = path.size() < 4 ? std::string() : path.substr(path.size() - 4);
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".png";
+  return ext;
+}
+
+}  // namespace
+
+bool IsPngPath(const std::string& path) { return LowerExtension(path) == ".png"; }
+
+bool IsPicturePath(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  // A bare ".bmp" is a hidden file's whole name, not a picture's extension.
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+  return (ext == ".bmp" || ext == ".png") && nameLength > 4;
 }
 
 int CImageBuffer::ReadPicture(const std::string& path) {
@@ -38,13 +47,12 @@ int CImageBuffer::ReadPicture(const std::string& path) {
 }
 
 int CImageBuffer::WritePicture(const std::string& path) {
-  if (!IsPngPath(path)) return WriteBmp(path);
-  std::vector<std::uint8_t> bytes;
-  if (!EncodePng(m_main, bytes)) {
-    m_platform.MessageBox("Error writing file");
-    return 0;
-  }
-  return WriteFileBytes(path, bytes.data(), bytes.size());
+  CAtomicFileWriter file;
+  return PreparePicture(path, file) && ReplaceFile(file);
+}
+
+int CImageBuffer::PreparePicture(const std::string& path, CAtomicFileWriter& file) {
+  return PrepareFile(path, file, IsPngPath(path));
 }
 
 int CImageBuffer::ReadBmp(const std::string& path) {
@@ -56,32 +64,27 @@ int CImageBuffer::ReadBmp(const std::string& path) {
 
 int CImageBuffer::WriteBmp(const std::string& path) {
   CAtomicFileWriter file;
+  return PrepareFile(path, file, false) && ReplaceFile(file);
+}
+
+int CImageBuffer::PrepareFile(const std::string& path, CAtomicFileWriter& file, bool bPng) {
+  std::vector<std::uint8_t> png;
+  if (bPng && !EncodePng(m_main, png)) {
+    m_platform.MessageBox("Error writing file");
+    return 0;
+  }
   if (!file.Open(path)) {
     m_platform.MessageBox("Error creating file");
     return 0;
   }
-  if (m_main.IsEmpty() || !WriteBmpBytes(m_main, file)) {
+  const bool bWritten = !m_main.IsEmpty() && (bPng ? file.Write(png.data(), png.size())
+                                                   : WriteBmpBytes(m_main, file));
+  if (!bWritten) {
+    file.Discard();
     m_platform.MessageBox("Error writing file");
     return 0;
   }
-  return CommitFile(file);
-}
-
-int CImageBuffer::WriteFileBytes(const std::string& path, const void* data, std::size_t size) {
-  CAtomicFileWriter file;
-  if (!file.Open(path)) {
-    m_platform.MessageBox("Error creating file");
-    return 0;
-  }
-  if (!file.Write(data, size)) {
-    m_platform.MessageBox("Error writing file");
-    return 0;
-  }
-  return CommitFile(file);
-}
-
-int CImageBuffer::CommitFile(CAtomicFileWriter& file) {
-  switch (file.Commit()) {
+  switch (file.Finish()) {
     case CAtomicFileWriter::ECommit::Ok: return 1;
     case CAtomicFileWriter::ECommit::ReplaceFailed:
       m_platform.MessageBox("Error creating file");
@@ -90,4 +93,10 @@ int CImageBuffer::CommitFile(CAtomicFileWriter& file) {
       m_platform.MessageBox("Error writing file");
       return 0;
   }
+}
+
+int CImageBuffer::ReplaceFile(CAtomicFileWriter& file) {
+  if (file.Replace() == CAtomicFileWriter::ECommit::Ok) return 1;
+  m_platform.MessageBox("Error creating file");
+  return 0;
 }

@@ -20,11 +20,20 @@ bool CPlovenarDoc::OpenDocument(const std::string& path) {
 }
 
 bool CPlovenarDoc::SaveDocument(const std::string& path) {
+  CAtomicFileWriter file;
+  return PrepareDocument(path, file) && ReplaceDocument(file);
+}
+
+bool CPlovenarDoc::PrepareDocument(const std::string& path, CAtomicFileWriter& file) {
   m_strImagePath = path;
   CWaitCursor wait(m_platform);
-  if (!m_dib.WritePicture(path)) {
-    m_platform.MessageBox("Error Saving File");
-    return false;
-  }
-  return true;
+  if (m_dib.PreparePicture(path, file)) return true;
+  m_platform.MessageBox("Error Saving File");
+  return false;
+}
+
+bool CPlovenarDoc::ReplaceDocument(CAtomicFileWriter& file) {
+  if (m_dib.ReplaceFile(file)) return true;
+  m_platform.MessageBox("Error Saving File");
+  return false;
 }

@@ -22,6 +22,10 @@ class CPlovenarDoc {
   // Writes the picture; "Error Saving File" (after the writer's own message) and false when
   // it cannot. The companion parameter file is the view's to write (CPlovenarView::SavePicture).
   bool SaveDocument(const std::string& path);
+  // SaveDocument in two halves, for a picture saved together with its companion file: the
+  // picture is written beside its target, and replaces it only at ReplaceDocument.
+  bool PrepareDocument(const std::string& path, CAtomicFileWriter& file);
+  bool ReplaceDocument(CAtomicFileWriter& file);
 
   // The platform the document and its picture report through.
   CPlatform& Platform() { return m_platform; }

@@ -1,6 +1,7 @@
 #include "persist/text_fields.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -65,6 +66,9 @@ double ScanReal(const std::string& line) {
   std::size_t i = SkipBlanks(line, 0);
   const std::size_t start = i;
   if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
+  // What "%f" and "%.16g" write for values beyond the doubles reads back as that value.
+  if (line.compare(i, 3, "inf") == 0) return line[start] == '-' ? -HUGE_VAL : HUGE_VAL;
+  if (line.compare(i, 3, "nan") == 0) return line[start] == '-' ? -NAN : NAN;
   const std::size_t intEnd = SkipDigits(line, i);
   std::size_t end = intEnd;
   bool bDigits = intEnd > i;

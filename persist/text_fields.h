@@ -18,5 +18,6 @@ std::string FormatReal(double v);    // "%.16g": 16 significant digits, general 
 bool ScanInt(const std::string& line, int& value);
 
 // The longest decimal floating-point number at the start of the line (blanks skipped:
-// sign, digits, point, exponent; no hexadecimal, infinity or NaN); 0 when there is none.
+// sign, digits, point, exponent; no hexadecimal), or "inf" or "nan" with an optional sign
+// as the number forms write them; 0 when there is none.
 double ScanReal(const std::string& line);

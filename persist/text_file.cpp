@@ -31,15 +31,22 @@ bool ReadTextFile(const std::string& path, std::string& text) {
 bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& platform,
                    const std::string& strOpenError) {
   CAtomicFileWriter file;
+  return PrepareTextFile(path, text, platform, file, strOpenError) &&
+         ReplaceTextFile(file, platform, strOpenError);
+}
+
+bool PrepareTextFile(const std::string& path, const std::string& text, CPlatform& platform,
+                     CAtomicFileWriter& file, const std::string& strOpenError) {
   if (!file.Open(path)) {
     platform.MessageBox(strOpenError + path);
     return false;
   }
   if (!file.Write(text.data(), text.size())) {
+    file.Discard();
     platform.MessageBox("Error, Writing File:" + path);
     return false;
   }
-  switch (file.Commit()) {
+  switch (file.Finish()) {
     case CAtomicFileWriter::ECommit::Ok: return true;
     case CAtomicFileWriter::ECommit::ReplaceFailed:
       platform.MessageBox(strOpenError + path);
@@ -50,8 +57,20 @@ bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& 
   }
 }
 
-std::string ReplaceLastThree(const std::string& path, const char* ext) {
-  return path.substr(0, path.size() < 3 ? 0 : path.size() - 3) + ext;
+bool ReplaceTextFile(CAtomicFileWriter& file, CPlatform& platform,
+                     const std::string& strOpenError) {
+  if (file.Replace() == CAtomicFileWriter::ECommit::Ok) return true;
+  platform.MessageBox(strOpenError + file.Target());
+  return false;
+}
+
+std::string CompanionPath(const std::string& path, const char* ext) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.find_last_of('.');
+  // A name that starts with its only dot (".hidden") has no extension.
+  const bool bExtension = dot != std::string::npos && dot > nameStart;
+  return (bExtension ? path.substr(0, dot) : path) + "." + ext;
 }
 
 std::string FullPath(const std::string& name) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+class CAtomicFileWriter;
 class CPlatform;
 
 // Reads a whole text file (at most 1 MiB: the program's text files are a few kilobytes,
@@ -16,9 +17,16 @@ bool ReadTextFile(const std::string& path, std::string& text);
 bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& platform,
                    const std::string& strOpenError = "Error, Opening File:");
 
-// The path with its last three characters replaced, as companion names are made
-// ("bmp" for a picture, "plv" for a parameter file).
-std::string ReplaceLastThree(const std::string& path, const char* ext);
+// WriteTextFile in two halves (same messages), for a file saved together with others: the
+// text is written beside its target, and replaces it only at ReplaceTextFile.
+bool PrepareTextFile(const std::string& path, const std::string& text, CPlatform& platform,
+                     CAtomicFileWriter& file, const std::string& strOpenError = "Error, Opening File:");
+bool ReplaceTextFile(CAtomicFileWriter& file, CPlatform& platform,
+                     const std::string& strOpenError = "Error, Opening File:");
+
+// The path with the extension of its file name replaced by ext, or ext added when the
+// name has none: how a picture and its parameter file name each other ("bmp" or "plv").
+std::string CompanionPath(const std::string& path, const char* ext);
 
 // The name as an absolute path, for the fixed-name files of the start-up directory.
 std::string FullPath(const std::string& name);

@@ -169,9 +169,9 @@ class CPlovenarView {
   void OnSaveColors();
   void OnLoadColors();
   bool LoadColorsFrom(const std::string& path);      // Load Colors after its dialog
-  // Save and Save As: the picture, then its companion parameter file beside it.
+  // Save and Save As: the picture (its name must end in .bmp or .png) and its companion
+  // parameter file beside it, both or neither.
   bool SavePicture(const std::string& path);
-  bool SaveCompanionParameters();
 
   // ---- Start-up (view_startup.cpp)
   // The view's first showing (spawned window, opened picture, or new empty document).
@@ -249,7 +249,10 @@ class CPlovenarView {
   void SpawnNewView();
   void SaveSeedOnFirstRun();
   bool WriteParametersTo(const std::string& path);
+  bool SavePictureWithParameters(const std::string& path);
   bool ReadParametersFrom(const std::string& path);
+  bool IsSettingsText(const std::string& path, const char* kind, const std::string& text);
+  bool ReadSettingsText(const std::string& path, const char* kind, std::string& text);
   void SizePresetAfterRead(bool bSmallPreset);
   bool StartFromTransferFile();
   void StartFromOpenedPicture();

@@ -2,6 +2,7 @@
 // the transfer file to a new window, and the seed files of a session.
 #include <cstdio>
 
+#include "base/atomic_file_writer.h"
 #include "persist/color_file.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
@@ -54,9 +55,28 @@ void CPlovenarView::ReadParameterLines(const std::vector<std::string>& lines,
   m_app.g_bNewViewOnZoom = bNewViewOnZoom;  // a file sets it for every window
 }
 
+// False, with a message, when the text is plainly not a parameter or colour file (a
+// picture picked by mistake, binary data): it must not be read as one.
+bool CPlovenarView::IsSettingsText(const std::string& path, const char* kind,
+                                   const std::string& text) {
+  const std::string reason = NonParameterReason(text);
+  if (reason.empty()) return true;
+  m_platform.MessageBox(std::string("Not a ") + kind + " file: " + path + " (" + reason + ")");
+  return false;
+}
+
+// The text of a file the user picked, or false with the message shown.
+bool CPlovenarView::ReadSettingsText(const std::string& path, const char* kind, std::string& text) {
+  if (!ReadTextFile(path, text)) {
+    m_platform.MessageBox("Error, Opening File:" + path);
+    return false;
+  }
+  return IsSettingsText(path, kind, text);
+}
+
 bool CPlovenarView::ReadParametersFrom(const std::string& path) {
   std::string text;
-  if (!ReadTextFile(path, text)) return false;
+  if (!ReadTextFile(path, text) || !IsSettingsText(path, "parameter", text)) return false;
   ReadParameterLines(SplitLines(text), path);
   return true;
 }
@@ -97,27 +117,35 @@ void CPlovenarView::OnLoadParameters() {
 }
 
 bool CPlovenarView::LoadParametersFrom(const std::string& path) {
-  if (!ReadParametersFrom(path)) {
-    m_platform.MessageBox("Error, Opening File:" + path);
-    return false;
-  }
+  std::string text;
+  if (!ReadSettingsText(path, "parameter", text)) return false;
+  ReadParameterLines(SplitLines(text), path);
   SizePresetAfterRead(false);
   // The document is now the picture these parameters belong to, whether it exists or not.
-  const std::string image = ReplaceLastThree(path, "bmp");
+  const std::string image = CompanionPath(path, "bmp");
   m_doc.SetPathName(image);
   m_platform.AddToRecentFiles(image);
   if (m_params.m_nFormula != 0) RequestRender();
   return true;
 }
 
-bool CPlovenarView::SaveCompanionParameters() {
-  return WriteParametersTo(ReplaceLastThree(m_doc.m_strImagePath, "plv"));
+// The picture and its companion parameter file are one result: both are written beside
+// their targets first, and replace them only when both could be written.
+bool CPlovenarView::SavePictureWithParameters(const std::string& path) {
+  m_strWorkName = CompanionPath(path, "plv");
+  CAtomicFileWriter picture, parameters;
+  return m_doc.PrepareDocument(path, picture) &&
+         PrepareTextFile(m_strWorkName, ParameterFileText(), m_platform, parameters) &&
+         m_doc.ReplaceDocument(picture) && ReplaceTextFile(parameters, m_platform);
 }
 
 bool CPlovenarView::SavePicture(const std::string& path) {
-  if (!m_doc.SaveDocument(path)) return false;
+  if (!IsPicturePath(path)) {
+    m_platform.MessageBox("Pictures are saved as .bmp or .png: " + path);
+    return false;
+  }
+  if (!SavePictureWithParameters(path)) return false;
   m_doc.SetPathName(path);
-  SaveCompanionParameters();
   return true;
 }
 
@@ -137,10 +165,7 @@ void CPlovenarView::OnLoadColors() {
 
 bool CPlovenarView::LoadColorsFrom(const std::string& path) {
   std::string text;
-  if (!ReadTextFile(path, text)) {
-    m_platform.MessageBox("Error, Opening File:" + path);
-    return false;
-  }
+  if (!ReadSettingsText(path, "color", text)) return false;
   ReadColorFile(SplitLines(text), m_params);
   RequestRender();  // the new colours take effect by rendering, not by re-mapping
   if (m_pColorDlg->IsOpen()) {
@@ -166,6 +191,5 @@ void CPlovenarView::SaveSeedOnFirstRun() {
   if (!m_app.g_bSessionFiles) return;
   m_strWorkName = m_app.g_strSessionParams;
   if (CanOpenForReading(m_strWorkName)) return;
-  m_strWorkName = ReplaceLastThree(m_strWorkName, "bmp");
-  if (m_doc.SaveDocument(m_strWorkName)) SaveCompanionParameters();
+  SavePictureWithParameters(CompanionPath(m_strWorkName, "bmp"));
 }

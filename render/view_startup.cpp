@@ -41,7 +41,7 @@ void CPlovenarView::StartFromOpenedPicture() {
   m_nWidth = m_doc.m_nImageWidth;
   m_nHeight = m_doc.m_nImageHeight;
   FitFrame();
-  if (ReadParametersFrom(ReplaceLastThree(m_doc.m_strImagePath, "plv"))) {
+  if (ReadParametersFrom(CompanionPath(m_doc.m_strImagePath, "plv"))) {
     ForgetPlanes();
   }
 }
@@ -53,7 +53,7 @@ bool CPlovenarView::StartNewDocument() {
 
   if (ReadParametersFrom(m_app.g_strSessionParams)) {
     // The seed picture sits beside the transfer file.
-    if (m_doc.OpenDocument(ReplaceLastThree(m_app.g_strTransferFile, "bmp"))) {
+    if (m_doc.OpenDocument(CompanionPath(m_app.g_strTransferFile, "bmp"))) {
       m_nWidth = m_doc.m_nImageWidth;
       m_nHeight = m_doc.m_nImageHeight;
       ForgetPlanes();

@@ -39,7 +39,7 @@ TEST(TextFields, ScanningLines) {
     const char* line;
     double value;
   } reals[] = {{"4.9", 4.9},  {"  -3.7x", -3.7}, {"abc", 0},    {".5", 0.5},  {"-.5e1", -5},
-               {"1e", 1},     {"2e+", 2},        {"inf", 0},    {"nan", 0},   {"0x10", 0},
+               {"1e", 1},     {"2e+", 2},        {"inf", HUGE_VAL}, {"-inf", -HUGE_VAL}, {"0x10", 0},
                {"1e-11", 1e-11}, {"", 0},        {".", 0},      {"7.", 7}};
   for (const auto& c : reals) EXPECT_EQ(ScanReal(c.line), c.value) << c.line;
 }
@@ -55,6 +55,13 @@ TEST(TextFields, RealsRoundTripToSixteenDigits) {
     const double back = ScanReal(FormatReal(v));
     EXPECT_NEAR(back, v, std::fabs(v) * 1e-15) << v;
   }
+  // An overflowed window is written as such and must not come back as 0.
+  for (double v : {HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_EQ(ScanReal(FormatReal(v)), v);
+    EXPECT_EQ(ScanReal(FormatFixed(v)), v);
+  }
+  EXPECT_TRUE(std::isnan(ScanReal(FormatReal(NAN))));
+  EXPECT_TRUE(std::isnan(ScanReal(FormatReal(-NAN))));
 }
 
 }  // namespace

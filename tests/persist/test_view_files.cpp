@@ -149,6 +149,79 @@ TEST_F(ViewFiles, FailedWritesAreReportedAndCreateNothing) {
   EXPECT_FALSE(std::filesystem::exists(PathOf("no-such-dir")));
 }
 
+TEST_F(ViewFiles, APictureAndItsCompanionReplaceTheirFilesTogetherOrNotAtAll) {
+  CPlovenarView& v = MakeView(64, 48);
+  WriteAll(PathOf("x.bmp"), "old picture");
+  // The companion cannot replace a folder of its name: the picture stays as it was.
+  std::filesystem::create_directory(PathOf("x.plv"));
+  EXPECT_FALSE(v.SavePicture(PathOf("x.bmp")));
+  EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"Error, Opening File:" + PathOf("x.plv")});
+  EXPECT_EQ(ReadAll(PathOf("x.bmp")), "old picture");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir),
+                          std::filesystem::directory_iterator()),
+            2);  // no temporary file is left beside them
+  std::filesystem::remove(PathOf("x.plv"));
+
+  // Pictures are saved as BMP or PNG only, and the companion replaces the extension.
+  m_platform.m_messages.clear();
+  for (const char* name : {"x.jpeg", "x", "sub.bmp/x", "x.bmp.txt", ".bmp"}) {
+    EXPECT_FALSE(v.SavePicture(PathOf(name))) << name;
+    EXPECT_EQ(m_platform.m_messages.back(), "Pictures are saved as .bmp or .png: " + PathOf(name));
+  }
+  EXPECT_EQ(ReadAll(PathOf("x.bmp")), "old picture");
+  ASSERT_TRUE(v.SavePicture(PathOf("y.PNG")));
+  EXPECT_TRUE(std::filesystem::exists(PathOf("y.plv")));
+}
+
+TEST_F(ViewFiles, CompanionNamesReplaceTheExtension) {
+  const struct {
+    const char* path;
+    const char* plv;
+  } cases[] = {{"pic.bmp", "pic.plv"},       {"pic.jpeg", "pic.plv"}, {"sub/x", "sub/x.plv"},
+               {"a.b/c", "a.b/c.plv"},       {"ab", "ab.plv"},        {".hidden", ".hidden.plv"},
+               {"dir/x.tar.bmp", "dir/x.tar.plv"}, {"Plovra.plv", "Plovra.plv"}};
+  for (const auto& c : cases) EXPECT_EQ(CompanionPath(c.path, "plv"), c.plv) << c.path;
+}
+
+TEST_F(ViewFiles, APictureOrBinaryFileIsNotReadAsParameters) {
+  CPlovenarView& v = MakeView(64, 48);
+  v.OnFormula(3);
+  RenderToEnd(v);
+  ASSERT_TRUE(v.SavePicture(PathOf("x.bmp")));
+  ASSERT_TRUE(v.SavePicture(PathOf("x.png")));
+  WriteAll(PathOf("zeros.plv"), std::string(100, '\0'));
+  WriteAll(PathOf("random.clr"), "143\r\n\x01\xfe\x7f\r\n");
+  const std::string plv = ReadAll(PathOf("x.plv"));
+  const CParameterSet before = v.Params();
+  m_platform.m_messages.clear();
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {{"x.bmp", "Not a parameter file: %s (it is a BMP picture)"},
+               {"x.png", "Not a parameter file: %s (it is a PNG picture)"},
+               {"zeros.plv", "Not a parameter file: %s (it holds binary data)"}};
+  for (const auto& c : cases) {
+    v.m_bRenderRequested = 0;
+    EXPECT_FALSE(v.LoadParametersFrom(PathOf(c.file))) << c.file;
+    std::string expected = c.message;
+    expected.replace(expected.find("%s"), 2, PathOf(c.file));
+    EXPECT_EQ(m_platform.m_messages.back(), expected);
+    EXPECT_EQ(v.Params(), before) << c.file;
+    EXPECT_EQ(v.m_bRenderRequested, 0) << c.file;
+    EXPECT_EQ(m_doc.m_strImagePath, PathOf("x.png"));  // still the saved picture
+  }
+  EXPECT_FALSE(v.LoadColorsFrom(PathOf("random.clr")));
+  EXPECT_EQ(m_platform.m_messages.back(),
+            "Not a color file: " + PathOf("random.clr") + " (it holds binary data)");
+  EXPECT_EQ(v.Params(), before);
+  EXPECT_EQ(ReadAll(PathOf("x.plv")), plv);
+
+  // Text stays text: tabs, a title in UTF-8 and an old end-of-file mark are taken.
+  WriteAll(PathOf("t.plv"), "Bl\xc3\xbcte\t\r\n5\r\n\x1a");
+  EXPECT_TRUE(v.LoadParametersFrom(PathOf("t.plv")));
+  EXPECT_EQ(v.Params().m_nFormula, 5);
+}
+
 TEST_F(ViewFiles, ABmpThatHoldsTextIsNotOpened) {
   WriteAll(PathOf("text.bmp"), "BM but really just some text");
   CPlovenarDoc doc(m_platform);

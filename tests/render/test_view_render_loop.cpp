@@ -272,13 +272,14 @@ TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   EXPECT_EQ(m_platform.m_messages.size(), 2u);
   m_platform.m_messages.clear();
 
-  // A limit that cannot be had is refused with a message instead of a crash.
-  v.Params().m_nMaxIter = 2000000000;
+  // A limit beyond the cap is refused with a message that states the cap.
+  v.Params().m_nMaxIter = 67108864;
   v.OnDraw();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.m_bRenderRequested, 0);
   ASSERT_EQ(m_platform.m_messages.size(), 1u);
-  EXPECT_EQ(m_platform.m_messages[0], "Not enough memory for an iteration limit of 2000000000");
+  EXPECT_EQ(m_platform.m_messages[0],
+            "The statistics filters allow an iteration limit of at most 67108863, not 67108864");
 }
 
 TEST_F(RenderLoop, OnlyTheTickHintAdvancesTheRender) {
