@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/atomic_file_writer.h"
 #include "batch/batch_render.h"
 #include "render/formula_library.h"
 
@@ -19,7 +20,10 @@ int main(int argc, char** argv) {
   // Options belong to the command-line renderer; a plain name is a picture to open.
   const bool bBatch = std::any_of(args.begin(), args.end(),
                                   [](const std::string& a) { return a.rfind('-', 0) == 0; });
-  if (bBatch) return RunBatchRender(args, std::cerr, isatty(STDERR_FILENO) != 0);
+  if (bBatch) {
+    RemoveTemporaryFilesOnSignals();  // an interrupted save leaves nothing behind
+    return RunBatchRender(args, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+  }
   const std::string gui = CFormulaLibrary::ProgramDirectory() + "plovenar-gui";
   execv(gui.c_str(), argv);
   std::cerr << "plovenar: cannot start " << gui << ": " << std::strerror(errno) << "\n";

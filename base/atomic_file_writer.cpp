@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<unsigned> g_nTempCounter{0};
+thread_local CWriteFailure t_lastFailure;
 
 // The temporary files being written, for the signal handler: fixed slots, since a handler
 // may neither allocate nor lock. A slot is claimed by setting its flag after its name is
@@ -74,8 +75,13 @@ void RemoveTemporaryFilesOnSignals() {
 
 CAtomicFileWriter::~CAtomicFileWriter() { Discard(); }
 
-void CAtomicFileWriter::Fail() {
-  if (!m_bFailed) m_strError = std::strerror(errno);
+const CWriteFailure& LastWriteFailure() { return t_lastFailure; }
+
+void CAtomicFileWriter::Fail(int nError) {
+  if (!m_bFailed) {
+    m_strError = std::strerror(nError);
+    t_lastFailure = {m_strTarget, m_strError};
+  }
   m_bFailed = true;
 }
 
@@ -96,7 +102,7 @@ bool CAtomicFileWriter::Open(const std::string& path) {
     if (fd >= 0) {
       m_file = ::fdopen(fd, "wb");
       if (m_file) return true;
-      Fail();
+      Fail(errno);
       ::close(fd);
       ::unlink(m_strTemp.c_str());
       break;
@@ -104,7 +110,7 @@ bool CAtomicFileWriter::Open(const std::string& path) {
     const bool bTaken = errno == EEXIST;
     ReleaseSlot(m_strTemp);
     if (!bTaken) {
-      Fail();
+      Fail(errno);
       break;
     }
   }
@@ -115,7 +121,7 @@ bool CAtomicFileWriter::Open(const std::string& path) {
 
 bool CAtomicFileWriter::Write(const void* data, std::size_t size) {
   if (!m_file || m_bFailed) return false;
-  if (size != 0 && std::fwrite(data, 1, size, m_file) != size) Fail();
+  if (size != 0 && std::fwrite(data, 1, size, m_file) != size) Fail(errno);
   return !m_bFailed;
 }
 
@@ -123,11 +129,11 @@ CAtomicFileWriter::ECommit CAtomicFileWriter::Finish() {
   if (!m_file) return ECommit::WriteFailed;
   bool ok = !m_bFailed;
   if (ok && (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0)) {
-    Fail();
+    Fail(errno);
     ok = false;
   }
   if (std::fclose(m_file) != 0 && ok) {
-    Fail();
+    Fail(errno);
     ok = false;
   }
   m_file = nullptr;
@@ -139,7 +145,7 @@ CAtomicFileWriter::ECommit CAtomicFileWriter::Finish() {
   // other file of the same save has replaced its own target.
   struct stat st {};
   if (::stat(m_strTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    m_strError = std::strerror(EISDIR);
+    Fail(EISDIR);
     Discard();
     return ECommit::ReplaceFailed;
   }
@@ -151,7 +157,7 @@ CAtomicFileWriter::ECommit CAtomicFileWriter::Replace() {
   if (!m_bFinished) return ECommit::WriteFailed;
   m_bFinished = false;
   if (std::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0) {
-    Fail();
+    Fail(errno);
     Discard();
     return ECommit::ReplaceFailed;
   }

@@ -39,7 +39,7 @@ class CAtomicFileWriter {
   const std::string& Target() const { return m_strTarget; }
 
  private:
-  void Fail();
+  void Fail(int nError);
 
   std::FILE* m_file = nullptr;
   std::string m_strTarget;
@@ -48,6 +48,14 @@ class CAtomicFileWriter {
   bool m_bFailed = false;
   bool m_bFinished = false;
 };
+
+// The target and reason of this thread's last failed save, for callers that say more than
+// the program's own messages: the command line names the file and the reason.
+struct CWriteFailure {
+  std::string strPath;
+  std::string strReason;
+};
+const CWriteFailure& LastWriteFailure();
 
 // On SIGINT, SIGTERM or SIGHUP the temporary files of saves under way are removed before
 // the signal takes its usual effect; a file-size limit (SIGXFSZ) fails the write instead

@@ -1,121 +1,66 @@
 #include "batch/batch_render.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <memory>
-#include <optional>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "base/atomic_file_writer.h"
+#include "batch/batch_options.h"
 #include "batch/console_platform.h"
-#include "image/kernel.h"
+#include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
 #include "persist/text_file.h"
 #include "render/plovenar_view.h"
 
 namespace {
 
-struct CStep {
-  enum class EKind { Operator, Contour } kind;
-  EKernelPreset preset;
-};
+namespace fs = std::filesystem;
 
-struct CBatchOptions {
-  std::string strParams;
-  std::string strOutput;
-  std::string strColors;
-  int nWidth = 320;
-  int nHeight = 240;
-  int nThreads = 0;  // 0: one per processor core
-  std::vector<CStep> steps;  // in the order given
-  bool bAntiAlias = false;
-  bool bHelp = false;
-};
-
-std::optional<EKernelPreset> PresetByName(const std::string& name) {
-  if (name == "edge") return EKernelPreset::Edge;
-  if (name == "sharpen") return EKernelPreset::Sharpen;
-  if (name == "emboss") return EKernelPreset::Emboss;
-  if (name == "blur") return EKernelPreset::Blur;
-  if (name == "average") return EKernelPreset::Average;
-  return std::nullopt;
+// True when both names lead to one file, existing or not.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+  const fs::path ca = fs::weakly_canonical(a, error);
+  const fs::path cb = fs::weakly_canonical(b, error);
+  return ca == cb;
 }
 
-// "WxH" with both from 1 to 32000; rounded down to a multiple of 4 (at least 4), as the
-// image-size command rounds a custom size.
-bool ParseSize(const std::string& text, int& w, int& h) {
-  unsigned long long a = 0, b = 0;
-  char x = 0;
-  char rest = 0;
-  if (std::sscanf(text.c_str(), "%llu%c%llu%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) {
-    return false;
+// Why a file cannot be read, or "".
+std::string ReadProblem(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return std::strerror(EISDIR);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::strerror(errno);
+  std::fclose(f);
+  return {};
+}
+
+// Why a file cannot be written at path, or "": known before anything is rendered.
+std::string WriteProblem(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return std::strerror(EISDIR);
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::exists(folder, error)) return std::strerror(ENOENT);
+  if (!fs::is_directory(folder, error)) return std::strerror(ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+// What a message that does not stop a render means on the command line.
+std::string Explain(const std::string& message, const CParameterSet& p) {
+  if (message == "FD Error") {
+    return "FD Error: line 40 (fractal-dimension variant) is " + std::to_string(p.m_nFdVariant) +
+           "; filter " + std::to_string(p.m_nFilter) + " needs a variant from 1 to 10, so its "
+           "pixels take their iteration count";
   }
-  if (a < 1 || a > 32000 || b < 1 || b > 32000) return false;
-  w = a < 4 ? 4 : static_cast<int>(a & ~3ull);
-  h = b < 4 ? 4 : static_cast<int>(b & ~3ull);
-  return true;
+  return message;
 }
 
-// A plain decimal number of threads, 1..256.
-bool ParseThreads(const std::string& text, int& n) {
-  if (text.empty() || text.size() > 3 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
-  }
-  n = std::stoi(text);
-  return n >= 1 && n <= 256;
-}
-
-// The options, or the reason they are unusable.
-std::optional<std::string> ParseOptions(const std::vector<std::string>& args, CBatchOptions& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& target) -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return a + " needs a value";
-      target = args[++i];
-      return std::nullopt;
-    };
-    std::optional<std::string> error;
-    if (a == "--help" || a == "-h") {
-      o.bHelp = true;
-    } else if (a == "--render") {
-      error = value(o.strParams);
-    } else if (a == "--output") {
-      error = value(o.strOutput);
-    } else if (a == "--colors") {
-      error = value(o.strColors);
-    } else if (a == "--size") {
-      std::string text;
-      error = value(text);
-      if (!error && !ParseSize(text, o.nWidth, o.nHeight)) {
-        error = "bad size \"" + text + "\": expected WxH, each from 1 to 32000";
-      }
-    } else if (a == "--operator") {
-      std::string name;
-      error = value(name);
-      const auto preset = PresetByName(name);
-      if (!error && !preset) {
-        error = "unknown operator \"" + name + "\": use edge, sharpen, emboss, blur or average";
-      }
-      if (!error) o.steps.push_back({CStep::EKind::Operator, *preset});
-    } else if (a == "--contour") {
-      o.steps.push_back({CStep::EKind::Contour, EKernelPreset::Edge});
-    } else if (a == "--threads") {
-      std::string text;
-      error = value(text);
-      if (!error && !ParseThreads(text, o.nThreads)) {
-        error = "bad thread count \"" + text + "\": expected a number from 1 to 256";
-      }
-    } else if (a == "--anti-alias") {
-      o.bAntiAlias = true;
-    } else {
-      error = "unknown option \"" + a + "\"";
-    }
-    if (error) return error;
-  }
-  if (!o.bHelp && o.strParams.empty()) return std::string("--render PARAMS.plv is required");
-  return std::nullopt;
-}
-
-// The render loop driven to its end, as idle ticks would drive it.
+// One run: the render loop driven to its end, as idle ticks would drive it.
 class CBatchRun {
  public:
   CBatchRun(std::ostream& err, bool bProgress) : m_err(err), m_bProgress(bProgress) {}
@@ -123,23 +68,32 @@ class CBatchRun {
   int Run(const CBatchOptions& o);
 
  private:
-  // Reports what went wrong, from the messages the program showed; true when anything did.
-  bool Failed(bool bOk = true) {
-    for (const std::string& message : m_platform.m_messages) m_err << "plovenar: " << message << "\n";
+  int Error(const std::string& text) {
+    m_err << "plovenar: " << text << "\n";
+    return 1;
+  }
+  // The messages shown while it was false that a step succeeded: errors; else none.
+  bool Failed(bool bOk) {
+    for (const std::string& message : m_platform.m_messages) Error(message);
     const bool bFailed = !bOk || !m_platform.m_messages.empty();
     m_platform.m_messages.clear();
     return bFailed;
   }
-  void Drive(CPlovenarView& view, const char* what);
+  // A render or kernel pass driven to its end: messages are warnings when it finished, and
+  // errors when it was stopped.
+  bool Drive(CPlovenarView& view, const char* what);
+  bool Load(CPlovenarView& view, const CBatchOptions& o);
+  bool CheckFiles(const CBatchOptions& o, const std::string& output, bool bCompanion);
+  bool Save(CPlovenarView& view, const std::string& output, bool bCompanion);
 
   std::ostream& m_err;
   bool m_bProgress;
   CConsolePlatform m_platform;
 };
 
-void CBatchRun::Drive(CPlovenarView& view, const char* what) {
+bool CBatchRun::Drive(CPlovenarView& view, const char* what) {
   int lastShown = -1;
-  while (view.m_bRenderRequested && m_platform.m_messages.empty()) {
+  while (view.m_bRenderRequested) {
     view.OnUpdate(kTickHint);
     if (!m_bProgress) continue;
     const bool bRows = view.m_nWidth > kPlaneLimit && view.m_nHeight > kPlaneLimit;
@@ -153,9 +107,89 @@ void CBatchRun::Drive(CPlovenarView& view, const char* what) {
           << "] " << percent << "%" << std::flush;
   }
   if (m_bProgress) m_err << "\n";
+  if (!view.m_bRenderFinished) return !Failed(false);
+  for (const std::string& message : m_platform.m_messages) {
+    m_err << "plovenar: warning: " << Explain(message, view.Params()) << "\n";
+  }
+  m_platform.m_messages.clear();
+  return true;
+}
+
+// The inputs exist and are what they claim, and no output would replace one of them.
+bool CBatchRun::CheckFiles(const CBatchOptions& o, const std::string& output, bool bCompanion) {
+  std::vector<std::string> inputs;
+  for (const std::string* p : {&o.strParams, &o.strColors, &o.strPicture}) {
+    if (!p->empty()) inputs.push_back(*p);
+  }
+  for (const std::string& input : inputs) {
+    const std::string why = ReadProblem(input);
+    if (!why.empty()) return !Error("cannot read " + input + ": " + why);
+  }
+  // A picture given as the parameter file is the likely mistake: say so first.
+  for (const auto& [path, kind] : {std::pair{&o.strParams, "parameter"}, {&o.strColors, "color"}}) {
+    std::string text;
+    if (path->empty() || !ReadTextFile(*path, text)) continue;
+    const std::string refusal = SettingsFileRefusal(*path, kind, text);
+    if (!refusal.empty()) return !Error(refusal);
+  }
+  // An opened picture's parameter file is read too.
+  if (!o.strPicture.empty()) inputs.push_back(CompanionPath(o.strPicture, "plv"));
+  std::vector<std::string> outputs{output};
+  if (bCompanion) outputs.push_back(CompanionPath(output, "plv"));
+  for (const std::string& out : outputs) {
+    for (const std::string& input : inputs) {
+      if (SameFile(out, input)) {
+        return !Error("will not replace the input " + input + " with the output " + out +
+                      (out == output ? "" : " (the parameter file of " + output + ")"));
+      }
+    }
+    const std::string why = WriteProblem(out);
+    if (!why.empty()) return !Error("cannot write " + out + ": " + why);
+  }
+  return true;
+}
+
+bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
+  if (!o.strPicture.empty()) {
+    // As File Open: the picture, then the view's start-up reads its parameter file.
+    if (Failed(view.GetDocument().OpenDocument(o.strPicture))) return false;
+    view.OnInitialUpdate();
+    return !Failed(true);
+  }
+  // As "Load Parameters" in a window of this size, then "Load Colors".
+  if (!view.GetDocument().m_dib.Create(o.nWidth, o.nHeight)) {
+    return !Error("a picture of " + std::to_string(o.nWidth) + "x" + std::to_string(o.nHeight) +
+                  " cannot be made: not enough memory");
+  }
+  view.GetDocument().m_nImageWidth = o.nWidth;
+  view.GetDocument().m_nImageHeight = o.nHeight;
+  if (Failed(view.LoadParametersFrom(o.strParams))) return false;
+  const std::string problem = ParameterSetProblem(view.Params());
+  if (!problem.empty()) return !Error(o.strParams + " " + problem);
+  if (!o.strColors.empty() && Failed(view.LoadColorsFrom(o.strColors))) return false;
+  return Drive(view, "render");
+}
+
+// As "Save As": the picture and its parameter file together, or the picture alone when
+// that file is the parameter file rendered, which stays as it is.
+bool CBatchRun::Save(CPlovenarView& view, const std::string& output, bool bCompanion) {
+  const bool bOk = bCompanion ? view.SavePicture(output) : view.GetDocument().SaveDocument(output);
+  if (bOk) return true;
+  m_platform.m_messages.clear();  // the window's words; the command line says more
+  const CWriteFailure& failure = LastWriteFailure();
+  return !Error("cannot write " + (failure.strPath.empty() ? output : failure.strPath) + ": " +
+                (failure.strReason.empty() ? "the picture cannot be encoded" : failure.strReason));
 }
 
 int CBatchRun::Run(const CBatchOptions& o) {
+  std::string output = o.strOutput;
+  bool bCompanion = true;
+  if (output.empty()) {
+    output = CompanionPath(o.strParams, "bmp");
+    bCompanion = !SameFile(CompanionPath(output, "plv"), o.strParams);
+  }
+  if (!CheckFiles(o, output, bCompanion)) return 1;
+
   CAppValues app;
   app.g_nDefaultWidth = o.nWidth;
   app.g_nDefaultHeight = o.nHeight;
@@ -163,89 +197,38 @@ int CBatchRun::Run(const CBatchOptions& o) {
   CPlovenarDoc doc(m_platform);
   CPlovenarView view(doc, m_platform, app);
   if (view.m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {
-    m_err << "plovenar: cannot load " << kFormulaLibraryFile << " from "
-          << CFormulaLibrary::ProgramDirectory() << ": " << view.m_formulaLib.ErrorText() << "\n";
-    return 1;
+    return Error("cannot load " + std::string(kFormulaLibraryFile) + " from " +
+                 CFormulaLibrary::ProgramDirectory() + ": " + view.m_formulaLib.ErrorText());
   }
-  doc.m_nImageWidth = o.nWidth;
-  doc.m_nImageHeight = o.nHeight;
-  if (!doc.m_dib.Create(o.nWidth, o.nHeight)) {
-    m_err << "plovenar: a picture of " << o.nWidth << "x" << o.nHeight << " cannot be made\n";
-    return 1;
-  }
+  if (!Load(view, o)) return 1;
 
-  // As "Load Parameters" in a window of this size, then "Load Colors".
-  if (Failed(view.LoadParametersFrom(o.strParams))) return 1;
-  if (view.Params().m_nFormula == 0) {
-    m_err << "plovenar: " << o.strParams << " selects no formula (line 2 is 0)\n";
-    return 1;
-  }
-  if (!o.strColors.empty() && Failed(view.LoadColorsFrom(o.strColors))) return 1;
-  Drive(view, "render");
-  if (Failed()) return 1;
-
-  for (const CStep& step : o.steps) {
-    if (step.kind == CStep::EKind::Contour) {
+  for (const CBatchStep& step : o.steps) {
+    if (step.kind == CBatchStep::EKind::Contour) {
       view.m_bTraceContour = 1;
       continue;
     }
     view.m_pKernelDlg->m_weights = KernelPreset(step.preset).weights;
     view.OnKernelApply();
-    Drive(view, KernelPreset(step.preset).title);
-    if (Failed()) return 1;
+    if (!Drive(view, KernelPreset(step.preset).title)) return 1;
   }
   if (o.bAntiAlias) {
     view.OnAntiAlias();
-    Drive(view, "anti-alias");
-    if (Failed()) return 1;
+    if (!Drive(view, "anti-alias")) return 1;
   }
-
-  // As "Save As": the picture and its companion parameter file.
-  const std::string output =
-      o.strOutput.empty() ? CompanionPath(o.strParams, "bmp") : o.strOutput;
-  if (Failed(view.SavePicture(output))) return 1;
-  return 0;
+  return Save(view, output, bCompanion) ? 0 : 1;
 }
 
 }  // namespace
 
-std::string BatchUsage() {
-  return
-      "Usage: plovenar --render PARAMS.plv [options]\n"
-      "\n"
-      "Renders the parameter file to a picture without opening a window, exactly as\n"
-      "\"Load Parameters\" and \"Save As\" would in a window of the given size, and writes\n"
-      "its companion parameter file beside the picture.\n"
-      "\n"
-      "Options:\n"
-      "  --size WxH          picture size (default 320x240), each from 1 to 32000,\n"
-      "                      rounded down to a multiple of 4\n"
-      "  --output OUT.bmp    where to write the picture (OUT.png writes PNG); OUT.plv is\n"
-      "                      written beside it\n"
-      "                      (default: PARAMS.bmp beside the parameter file, whose\n"
-      "                      companion is the parameter file itself, written anew)\n"
-      "  --colors FILE.clr   load these colours before rendering, as \"Load Colors\"\n"
-      "  --operator NAME     after the render, one kernel pass with a preset: edge,\n"
-      "                      sharpen, emboss, blur or average; may be repeated, and the\n"
-      "                      passes run in the order given\n"
-      "  --contour           the operators that follow trace contours only\n"
-      "  --anti-alias        last, a blur pass and the half-size reduction\n"
-      "  --threads N         threads the render uses (default: one per processor core);\n"
-      "                      the picture is the same for every number\n"
-      "  --help              this text\n"
-      "\n"
-      "Exit status: 0 when the picture was written, 1 on an error, 2 for a usage error.\n"
-      "A progress bar is shown on standard error when it is a terminal.\n";
-}
-
-int RunBatchRender(const std::vector<std::string>& args, std::ostream& err, bool bProgress) {
+int RunBatchRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool bProgress) {
   CBatchOptions options;
-  if (const auto error = ParseOptions(args, options)) {
+  if (const auto error = ParseBatchOptions(args, options)) {
     err << "plovenar: " << *error << "\n" << "Try 'plovenar --help'.\n";
     return 2;
   }
   if (options.bHelp) {
-    err << BatchUsage();
+    out << BatchUsage();
     return 0;
   }
   return CBatchRun(err, bProgress).Run(options);

@@ -1,5 +1,6 @@
-// plovenar --render: a parameter file rendered to a BMP picture without any window,
-// through the same view, render loop, operators and files as the windowed program.
+// plovenar --render and --open: a parameter file rendered, or a picture opened, and saved
+// without any window, through the same view, render loop, operators and files as the
+// windowed program.
 #pragma once
 
 #include <ostream>
@@ -7,8 +8,7 @@
 #include <vector>
 
 // Runs the command line (without the program name). Returns the exit code: 0 when the
-// picture was saved, 1 on an error (reported on err), 2 for a usage error.
-int RunBatchRender(const std::vector<std::string>& args, std::ostream& err, bool bProgress);
-
-// The --help text.
-std::string BatchUsage();
+// picture was saved, 1 on an error (reported on err), 2 for a usage error. --help goes
+// to out.
+int RunBatchRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool bProgress);

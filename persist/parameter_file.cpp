@@ -1,6 +1,7 @@
 #include "persist/parameter_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "base/truncate.h"
@@ -105,4 +106,37 @@ std::string NonParameterReason(const std::string& text) {
   if (text.compare(0, 2, "BM") == 0) return "it is a BMP picture";
   if (text.compare(0, 4, "\x89PNG") == 0) return "it is a PNG picture";
   return "it holds binary data";
+}
+
+std::string SettingsFileRefusal(const std::string& path, const char* kind, const std::string& text) {
+  const std::string reason = NonParameterReason(text);
+  if (reason.empty()) return {};
+  return std::string("Not a ") + kind + " file: " + path + " (" + reason + ")";
+}
+
+std::string ParameterSetProblem(const CParameterSet& set) {
+  if (set.m_nFormula < 1 || set.m_nFormula > 60) {
+    return "line 2: formula " + FormatInt(set.m_nFormula) + " is outside 1..60";
+  }
+  // A fresh Julia render draws its own window around the origin.
+  if (set.m_bJulia == 1 && set.m_bJuliaFixed != 1) return {};
+  const struct {
+    int nLine;
+    double v;
+  } values[] = {{13, set.m_dLeft},  {14, set.m_dBottom},  {15, set.m_dRight},
+                {16, set.m_dTop},   {21, set.m_dCenterX}, {22, set.m_dCenterY}};
+  for (const auto& value : values) {
+    if (!std::isfinite(value.v)) {
+      return "line " + FormatInt(value.nLine) + ": " + FormatReal(value.v) + " is not a finite number";
+    }
+  }
+  const double width = set.m_dRight - set.m_dLeft;
+  const double height = set.m_dTop - set.m_dBottom;
+  if (width == 0 || !std::isfinite(width)) {
+    return std::string("lines 13 and 15: the window ") + (width == 0 ? "has no width" : "is wider than the numbers reach");
+  }
+  if (height == 0 || !std::isfinite(height)) {
+    return std::string("lines 14 and 16: the window ") + (height == 0 ? "has no height" : "is taller than the numbers reach");
+  }
+  return {};
 }

@@ -27,3 +27,11 @@ int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
 // text; a picture or other binary file picked by mistake must be refused, not read as
 // garbage parameters.
 std::string NonParameterReason(const std::string& text);
+
+// The message refusing the file at path as a kind ("parameter" or "color") file, or "" when
+// its text may be one: "Not a parameter file: x.bmp (it is a BMP picture)".
+std::string SettingsFileRefusal(const std::string& path, const char* kind, const std::string& text);
+
+// Why the set cannot give a meaningful picture, naming the file's line ("line 2: formula 75
+// is outside 1..60"; a window that is not finite or has no width or height), or "".
+std::string ParameterSetProblem(const CParameterSet& set);

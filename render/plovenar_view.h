@@ -124,6 +124,7 @@ class CPlovenarView {
   void RequestRender() {
     m_bRenderRequested = 1;
     m_bRenderStarted = 0;
+    m_bRenderFinished = 0;
   }
   void OnUpdate(int nHint);  // kTickHint: one unit of work
   void RenderTick();
@@ -201,6 +202,7 @@ class CPlovenarView {
   // ---- Render state
   int m_bRenderRequested = 0;
   int m_bRenderStarted = 0;
+  int m_bRenderFinished = 0;  // the last render or kernel pass ran to its end
   int m_bAbort = 0;
   int m_bKernelPass = 0;
   int m_bAntiAliasPending = 0;

@@ -59,9 +59,9 @@ void CPlovenarView::ReadParameterLines(const std::vector<std::string>& lines,
 // picture picked by mistake, binary data): it must not be read as one.
 bool CPlovenarView::IsSettingsText(const std::string& path, const char* kind,
                                    const std::string& text) {
-  const std::string reason = NonParameterReason(text);
-  if (reason.empty()) return true;
-  m_platform.MessageBox(std::string("Not a ") + kind + " file: " + path + " (" + reason + ")");
+  const std::string refusal = SettingsFileRefusal(path, kind, text);
+  if (refusal.empty()) return true;
+  m_platform.MessageBox(refusal);
   return false;
 }
 

@@ -325,6 +325,7 @@ void CPlovenarView::Progress() {
   }
   if (bFinished) {
     m_bRenderRequested = m_bRenderStarted = 0;
+    m_bRenderFinished = 1;
     char text[64];
     std::snprintf(text, sizeof text, "max iteration = %d", m_nMaxIterReached);
     m_platform.SetStatusText(text);

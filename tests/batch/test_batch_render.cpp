@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "batch/batch_options.h"
 #include "batch/batch_render.h"
 #include "batch/console_platform.h"
 #include "image/image_buffer.h"
@@ -18,6 +21,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 // The parameters of a fresh view, with formula 1 and a 0.75-wide square window.
 const char* const kParams =
@@ -51,12 +63,23 @@ class BatchRender : public ::testing::Test {
   }
 
   int RunInProcess(std::vector<std::string> args, std::string& err) {
-    std::ostringstream out;
-    const int code = RunBatchRender(args, out, false);
-    err = out.str();
+    std::ostringstream out, errors;
+    const int code = RunBatchRender(args, out, errors, false);
+    err = errors.str();
+    m_out = out.str();
     return code;
   }
 
+  std::vector<std::string> ListFolder() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string P(const char* name) const { return (m_dir / name).string(); }
+
+  std::string m_out;
   fs::path m_dir;
 };
 
@@ -94,39 +117,197 @@ TEST_F(BatchRender, TheProgramRendersAParameterFileWithoutADisplay) {
     EXPECT_EQ(std::memcmp(fromPng.GetBits(), fromBmp.GetBits(), 64 * 48 * 3), 0);
   }
 
-  // Without --output the picture goes beside the parameter file.
+  // Without --output the picture goes beside the parameter file, which stays as it was.
   ASSERT_EQ(RunProgram("--render '" + params + "' --size 32x24 --anti-alias"), 0) << Stderr();
   EXPECT_EQ(fs::file_size(m_dir / "m.bmp"), 54u + 16 * 12 * 3);
+  EXPECT_EQ(ReadAll(params), kParams);
   EXPECT_TRUE(fs::is_empty(m_dir / "work"));
 }
 
-TEST_F(BatchRender, ErrorsAreReportedWithAnExitStatus) {
+TEST_F(BatchRender, UsageErrorsExitWithTwo) {
+  const std::string params = P("m.plv");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--render", params, "--size", "0x10"},
+      {"--render", params, "--size", "1x1"},
+      {"--render", params, "--size", "3x8"},
+      {"--render", params, "--size", "32004x8"},
+      {"--render", params, "--size", "-18446744073709551615x8"},
+      {"--render", params, "--size", "+8x+8"},
+      {"--render", params, "--size", "64x48x2"},
+      {"--render", params, "--size", " 64x48"},
+      {"--render", params, "--operator", "glow"},
+      {"--render", params, "--threads", "0"},
+      {"--render", params, "--output", P("x.jpeg")},
+      {"--render", params, "--output", P("sub/x")},
+      {"--render", params, "--output", "ab"},
+      {"--render", params, "--output", P(".bmp")},
+      {"--size", "64x48"},
+      {"--render"},
+      {"--frobnicate"},
+      {"--render", params, "--open", P("m.bmp"), "--output", P("o.bmp")},
+      {"--open", P("m.bmp")},
+      {"--open", P("m.bmp"), "--size", "64x48", "--output", P("o.bmp")},
+  };
+  for (const auto& args : cases) {
+    std::string err;
+    EXPECT_EQ(RunInProcess(args, err), 2) << args.back();
+    EXPECT_NE(err.find("Try 'plovenar --help'."), std::string::npos) << err;
+  }
   std::string err;
-  const std::string params = (m_dir / "m.plv").string();
-  EXPECT_EQ(RunInProcess({"--render", params, "--size", "0x10"}, err), 2);
-  EXPECT_NE(err.find("bad size \"0x10\""), std::string::npos);
-  EXPECT_EQ(RunInProcess({"--render", params, "--size", "64x48x2"}, err), 2);
-  EXPECT_EQ(RunInProcess({"--render", params, "--operator", "glow"}, err), 2);
-  EXPECT_EQ(RunInProcess({"--size", "64x48"}, err), 2);
-  EXPECT_NE(err.find("--render PARAMS.plv is required"), std::string::npos);
-  EXPECT_EQ(RunInProcess({"--render"}, err), 2);
-  EXPECT_EQ(RunInProcess({"--frobnicate"}, err), 2);
+  EXPECT_EQ(RunInProcess({"--render", params, "--size", "1x1"}, err), 2);
+  EXPECT_EQ(err.substr(0, err.find('\n')),
+            "plovenar: bad size \"1x1\": expected WxH, each a number from 4 to 32000");
+  EXPECT_EQ(RunInProcess({"--render", params, "--output", "pic.jpeg"}, err), 2);
+  EXPECT_EQ(err.substr(0, err.find('\n')),
+            "plovenar: bad output \"pic.jpeg\": a picture's name ends in .bmp or .png");
+  EXPECT_EQ(ListFolder(), (std::vector<std::string>{"m.plv", "work"}));
 
-  const std::string missing = (m_dir / "missing.plv").string();
-  EXPECT_EQ(RunInProcess({"--render", missing}, err), 1);
-  EXPECT_EQ(err, "plovenar: Error, Opening File:" + missing + "\n");
-  EXPECT_EQ(RunInProcess({"--render", params, "--colors", missing}, err), 1);
-
-  std::ofstream(m_dir / "zero.plv") << "\n0\n";
-  EXPECT_EQ(RunInProcess({"--render", (m_dir / "zero.plv").string()}, err), 1);
-  EXPECT_NE(err.find("selects no formula"), std::string::npos);
-
-  EXPECT_EQ(RunInProcess({"--render", params, "--output", (m_dir / "no/such/x.bmp").string()}, err),
-            1);
-  EXPECT_NE(err.find("Error Saving File"), std::string::npos);
-
+  // Help is asked for, not an error: it goes to standard output.
   EXPECT_EQ(RunInProcess({"--help"}, err), 0);
-  EXPECT_EQ(err, BatchUsage());
+  EXPECT_TRUE(err.empty());
+  EXPECT_NE(m_out.find("Usage: plovenar --render PARAMS.plv"), std::string::npos);
+}
+
+TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
+  const std::string params = P("m.plv");
+  WriteAll(P("c.clr"), "0\n0\n0\n1\n1\n1\n");
+  WriteAll(P("f75.plv"), std::string(kParams).replace(5, 1, "75"));
+  WriteAll(P("inf.plv"), std::string(kParams).replace(std::string(kParams).find("\n0\n0.375"), 2, "\ninf"));
+  WriteAll(P("flat.plv"), std::string(kParams).replace(std::string(kParams).find("-0.375"), 6, "0.375"));
+  ASSERT_EQ(RunProgram("--render '" + params + "' --size 16x12 --output '" + P("pic.bmp") + "'"), 0);
+  const std::string picture = ReadAll(P("pic.bmp"));
+  const std::string companion = ReadAll(P("pic.plv"));
+  fs::create_directory(m_dir / "folder.bmp");
+  fs::create_directory(m_dir / "d");
+  fs::create_directory(m_dir / "d" / "q.plv");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--render", P("missing.plv")}, "cannot read " + P("missing.plv") + ": No such file or directory"},
+      {{"--render", P("d")}, "cannot read " + P("d") + ": Is a directory"},
+      {{"--render", params, "--colors", P("nope.clr")},
+       "cannot read " + P("nope.clr") + ": No such file or directory"},
+      {{"--render", P("pic.bmp")}, "Not a parameter file: " + P("pic.bmp") + " (it is a BMP picture)"},
+      {{"--render", P("pic.bmp"), "--output", P("x.bmp")},
+       "Not a parameter file: " + P("pic.bmp") + " (it is a BMP picture)"},
+      {{"--render", "/dev/zero", "--output", P("x.bmp")},
+       "Not a parameter file: /dev/zero (it holds binary data)"},
+      {{"--render", params, "--colors", P("pic.bmp"), "--output", P("x.bmp")},
+       "Not a color file: " + P("pic.bmp") + " (it is a BMP picture)"},
+      {{"--render", params, "--output", P("m.bmp")},
+       "will not replace the input " + params + " with the output " + params + " (the parameter file of " + P("m.bmp") + ")"},
+      {{"--render", params, "--colors", P("c.clr"), "--output", P("c.bmp")}, ""},
+      {{"--render", params, "--output", P("no/such/x.bmp")},
+       "cannot write " + P("no/such/x.bmp") + ": No such file or directory"},
+      {{"--render", params, "--output", P("folder.bmp")}, "cannot write " + P("folder.bmp") + ": Is a directory"},
+      {{"--render", params, "--output", P("d/q.bmp")}, "cannot write " + P("d/q.plv") + ": Is a directory"},
+      {{"--render", P("f75.plv"), "--output", P("x.bmp")}, P("f75.plv") + " line 2: formula 75 is outside 1..60"},
+      {{"--render", P("inf.plv"), "--output", P("x.bmp")}, P("inf.plv") + " line 15: inf is not a finite number"},
+      {{"--render", P("flat.plv"), "--output", P("x.bmp")}, P("flat.plv") + " lines 14 and 16: the window has no height"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    if (c.message.empty()) {
+      // The companion of c.bmp is c.plv, not the colour file c.clr: allowed.
+      EXPECT_EQ(RunInProcess(c.args, err), 0) << err;
+      fs::remove(m_dir / "c.bmp");
+      fs::remove(m_dir / "c.plv");
+      continue;
+    }
+    EXPECT_EQ(RunInProcess(c.args, err), 1) << c.args[1];
+    EXPECT_EQ(err, "plovenar: " + c.message + "\n");
+  }
+  EXPECT_EQ(ReadAll(P("pic.bmp")), picture);
+  EXPECT_EQ(ReadAll(P("pic.plv")), companion);
+  EXPECT_EQ(ReadAll(params), kParams);
+  EXPECT_EQ(ListFolder(), (std::vector<std::string>{"c.clr", "d", "f75.plv", "flat.plv", "folder.bmp",
+                                                   "inf.plv", "m.plv", "pic.bmp", "pic.plv", "stderr.txt",
+                                                   "work"}));
+}
+
+TEST_F(BatchRender, AWarningLeavesThePictureWritten) {
+  // Filter 33 without a fractal-dimension variant: the window says "FD Error" and renders.
+  std::string text = kParams;
+  text.replace(text.find("\n1e-11\n0\n"), 9, "\n1e-11\n33\n");
+  WriteAll(P("fd.plv"), text);
+  std::string err;
+  ASSERT_EQ(RunInProcess({"--render", P("fd.plv"), "--size", "16x12"}, err), 0);
+  EXPECT_EQ(err, "plovenar: warning: FD Error: line 40 (fractal-dimension variant) is 0; filter 33 "
+                 "needs a variant from 1 to 10, so its pixels take their iteration count\n");
+  EXPECT_TRUE(fs::exists(m_dir / "fd.bmp"));
+  EXPECT_EQ(ReadAll(P("fd.plv")), text);
+}
+
+TEST_F(BatchRender, InterruptedSavesLeaveNothingBehind) {
+  const std::string params = P("m.plv");
+  // A file-size limit fails the write instead of ending the program.
+  const std::string cmd = "ulimit -f 64; '" + CFormulaLibrary::ProgramDirectory() +
+                          "plovenar' --render '" + params + "' --size 400x400 --output '" +
+                          P("big.bmp") + "' 2>'" + P("err.txt") + "'";
+  const int status = std::system(("bash -c \"" + cmd + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadAll(P("err.txt")), "plovenar: cannot write " + P("big.bmp") + ": File too large\n");
+  fs::remove(m_dir / "err.txt");
+  EXPECT_EQ(ListFolder(), (std::vector<std::string>{"m.plv", "work"}));
+
+  // A signal during the save: the temporary files go, and the status is the signal's.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string program = CFormulaLibrary::ProgramDirectory() + "plovenar";
+      const std::string out = P("huge.bmp");
+      ::signal(SIGINT, SIG_DFL);
+      execl(program.c_str(), program.c_str(), "--render", params.c_str(), "--size", "4000x4000",
+            "--output", out.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool bSaving = false;
+    for (int i = 0; i < 60000 && !bSaving; ++i) {
+      for (const std::string& name : ListFolder()) bSaving |= name.find(".part") != std::string::npos;
+      if (!bSaving) usleep(1000);
+    }
+    EXPECT_TRUE(bSaving);
+    kill(pid, sig);
+    int childStatus = 0;
+    waitpid(pid, &childStatus, 0);
+    EXPECT_TRUE(WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == sig) << sig;
+    EXPECT_EQ(ListFolder(), (std::vector<std::string>{"m.plv", "work"})) << sig;
+  }
+}
+
+TEST_F(BatchRender, OpenAppliesOperatorsAndConvertsBetweenFormats) {
+  const std::string params = P("m.plv");
+  std::string err;
+  ASSERT_EQ(RunInProcess({"--render", params, "--size", "64x48", "--output", P("a.bmp")}, err), 0);
+  std::string text = ReadAll(P("a.plv"));
+  ASSERT_EQ(RunInProcess({"--open", P("a.bmp"), "--operator", "sharpen", "--output", P("b.png")}, err), 0)
+      << err;
+  // The same as the operator applied after the render, and the parameters carried over.
+  ASSERT_EQ(RunInProcess({"--render", params, "--size", "64x48", "--operator", "sharpen", "--output",
+                          P("c.bmp")},
+                         err),
+            0);
+  CConsolePlatform platform;
+  CImageBuffer opened(platform), rendered(platform);
+  ASSERT_EQ(opened.ReadPicture(P("b.png")), 1);
+  ASSERT_EQ(rendered.ReadPicture(P("c.bmp")), 1);
+  ASSERT_EQ(opened.GetSize(), (CSize{64, 48}));
+  EXPECT_EQ(std::memcmp(opened.GetBits(), rendered.GetBits(), 64 * 48 * 3), 0);
+  EXPECT_EQ(ReadAll(P("b.plv")), text);
+
+  // A plain conversion, and the inputs are never outputs.
+  ASSERT_EQ(RunInProcess({"--open", P("b.png"), "--output", P("d.BMP")}, err), 0) << err;
+  CImageBuffer converted(platform);
+  ASSERT_EQ(converted.ReadPicture(P("d.BMP")), 1);
+  EXPECT_EQ(std::memcmp(converted.GetBits(), opened.GetBits(), 64 * 48 * 3), 0);
+  EXPECT_EQ(RunInProcess({"--open", P("b.png"), "--output", P("b.bmp")}, err), 1);
+  EXPECT_EQ(err, "plovenar: will not replace the input " + P("b.plv") + " with the output " +
+                     P("b.plv") + " (the parameter file of " + P("b.bmp") + ")\n");
+  EXPECT_EQ(RunInProcess({"--open", P("m.plv"), "--output", P("e.bmp")}, err), 1);
+  EXPECT_EQ(err, "plovenar: error opening file: " + P("m.plv") + "\n");
 }
 
 TEST_F(BatchRender, ColorsAndOperatorsApplyInOrder) {
