@@ -53,6 +53,9 @@ class CImageBuffer {
   // any other as BMP; a path ending in ".png" (any letter case) is written as PNG, any
   // other as BMP. Failures as ReadBmp and WriteBmp.
   int ReadPicture(const std::string& path);
+  // Why the last ReadBmp or ReadPicture failed ("it is a BMP holding JPEG data, which is
+  // not supported").
+  const std::string& ReadProblem() const { return m_strReadProblem; }
   int WritePicture(const std::string& path);
 
   // WritePicture in two halves, for a picture saved together with other files: the
@@ -101,4 +104,5 @@ class CImageBuffer {
   CPlatform& m_platform;
   CDibBlock m_main;
   CDibBlock m_temp;
+  std::string m_strReadProblem;
 };

@@ -40,7 +40,8 @@ bool IsPicturePath(const std::string& path) {
 
 int CImageBuffer::ReadPicture(const std::string& path) {
   if (!StartsAsPng(path)) return ReadBmp(path);
-  CDibBlock block = ReadPngFile(path);
+  m_strReadProblem.clear();
+  CDibBlock block = ReadPngFile(path, &m_strReadProblem);
   if (block.IsEmpty()) return 0;
   m_main = std::move(block);
   return 1;
@@ -56,7 +57,8 @@ int CImageBuffer::PreparePicture(const std::string& path, CAtomicFileWriter& fil
 }
 
 int CImageBuffer::ReadBmp(const std::string& path) {
-  CDibBlock block = ReadBmpFile(path);
+  m_strReadProblem.clear();
+  CDibBlock block = ReadBmpFile(path, &m_strReadProblem);
   if (block.IsEmpty()) return 0;
   m_main = std::move(block);
   return 1;

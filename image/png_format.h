@@ -14,7 +14,10 @@ bool IsPngSignature(const std::uint8_t* bytes, std::size_t size);
 // 16-bit channels are reduced to 8, grey and palette pictures expanded, and transparent
 // parts shown on white. A damaged file, or one larger than 32000 pixels either way, gives
 // an empty block; the size is checked before anything is allocated for the pixels.
-CDibBlock ReadPngFile(const std::string& path);
+// *pWhy says why a file was refused.
+CDibBlock ReadPngFile(const std::string& path, std::string* pWhy = nullptr);
+// The same from a PNG file's bytes.
+CDibBlock ReadPngBytes(const std::uint8_t* data, std::size_t size, std::string* pWhy = nullptr);
 
 // The block as a PNG file's bytes (8-bit RGB); false when it cannot be encoded.
 bool EncodePng(const CDibBlock& block, std::vector<std::uint8_t>& out);

@@ -100,9 +100,7 @@ std::string NonParameterReason(const std::string& text) {
   const auto binary = [](unsigned char c) {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
   };
-  // A DOS end-of-file mark may close an old text file.
-  const std::size_t n = !text.empty() && text.back() == '\x1A' ? text.size() - 1 : text.size();
-  if (std::none_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), binary)) return {};
+  if (std::none_of(text.begin(), text.end(), binary)) return {};
   if (text.compare(0, 2, "BM") == 0) return "it is a BMP picture";
   if (text.compare(0, 4, "\x89PNG") == 0) return "it is a PNG picture";
   return "it holds binary data";

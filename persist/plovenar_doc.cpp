@@ -10,7 +10,8 @@ void CPlovenarDoc::SetPathName(const std::string& path) {
 bool CPlovenarDoc::OpenDocument(const std::string& path) {
   m_strImagePath = path;
   if (!m_dib.ReadPicture(path)) {
-    m_platform.MessageBox("error opening file: " + m_strImagePath);
+    const std::string& why = m_dib.ReadProblem();
+    m_platform.MessageBox("error opening file: " + m_strImagePath + (why.empty() ? "" : " (" + why + ")"));
     return false;
   }
   const CSize size = m_dib.GetSize();

@@ -15,7 +15,8 @@ class CPlovenarDoc {
   // A new, empty document: no path.
   void NewDocument() { m_strImagePath.clear(); }
 
-  // Reads the picture; "error opening file: " + path and false when it is no readable BMP.
+  // Reads the picture; "error opening file: " + path, with the reason in brackets, and false
+  // when it is no picture the program reads.
   // The title stays: File Open and the recent-file list set it through SetPathName.
   bool OpenDocument(const std::string& path);
 

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libx11-dev libpng-dev)
 if [[ "${1:-run}" == test ]]; then
   packages+=(binutils libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils)
+  # clang with its libFuzzer runtime, for the fuzz targets of the file readers
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once optimised, once unoptimised
 # under AddressSanitizer and UndefinedBehaviorSanitizer. The two builds of frm_core must
-# also compute bit-identical results.
+# also compute bit-identical results. Last, each fuzz target of the file readers runs for
+# 15 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +24,5 @@ if ! diff <(build/bin/engine_digest) <(build-sanitize/bin/engine_digest); then
 fi
 
 ctest --test-dir build-sanitize --output-on-failure -j2
+
+scripts/fuzz.sh 15

@@ -307,7 +307,7 @@ TEST_F(BatchRender, OpenAppliesOperatorsAndConvertsBetweenFormats) {
   EXPECT_EQ(err, "plovenar: will not replace the input " + P("b.plv") + " with the output " +
                      P("b.plv") + " (the parameter file of " + P("b.bmp") + ")\n");
   EXPECT_EQ(RunInProcess({"--open", P("m.plv"), "--output", P("e.bmp")}, err), 1);
-  EXPECT_EQ(err, "plovenar: error opening file: " + P("m.plv") + "\n");
+  EXPECT_EQ(err, "plovenar: error opening file: " + P("m.plv") + " (it is not a BMP or PNG picture)\n");
 }
 
 TEST_F(BatchRender, ColorsAndOperatorsApplyInOrder) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -223,6 +225,147 @@ TEST_F(BmpFiles, PalettizedPicturesTakeTheirColorsFromThePalette) {
   EXPECT_EQ(outside[0] | outside[1] | outside[2], 0);
 }
 
+// A BMP file from its parts, for the kinds MakeBmp does not shape: the headers (the
+// 12-byte core header has 16-bit sizes and no compression), what follows them (bit-field
+// masks, a colour table) and the pixel data as given.
+Bytes BuildBmp(std::uint32_t infoSize, std::int32_t w, std::int32_t h, std::uint16_t bits,
+               std::uint32_t compression, const Bytes& afterHeader, const Bytes& pixels,
+               const Bytes& headerMasks = {}) {
+  Bytes b(14 + infoSize, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 14, infoSize);
+  if (infoSize == 12) {
+    Put16(b, 18, static_cast<std::uint32_t>(w));
+    Put16(b, 20, static_cast<std::uint32_t>(h));
+    Put16(b, 22, 1);
+    Put16(b, 24, bits);
+  } else {
+    Put32(b, 18, static_cast<std::uint32_t>(w));
+    Put32(b, 22, static_cast<std::uint32_t>(h));
+    Put16(b, 26, 1);
+    Put16(b, 28, bits);
+    Put32(b, 30, compression);
+    std::copy(headerMasks.begin(), headerMasks.end(), b.begin() + 54);
+  }
+  b.insert(b.end(), afterHeader.begin(), afterHeader.end());
+  Put32(b, 10, static_cast<std::uint32_t>(b.size()));
+  b.insert(b.end(), pixels.begin(), pixels.end());
+  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+  return b;
+}
+
+// Entries i = (blue, green, red) = (i, 2i, 3i) + 1, of 4 bytes (3 for the core header).
+Bytes Palette(int entries, int entrySize = 4) {
+  Bytes p;
+  for (int i = 0; i < entries; ++i) {
+    for (int k = 1; k <= 3; ++k) p.push_back(static_cast<std::uint8_t>(k * i + 1));
+    if (entrySize == 4) p.push_back(0);
+  }
+  return p;
+}
+
+// Rows bottom-up, padded to 4 bytes: values of `bits` bits, the leftmost pixel in the high
+// bits of a byte below 8 bits, little-endian above.
+Bytes PackRows(int w, int h, int bits, const std::function<std::uint32_t(int, int)>& value) {
+  const std::size_t stride = (static_cast<std::size_t>(w) * bits + 31) / 32 * 4;
+  Bytes b(stride * h, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t v = value(x, y);
+      std::uint8_t* row = b.data() + stride * y;
+      if (bits < 8) {
+        row[x * bits / 8] |= static_cast<std::uint8_t>(v << (8 - bits - (x * bits) % 8));
+      } else {
+        for (int k = 0; k < bits / 8; ++k) row[x * bits / 8 + k] = static_cast<std::uint8_t>(v >> (8 * k));
+      }
+    }
+  }
+  return b;
+}
+
+Bytes Le32s(std::initializer_list<std::uint32_t> values) {
+  Bytes b;
+  for (std::uint32_t v : values) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  return b;
+}
+
+// The n-bit value v on the 8-bit scale, rounded.
+std::uint8_t Scaled(std::uint32_t v, int n) {
+  const std::uint32_t max = (1u << n) - 1;
+  return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+}
+
+TEST_F(BmpFiles, EveryGoodKindOpensWithTheRightPixels) {
+  constexpr int w = 5, h = 3;
+  using Pixel = std::array<std::uint8_t, 3>;  // blue, green, red
+  auto entry = [](int i) { return Pixel{static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(2 * i + 1),
+                                        static_cast<std::uint8_t>(3 * i + 1)}; };
+  auto indexed = [&](auto index) { return [=](int x, int y) { return entry(index(x, y)); }; };
+  // 16 bits, x in the blue field, y in green, x + y in red.
+  auto r16 = [](int x, int y) { return static_cast<std::uint32_t>(x + y + 20); };
+  auto g16 = [](int x, int y) { return static_cast<std::uint32_t>(3 * y + x); };
+  auto b16 = [](int x, int) { return static_cast<std::uint32_t>(31 - x); };
+  auto pixel555 = [&](int x, int y) { return r16(x, y) << 10 | g16(x, y) << 5 | b16(x, y); };
+  auto pixel565 = [&](int x, int y) { return r16(x, y) << 11 | (2 * g16(x, y) + 1) << 5 | b16(x, y); };
+  auto rgb32 = [](int x, int y) { return Pixel{static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(7 + y),
+                                               static_cast<std::uint8_t>(250 - x - y)}; };
+  // 32 bits with red in the low byte, green in the top one and blue in the third.
+  auto swizzled = [&](int x, int y) {
+    const Pixel p = rgb32(x, y);
+    return std::uint32_t{p[2]} | std::uint32_t{p[1]} << 24 | std::uint32_t{p[0]} << 16;
+  };
+  const Bytes rle8 = {2, 1, 0, 3, 2, 3, 2, 0, 0, 0, 0, 2, 2, 1, 1, 3, 0, 1};
+  const int rle8Index[h][w] = {{1, 1, 2, 3, 2}, {0, 0, 0, 0, 0}, {0, 0, 3, 0, 0}};
+  const Bytes rle4 = {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 0, 2, 4, 0, 1, 0x60, 0, 1};
+  const int rle4Index[h][w] = {{1, 2, 1, 2, 1}, {3, 4, 5, 0, 0}, {0, 0, 0, 0, 6}};
+
+  const struct {
+    const char* what;
+    Bytes file;
+    std::function<Pixel(int, int)> expected;
+  } cases[] = {
+      {"1-bit palette", BuildBmp(40, w, h, 1, 0, Palette(2), PackRows(w, h, 1, [](int x, int y) { return (x + y) & 1; })),
+       indexed([](int x, int y) { return (x + y) & 1; })},
+      {"4-bit palette", BuildBmp(40, w, h, 4, 0, Palette(16), PackRows(w, h, 4, [](int x, int y) { return x + 5 * y; })),
+       indexed([](int x, int y) { return x + 5 * y; })},
+      {"8-bit, core header", BuildBmp(12, w, h, 8, 0, Palette(256, 3), PackRows(w, h, 8, [](int x, int y) { return 50 * y + x; })),
+       indexed([](int x, int y) { return 50 * y + x; })},
+      {"1-bit, core header", BuildBmp(12, w, h, 1, 0, Palette(2, 3), PackRows(w, h, 1, [](int x, int) { return x & 1; })),
+       indexed([](int x, int) { return x & 1; })},
+      {"RLE8", BuildBmp(40, w, h, 8, 1, Palette(256), rle8), indexed([&](int x, int y) { return rle8Index[y][x]; })},
+      {"RLE4", BuildBmp(40, w, h, 4, 2, Palette(16), rle4), indexed([&](int x, int y) { return rle4Index[y][x]; })},
+      {"16-bit 5-5-5", BuildBmp(40, w, h, 16, 0, {}, PackRows(w, h, 16, pixel555)),
+       [&](int x, int y) { return Pixel{Scaled(b16(x, y), 5), Scaled(g16(x, y), 5), Scaled(r16(x, y), 5)}; }},
+      {"16-bit 5-5-5 bit fields", BuildBmp(40, w, h, 16, 3, Le32s({0x7C00, 0x3E0, 0x1F}), PackRows(w, h, 16, pixel555)),
+       [&](int x, int y) { return Pixel{Scaled(b16(x, y), 5), Scaled(g16(x, y), 5), Scaled(r16(x, y), 5)}; }},
+      {"16-bit 5-6-5 bit fields", BuildBmp(40, w, h, 16, 3, Le32s({0xF800, 0x7E0, 0x1F}), PackRows(w, h, 16, pixel565)),
+       [&](int x, int y) { return Pixel{Scaled(b16(x, y), 5), Scaled(2 * g16(x, y) + 1, 6), Scaled(r16(x, y), 5)}; }},
+      {"16-bit 5-6-5 in a version 4 header",
+       BuildBmp(108, w, h, 16, 3, {}, PackRows(w, h, 16, pixel565), Le32s({0xF800, 0x7E0, 0x1F})),
+       [&](int x, int y) { return Pixel{Scaled(b16(x, y), 5), Scaled(2 * g16(x, y) + 1, 6), Scaled(r16(x, y), 5)}; }},
+      {"32-bit bit fields in another order", BuildBmp(40, w, h, 32, 3, Le32s({0xFF, 0xFF000000, 0xFF0000}), PackRows(w, h, 32, swizzled)),
+       rgb32},
+      {"32-bit bit fields in a version 5 header",
+       BuildBmp(124, w, h, 32, 3, {}, PackRows(w, h, 32, swizzled), Le32s({0xFF, 0xFF000000, 0xFF0000})), rgb32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(m_dib.ReadBmp(WriteFile("in.bmp", c.file)), 1) << m_dib.ReadProblem();
+    ASSERT_EQ(m_dib.GetSize(), (CSize{w, h}));
+    const std::uint8_t* bits = m_dib.GetBits();
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const Pixel want = c.expected(x, y);
+        EXPECT_EQ((Pixel{bits[3 * (w * y + x)], bits[3 * (w * y + x) + 1], bits[3 * (w * y + x) + 2]}), want)
+            << "at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(BmpFiles, MalformedAndUnsupportedFilesAreRefusedAndKeepThePicture) {
   auto truncated = MakeBmp({});
   truncated.resize(truncated.size() - 1);
@@ -247,11 +390,15 @@ TEST_F(BmpFiles, MalformedAndUnsupportedFilesAreRefusedAndKeepThePicture) {
       {"negative width", [] { auto b = MakeBmp({}); Put32(b, 18, 0xFFFFFFFBu); return b; }()},
       {"zero height", [] { auto b = MakeBmp({}); Put32(b, 22, 0); return b; }()},
       {"height INT_MIN", [] { auto b = MakeBmp({}); Put32(b, 22, 0x80000000u); return b; }()},
-      {"16 bits per pixel", MakeBmp({.bitCount = 16})},
-      {"1 bit per pixel", MakeBmp({.bitCount = 1, .paletteEntries = 2})},
-      {"RLE8 compression", MakeBmp({.bitCount = 8, .compression = 1, .paletteEntries = 256})},
-      {"bit fields", MakeBmp({.bitCount = 32, .compression = 3})},
-      {"core header", MakeBmp({.infoSize = 12})},
+      {"2 bits per pixel", MakeBmp({.bitCount = 2})},
+      {"RLE8 on 24 bits", MakeBmp({.compression = 1})},
+      {"bit fields on 8 bits", MakeBmp({.bitCount = 8, .compression = 3, .paletteEntries = 256})},
+      {"RLE8 top-down", MakeBmp({.height = -3, .bitCount = 8, .compression = 1, .paletteEntries = 256})},
+      {"mask with a gap", [] { auto b = MakeBmp({.bitCount = 32, .compression = 3, .infoSize = 56});
+                               Put32(b, 54, 0xF0F); return b; }()},
+      {"embedded JPEG", MakeBmp({.compression = 4})},
+      {"embedded PNG", MakeBmp({.compression = 5})},
+      {"OS/2 2.x header", MakeBmp({.infoSize = 64})},
       {"two planes", MakeBmp({.planes = 2})},
       {"palette of 300 entries", MakeBmp({.bitCount = 8, .clrUsed = 300, .paletteEntries = 1})},
       {"bfOffBits past the end", MakeBmp({.offBitsOverride = 100000})},
@@ -261,6 +408,24 @@ TEST_F(BmpFiles, MalformedAndUnsupportedFilesAreRefusedAndKeepThePicture) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(m_dib.ReadBmp(WriteFile("bad.bmp", c.bytes)), 0);
     EXPECT_EQ(m_dib.GetSize().cx, 4);  // the picture held before is kept
+    EXPECT_FALSE(m_dib.ReadProblem().empty());
+  }
+  // The reason names the kind of file and that it is not supported.
+  const struct {
+    Bytes bytes;
+    const char* why;
+  } reasons[] = {
+      {MakeBmp({.compression = 4}), "it is a BMP holding JPEG data, which is not supported"},
+      {MakeBmp({.compression = 5}), "it is a BMP holding PNG data, which is not supported"},
+      {MakeBmp({.bitCount = 2}), "it is a BMP of 2 bits per pixel, which is not supported"},
+      {MakeBmp({.compression = 1}),
+       "it is a BMP of 24 bits per pixel with compression 1, which is not supported"},
+      {truncated, "the file ends before its pixels do"},
+      {[] { auto b = MakeBmp({}); b[0] = 'P'; return b; }(), "it is not a BMP or PNG picture"},
+  };
+  for (const auto& r : reasons) {
+    EXPECT_EQ(m_dib.ReadBmp(WriteFile("bad.bmp", r.bytes)), 0);
+    EXPECT_EQ(m_dib.ReadProblem(), r.why);
   }
   EXPECT_EQ(m_dib.ReadBmp(PathOf("missing.bmp")), 0);
   EXPECT_TRUE(m_platform.m_messages.empty());  // the document reports, not the reader

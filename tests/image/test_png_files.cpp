@@ -215,12 +215,18 @@ TEST_F(PngFiles, DamagedAndOversizedFilesAreRefused) {
     ASSERT_EQ(dib.Create(8, 8), 1);
     EXPECT_EQ(dib.ReadPicture(PathOf("bad.png")), 0);
     EXPECT_EQ(dib.GetSize(), (CSize{8, 8}));  // the picture held before stays
+    EXPECT_FALSE(dib.ReadProblem().empty());
   }
+  EXPECT_EQ(ReadPngBytes(cases[5].bytes.data(), cases[5].bytes.size()).IsEmpty(), true);
+  std::string why;
+  ReadPngBytes(cases[5].bytes.data(), cases[5].bytes.size(), &why);
+  EXPECT_EQ(why, "its size 100000 x 100000 is not one a picture can have here");
   // Through the document, the open error names the file.
   m_doc.m_dib.Create(8, 8);
   EXPECT_FALSE(m_doc.OpenDocument(PathOf("bad.png")));
   ASSERT_FALSE(m_platform.m_messages.empty());
-  EXPECT_EQ(m_platform.m_messages.back(), "error opening file: " + PathOf("bad.png"));
+  EXPECT_EQ(m_platform.m_messages.back(),
+            "error opening file: " + PathOf("bad.png") + " (its PNG data is damaged: IHDR: CRC error)");
 }
 
 }  // namespace

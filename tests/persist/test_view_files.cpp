@@ -216,8 +216,8 @@ TEST_F(ViewFiles, APictureOrBinaryFileIsNotReadAsParameters) {
   EXPECT_EQ(v.Params(), before);
   EXPECT_EQ(ReadAll(PathOf("x.plv")), plv);
 
-  // Text stays text: tabs, a title in UTF-8 and an old end-of-file mark are taken.
-  WriteAll(PathOf("t.plv"), "Bl\xc3\xbcte\t\r\n5\r\n\x1a");
+  // Text stays text: tabs and a title in UTF-8 are taken.
+  WriteAll(PathOf("t.plv"), "Bl\xc3\xbcte\t\r\n5\r\n");
   EXPECT_TRUE(v.LoadParametersFrom(PathOf("t.plv")));
   EXPECT_EQ(v.Params().m_nFormula, 5);
 }
@@ -227,7 +227,8 @@ TEST_F(ViewFiles, ABmpThatHoldsTextIsNotOpened) {
   CPlovenarDoc doc(m_platform);
   EXPECT_FALSE(doc.OpenDocument(PathOf("text.bmp")));
   ASSERT_FALSE(m_platform.m_messages.empty());
-  EXPECT_EQ(m_platform.m_messages.back(), "error opening file: " + PathOf("text.bmp"));
+  EXPECT_EQ(m_platform.m_messages.back(),
+            "error opening file: " + PathOf("text.bmp") + " (its BMP headers are damaged)");
 }
 
 TEST_F(ViewFiles, ZoomHandsTheParameterSetToANewWindow) {

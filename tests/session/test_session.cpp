@@ -106,7 +106,7 @@ TEST_F(Session, AMissingSeedPictureIsReportedAndRenderedAgain) {
   CPlovenarView& v = NewDocumentView();
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(),
-            "error opening file: " + (m_dir / "Gorvel.bmp").string());
+            "error opening file: " + (m_dir / "Gorvel.bmp").string() + " (No such file or directory)");
   EXPECT_EQ(v.m_bRenderRequested, 1);
 }
 
