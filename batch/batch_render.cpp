@@ -107,7 +107,10 @@ bool CBatchRun::Drive(CPlovenarView& view, const char* what) {
           << "] " << percent << "%" << std::flush;
   }
   if (m_bProgress) m_err << "\n";
-  if (!view.m_bRenderFinished) return !Failed(false);
+  if (!view.m_bRenderFinished) {
+    if (m_platform.m_messages.empty()) Error(std::string(what) + " stopped before its end");
+    return !Failed(false);
+  }
   for (const std::string& message : m_platform.m_messages) {
     m_err << "plovenar: warning: " << Explain(message, view.Params()) << "\n";
   }
