@@ -54,7 +54,8 @@ std::string WriteProblem(const std::string& path) {
 std::string Explain(const std::string& message, const CParameterSet& p) {
   if (message == "FD Error") {
     return "FD Error: line 40 (fractal-dimension variant) is " + std::to_string(p.m_nFdVariant) +
-           "; filter " + std::to_string(p.m_nFilter) + " needs a variant from 1 to 10, so its "
+           "; filter " + std::to_string(p.m_nFilter) +
+           " needs a variant from 1 to 10, so its "
            "pixels take their iteration count";
   }
   return message;

@@ -17,7 +17,14 @@ constexpr std::int32_t kMaxDimension = 65535;  // beyond any picture the views c
 // pixels, a compressed file must have at least one byte for every 256 of them.
 constexpr std::uint64_t kFreeRlePixels = 1u << 20;
 
-enum ECompression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5 };
+enum ECompression : std::uint32_t {
+  kRgb = 0,
+  kRle8 = 1,
+  kRle4 = 2,
+  kBitFields = 3,
+  kJpeg = 4,
+  kPng = 5
+};
 
 struct CFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -52,9 +59,9 @@ struct CBmpLayout {
   std::int32_t nWidth = 0;
   std::int32_t nHeight = 0;     // always positive here
   bool bTopDown = false;
-  int nBitCount = 0;            // 1, 4, 8, 16, 24 or 32
+  int nBitCount = 0;  // 1, 4, 8, 16, 24 or 32
   std::uint32_t nCompression = kRgb;
-  std::uint64_t nStride = 0;    // bytes per row in the file (uncompressed)
+  std::uint64_t nStride = 0;  // bytes per row in the file (uncompressed)
   std::uint64_t nPixelOffset = 0;
   std::uint64_t nFileLength = 0;
   std::vector<std::uint8_t> palette;  // 3 bytes per entry: blue, green, red
@@ -129,10 +136,9 @@ bool ParseLayout(std::FILE* f, std::uint64_t fileLength, CBmpLayout& layout, std
     return Refuse(pWhy, "it is a BMP of " + std::to_string(bitCount) +
                             " bits per pixel, which is not supported");
   }
-  const bool bCompressionFits =
-      compression == kRgb || (compression == kRle8 && bitCount == 8) ||
-      (compression == kRle4 && bitCount == 4) ||
-      (compression == kBitFields && (bitCount == 16 || bitCount == 32));
+  const bool bCompressionFits = compression == kRgb || (compression == kRle8 && bitCount == 8) ||
+                                (compression == kRle4 && bitCount == 4) ||
+                                (compression == kBitFields && (bitCount == 16 || bitCount == 32));
   if (!bCompressionFits) {
     return Refuse(pWhy, "it is a BMP of " + std::to_string(bitCount) +
                             " bits per pixel with compression " + std::to_string(compression) +
@@ -184,7 +190,8 @@ bool ParseLayout(std::FILE* f, std::uint64_t fileLength, CBmpLayout& layout, std
     if (entries > 256) return Refuse(pWhy, damaged);
     const std::size_t entrySize = bCore ? 3 : 4;
     std::vector<std::uint8_t> table(entrySize * entries);
-    if (tableStart + table.size() > fileLength || !ReadAt(f, tableStart, table.data(), table.size())) {
+    if (tableStart + table.size() > fileLength ||
+        !ReadAt(f, tableStart, table.data(), table.size())) {
       return Refuse(pWhy, "the file ends before its colour table does");
     }
     layout.palette.resize(3ull * entries);
@@ -288,7 +295,8 @@ bool ReadUncompressed(std::FILE* f, const CBmpLayout& layout, CDibBlock& block) 
 // palette entry 0 and are dropped respectively. A file that ends without its end mark
 // keeps what it described.
 bool ReadRunLength(std::FILE* f, const CBmpLayout& layout, CDibBlock& block) {
-  std::vector<std::uint8_t> data(layout.nFileLength - std::min(layout.nFileLength, layout.nPixelOffset));
+  std::vector<std::uint8_t> data(layout.nFileLength -
+                                 std::min(layout.nFileLength, layout.nPixelOffset));
   if (!data.empty() && !ReadAt(f, layout.nPixelOffset, data.data(), data.size())) return false;
   const std::int64_t w = layout.nWidth;
   const std::int64_t h = layout.nHeight;
@@ -361,7 +369,8 @@ CDibBlock ReadBmpFile(const std::string& path, std::string* pWhy) {
   return ReadBmpStream(file.get(), pWhy);
 }
 
-bool WriteBmpTo(const CDibBlock& block, const std::function<bool(const void*, std::size_t)>& write) {
+bool WriteBmpTo(const CDibBlock& block,
+                const std::function<bool(const void*, std::size_t)>& write) {
   const int w = block.Width();
   const int h = block.Height();
   const std::size_t packedRow = 3 * static_cast<std::size_t>(w);
@@ -393,5 +402,6 @@ bool WriteBmpTo(const CDibBlock& block, const std::function<bool(const void*, st
 }
 
 bool WriteBmpBytes(const CDibBlock& block, CAtomicFileWriter& out) {
-  return WriteBmpTo(block, [&out](const void* data, std::size_t size) { return out.Write(data, size); });
+  return WriteBmpTo(block,
+                    [&out](const void* data, std::size_t size) { return out.Write(data, size); });
 }

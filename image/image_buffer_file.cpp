@@ -79,8 +79,8 @@ int CImageBuffer::PrepareFile(const std::string& path, CAtomicFileWriter& file, 
     m_platform.MessageBox("Error creating file");
     return 0;
   }
-  const bool bWritten = !m_main.IsEmpty() && (bPng ? file.Write(png.data(), png.size())
-                                                   : WriteBmpBytes(m_main, file));
+  const bool bWritten = !m_main.IsEmpty() &&
+                        (bPng ? file.Write(png.data(), png.size()) : WriteBmpBytes(m_main, file));
   if (!bWritten) {
     file.Discard();
     m_platform.MessageBox("Error writing file");

@@ -106,7 +106,8 @@ std::string NonParameterReason(const std::string& text) {
   return "it holds binary data";
 }
 
-std::string SettingsFileRefusal(const std::string& path, const char* kind, const std::string& text) {
+std::string SettingsFileRefusal(const std::string& path, const char* kind,
+                                const std::string& text) {
   const std::string reason = NonParameterReason(text);
   if (reason.empty()) return {};
   return std::string("Not a ") + kind + " file: " + path + " (" + reason + ")";
@@ -121,20 +122,23 @@ std::string ParameterSetProblem(const CParameterSet& set) {
   const struct {
     int nLine;
     double v;
-  } values[] = {{13, set.m_dLeft},  {14, set.m_dBottom},  {15, set.m_dRight},
-                {16, set.m_dTop},   {21, set.m_dCenterX}, {22, set.m_dCenterY}};
+  } values[] = {{13, set.m_dLeft}, {14, set.m_dBottom},  {15, set.m_dRight},
+                {16, set.m_dTop},  {21, set.m_dCenterX}, {22, set.m_dCenterY}};
   for (const auto& value : values) {
     if (!std::isfinite(value.v)) {
-      return "line " + FormatInt(value.nLine) + ": " + FormatReal(value.v) + " is not a finite number";
+      return "line " + FormatInt(value.nLine) + ": " + FormatReal(value.v) +
+             " is not a finite number";
     }
   }
   const double width = set.m_dRight - set.m_dLeft;
   const double height = set.m_dTop - set.m_dBottom;
   if (width == 0 || !std::isfinite(width)) {
-    return std::string("lines 13 and 15: the window ") + (width == 0 ? "has no width" : "is wider than the numbers reach");
+    return std::string("lines 13 and 15: the window ") +
+           (width == 0 ? "has no width" : "is wider than the numbers reach");
   }
   if (height == 0 || !std::isfinite(height)) {
-    return std::string("lines 14 and 16: the window ") + (height == 0 ? "has no height" : "is taller than the numbers reach");
+    return std::string("lines 14 and 16: the window ") +
+           (height == 0 ? "has no height" : "is taller than the numbers reach");
   }
   return {};
 }

@@ -22,8 +22,8 @@ std::string WriteParameterFile(const CParameterSet& set, int bNewViewOnZoom);
 int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
                       int& bNewViewOnZoom);
 
-// Why the text cannot be a parameter file (or colour file) ("it is a BMP picture", "it is a PNG picture",
-// "it holds binary data"), or "" when it may be one. Parameter files are short lines of
+// Why the text cannot be a parameter file (or colour file) ("it is a BMP picture", "it is a PNG
+// picture", "it holds binary data"), or "" when it may be one. Parameter files are short lines of
 // text; a picture or other binary file picked by mistake must be refused, not read as
 // garbage parameters.
 std::string NonParameterReason(const std::string& text);

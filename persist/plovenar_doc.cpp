@@ -11,7 +11,8 @@ bool CPlovenarDoc::OpenDocument(const std::string& path) {
   m_strImagePath = path;
   if (!m_dib.ReadPicture(path)) {
     const std::string& why = m_dib.ReadProblem();
-    m_platform.MessageBox("error opening file: " + m_strImagePath + (why.empty() ? "" : " (" + why + ")"));
+    m_platform.MessageBox("error opening file: " + m_strImagePath +
+                          (why.empty() ? "" : " (" + why + ")"));
     return false;
   }
   const CSize size = m_dib.GetSize();

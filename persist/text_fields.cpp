@@ -1,9 +1,9 @@
 #include "persist/text_fields.h"
 
 #include <cctype>
-#include <cmath>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 

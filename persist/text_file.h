@@ -20,7 +20,8 @@ bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& 
 // WriteTextFile in two halves (same messages), for a file saved together with others: the
 // text is written beside its target, and replaces it only at ReplaceTextFile.
 bool PrepareTextFile(const std::string& path, const std::string& text, CPlatform& platform,
-                     CAtomicFileWriter& file, const std::string& strOpenError = "Error, Opening File:");
+                     CAtomicFileWriter& file,
+                     const std::string& strOpenError = "Error, Opening File:");
 bool ReplaceTextFile(CAtomicFileWriter& file, CPlatform& platform,
                      const std::string& strOpenError = "Error, Opening File:");
 

@@ -127,13 +127,12 @@ bool CPlovenarView::SetUp() {
       m_pOrbitA.reset();
       m_pOrbitB.reset();
       m_nOrbitArraySize = 0;
-      m_platform.MessageBox(
-          size > kMaxOrbitSamples
-              ? "The statistics filters allow an iteration limit of at most " +
-                    std::to_string(kMaxOrbitSamples - 1) + ", not " +
-                    std::to_string(m_params.m_nMaxIter)
-              : "Not enough memory for an iteration limit of " +
-                    std::to_string(m_params.m_nMaxIter));
+      m_platform.MessageBox(size > kMaxOrbitSamples
+                                ? "The statistics filters allow an iteration limit of at most " +
+                                      std::to_string(kMaxOrbitSamples - 1) + ", not " +
+                                      std::to_string(m_params.m_nMaxIter)
+                                : "Not enough memory for an iteration limit of " +
+                                      std::to_string(m_params.m_nMaxIter));
       m_bRenderRequested = m_bRenderStarted = 0;
       return false;
     }

@@ -72,7 +72,8 @@ class BatchRender : public ::testing::Test {
 
   std::vector<std::string> ListFolder() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(m_dir))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -172,9 +173,12 @@ TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
   const std::string params = P("m.plv");
   WriteAll(P("c.clr"), "0\n0\n0\n1\n1\n1\n");
   WriteAll(P("f75.plv"), std::string(kParams).replace(5, 1, "75"));
-  WriteAll(P("inf.plv"), std::string(kParams).replace(std::string(kParams).find("\n0\n0.375"), 2, "\ninf"));
-  WriteAll(P("flat.plv"), std::string(kParams).replace(std::string(kParams).find("-0.375"), 6, "0.375"));
-  ASSERT_EQ(RunProgram("--render '" + params + "' --size 16x12 --output '" + P("pic.bmp") + "'"), 0);
+  WriteAll(P("inf.plv"),
+           std::string(kParams).replace(std::string(kParams).find("\n0\n0.375"), 2, "\ninf"));
+  WriteAll(P("flat.plv"),
+           std::string(kParams).replace(std::string(kParams).find("-0.375"), 6, "0.375"));
+  ASSERT_EQ(RunProgram("--render '" + params + "' --size 16x12 --output '" + P("pic.bmp") + "'"),
+            0);
   const std::string picture = ReadAll(P("pic.bmp"));
   const std::string companion = ReadAll(P("pic.plv"));
   fs::create_directory(m_dir / "folder.bmp");
@@ -184,11 +188,13 @@ TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--render", P("missing.plv")}, "cannot read " + P("missing.plv") + ": No such file or directory"},
+      {{"--render", P("missing.plv")},
+       "cannot read " + P("missing.plv") + ": No such file or directory"},
       {{"--render", P("d")}, "cannot read " + P("d") + ": Is a directory"},
       {{"--render", params, "--colors", P("nope.clr")},
        "cannot read " + P("nope.clr") + ": No such file or directory"},
-      {{"--render", P("pic.bmp")}, "Not a parameter file: " + P("pic.bmp") + " (it is a BMP picture)"},
+      {{"--render", P("pic.bmp")},
+       "Not a parameter file: " + P("pic.bmp") + " (it is a BMP picture)"},
       {{"--render", P("pic.bmp"), "--output", P("x.bmp")},
        "Not a parameter file: " + P("pic.bmp") + " (it is a BMP picture)"},
       {{"--render", "/dev/zero", "--output", P("x.bmp")},
@@ -196,15 +202,21 @@ TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
       {{"--render", params, "--colors", P("pic.bmp"), "--output", P("x.bmp")},
        "Not a color file: " + P("pic.bmp") + " (it is a BMP picture)"},
       {{"--render", params, "--output", P("m.bmp")},
-       "will not replace the input " + params + " with the output " + params + " (the parameter file of " + P("m.bmp") + ")"},
+       "will not replace the input " + params + " with the output " + params +
+           " (the parameter file of " + P("m.bmp") + ")"},
       {{"--render", params, "--colors", P("c.clr"), "--output", P("c.bmp")}, ""},
       {{"--render", params, "--output", P("no/such/x.bmp")},
        "cannot write " + P("no/such/x.bmp") + ": No such file or directory"},
-      {{"--render", params, "--output", P("folder.bmp")}, "cannot write " + P("folder.bmp") + ": Is a directory"},
-      {{"--render", params, "--output", P("d/q.bmp")}, "cannot write " + P("d/q.plv") + ": Is a directory"},
-      {{"--render", P("f75.plv"), "--output", P("x.bmp")}, P("f75.plv") + " line 2: formula 75 is outside 1..60"},
-      {{"--render", P("inf.plv"), "--output", P("x.bmp")}, P("inf.plv") + " line 15: inf is not a finite number"},
-      {{"--render", P("flat.plv"), "--output", P("x.bmp")}, P("flat.plv") + " lines 14 and 16: the window has no height"},
+      {{"--render", params, "--output", P("folder.bmp")},
+       "cannot write " + P("folder.bmp") + ": Is a directory"},
+      {{"--render", params, "--output", P("d/q.bmp")},
+       "cannot write " + P("d/q.plv") + ": Is a directory"},
+      {{"--render", P("f75.plv"), "--output", P("x.bmp")},
+       P("f75.plv") + " line 2: formula 75 is outside 1..60"},
+      {{"--render", P("inf.plv"), "--output", P("x.bmp")},
+       P("inf.plv") + " line 15: inf is not a finite number"},
+      {{"--render", P("flat.plv"), "--output", P("x.bmp")},
+       P("flat.plv") + " lines 14 and 16: the window has no height"},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -221,9 +233,9 @@ TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
   EXPECT_EQ(ReadAll(P("pic.bmp")), picture);
   EXPECT_EQ(ReadAll(P("pic.plv")), companion);
   EXPECT_EQ(ReadAll(params), kParams);
-  EXPECT_EQ(ListFolder(), (std::vector<std::string>{"c.clr", "d", "f75.plv", "flat.plv", "folder.bmp",
-                                                   "inf.plv", "m.plv", "pic.bmp", "pic.plv", "stderr.txt",
-                                                   "work"}));
+  EXPECT_EQ(ListFolder(),
+            (std::vector<std::string>{"c.clr", "d", "f75.plv", "flat.plv", "folder.bmp", "inf.plv",
+                                      "m.plv", "pic.bmp", "pic.plv", "stderr.txt", "work"}));
 }
 
 TEST_F(BatchRender, AWarningLeavesThePictureWritten) {
@@ -233,8 +245,9 @@ TEST_F(BatchRender, AWarningLeavesThePictureWritten) {
   WriteAll(P("fd.plv"), text);
   std::string err;
   ASSERT_EQ(RunInProcess({"--render", P("fd.plv"), "--size", "16x12"}, err), 0);
-  EXPECT_EQ(err, "plovenar: warning: FD Error: line 40 (fractal-dimension variant) is 0; filter 33 "
-                 "needs a variant from 1 to 10, so its pixels take their iteration count\n");
+  EXPECT_EQ(err,
+            "plovenar: warning: FD Error: line 40 (fractal-dimension variant) is 0; filter 33 "
+            "needs a variant from 1 to 10, so its pixels take their iteration count\n");
   EXPECT_TRUE(fs::exists(m_dir / "fd.bmp"));
   EXPECT_EQ(ReadAll(P("fd.plv")), text);
 }
@@ -266,7 +279,8 @@ TEST_F(BatchRender, InterruptedSavesLeaveNothingBehind) {
     }
     bool bSaving = false;
     for (int i = 0; i < 60000 && !bSaving; ++i) {
-      for (const std::string& name : ListFolder()) bSaving |= name.find(".part") != std::string::npos;
+      for (const std::string& name : ListFolder())
+        bSaving |= name.find(".part") != std::string::npos;
       if (!bSaving) usleep(1000);
     }
     EXPECT_TRUE(bSaving);
@@ -283,11 +297,12 @@ TEST_F(BatchRender, OpenAppliesOperatorsAndConvertsBetweenFormats) {
   std::string err;
   ASSERT_EQ(RunInProcess({"--render", params, "--size", "64x48", "--output", P("a.bmp")}, err), 0);
   std::string text = ReadAll(P("a.plv"));
-  ASSERT_EQ(RunInProcess({"--open", P("a.bmp"), "--operator", "sharpen", "--output", P("b.png")}, err), 0)
+  ASSERT_EQ(
+      RunInProcess({"--open", P("a.bmp"), "--operator", "sharpen", "--output", P("b.png")}, err), 0)
       << err;
   // The same as the operator applied after the render, and the parameters carried over.
-  ASSERT_EQ(RunInProcess({"--render", params, "--size", "64x48", "--operator", "sharpen", "--output",
-                          P("c.bmp")},
+  ASSERT_EQ(RunInProcess({"--render", params, "--size", "64x48", "--operator", "sharpen",
+                          "--output", P("c.bmp")},
                          err),
             0);
   CConsolePlatform platform;
@@ -307,7 +322,8 @@ TEST_F(BatchRender, OpenAppliesOperatorsAndConvertsBetweenFormats) {
   EXPECT_EQ(err, "plovenar: will not replace the input " + P("b.plv") + " with the output " +
                      P("b.plv") + " (the parameter file of " + P("b.bmp") + ")\n");
   EXPECT_EQ(RunInProcess({"--open", P("m.plv"), "--output", P("e.bmp")}, err), 1);
-  EXPECT_EQ(err, "plovenar: error opening file: " + P("m.plv") + " (it is not a BMP or PNG picture)\n");
+  EXPECT_EQ(err,
+            "plovenar: error opening file: " + P("m.plv") + " (it is not a BMP or PNG picture)\n");
 }
 
 TEST_F(BatchRender, ColorsAndOperatorsApplyInOrder) {

@@ -5,10 +5,10 @@
 
 #include <array>
 #include <csignal>
-#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -277,7 +277,8 @@ Bytes PackRows(int w, int h, int bits, const std::function<std::uint32_t(int, in
       if (bits < 8) {
         row[x * bits / 8] |= static_cast<std::uint8_t>(v << (8 - bits - (x * bits) % 8));
       } else {
-        for (int k = 0; k < bits / 8; ++k) row[x * bits / 8 + k] = static_cast<std::uint8_t>(v >> (8 * k));
+        for (int k = 0; k < bits / 8; ++k)
+          row[x * bits / 8 + k] = static_cast<std::uint8_t>(v >> (8 * k));
       }
     }
   }
@@ -301,17 +302,23 @@ std::uint8_t Scaled(std::uint32_t v, int n) {
 TEST_F(BmpFiles, EveryGoodKindOpensWithTheRightPixels) {
   constexpr int w = 5, h = 3;
   using Pixel = std::array<std::uint8_t, 3>;  // blue, green, red
-  auto entry = [](int i) { return Pixel{static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(2 * i + 1),
-                                        static_cast<std::uint8_t>(3 * i + 1)}; };
+  auto entry = [](int i) {
+    return Pixel{static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(2 * i + 1),
+                 static_cast<std::uint8_t>(3 * i + 1)};
+  };
   auto indexed = [&](auto index) { return [=](int x, int y) { return entry(index(x, y)); }; };
   // 16 bits, x in the blue field, y in green, x + y in red.
   auto r16 = [](int x, int y) { return static_cast<std::uint32_t>(x + y + 20); };
   auto g16 = [](int x, int y) { return static_cast<std::uint32_t>(3 * y + x); };
   auto b16 = [](int x, int) { return static_cast<std::uint32_t>(31 - x); };
   auto pixel555 = [&](int x, int y) { return r16(x, y) << 10 | g16(x, y) << 5 | b16(x, y); };
-  auto pixel565 = [&](int x, int y) { return r16(x, y) << 11 | (2 * g16(x, y) + 1) << 5 | b16(x, y); };
-  auto rgb32 = [](int x, int y) { return Pixel{static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(7 + y),
-                                               static_cast<std::uint8_t>(250 - x - y)}; };
+  auto pixel565 = [&](int x, int y) {
+    return r16(x, y) << 11 | (2 * g16(x, y) + 1) << 5 | b16(x, y);
+  };
+  auto rgb32 = [](int x, int y) {
+    return Pixel{static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(7 + y),
+                 static_cast<std::uint8_t>(250 - x - y)};
+  };
   // 32 bits with red in the low byte, green in the top one and blue in the third.
   auto swizzled = [&](int x, int y) {
     const Pixel p = rgb32(x, y);
@@ -327,29 +334,51 @@ TEST_F(BmpFiles, EveryGoodKindOpensWithTheRightPixels) {
     Bytes file;
     std::function<Pixel(int, int)> expected;
   } cases[] = {
-      {"1-bit palette", BuildBmp(40, w, h, 1, 0, Palette(2), PackRows(w, h, 1, [](int x, int y) { return (x + y) & 1; })),
+      {"1-bit palette",
+       BuildBmp(40, w, h, 1, 0, Palette(2),
+                PackRows(w, h, 1, [](int x, int y) { return (x + y) & 1; })),
        indexed([](int x, int y) { return (x + y) & 1; })},
-      {"4-bit palette", BuildBmp(40, w, h, 4, 0, Palette(16), PackRows(w, h, 4, [](int x, int y) { return x + 5 * y; })),
+      {"4-bit palette",
+       BuildBmp(40, w, h, 4, 0, Palette(16),
+                PackRows(w, h, 4, [](int x, int y) { return x + 5 * y; })),
        indexed([](int x, int y) { return x + 5 * y; })},
-      {"8-bit, core header", BuildBmp(12, w, h, 8, 0, Palette(256, 3), PackRows(w, h, 8, [](int x, int y) { return 50 * y + x; })),
+      {"8-bit, core header",
+       BuildBmp(12, w, h, 8, 0, Palette(256, 3),
+                PackRows(w, h, 8, [](int x, int y) { return 50 * y + x; })),
        indexed([](int x, int y) { return 50 * y + x; })},
-      {"1-bit, core header", BuildBmp(12, w, h, 1, 0, Palette(2, 3), PackRows(w, h, 1, [](int x, int) { return x & 1; })),
+      {"1-bit, core header",
+       BuildBmp(12, w, h, 1, 0, Palette(2, 3), PackRows(w, h, 1, [](int x, int) { return x & 1; })),
        indexed([](int x, int) { return x & 1; })},
-      {"RLE8", BuildBmp(40, w, h, 8, 1, Palette(256), rle8), indexed([&](int x, int y) { return rle8Index[y][x]; })},
-      {"RLE4", BuildBmp(40, w, h, 4, 2, Palette(16), rle4), indexed([&](int x, int y) { return rle4Index[y][x]; })},
+      {"RLE8", BuildBmp(40, w, h, 8, 1, Palette(256), rle8),
+       indexed([&](int x, int y) { return rle8Index[y][x]; })},
+      {"RLE4", BuildBmp(40, w, h, 4, 2, Palette(16), rle4),
+       indexed([&](int x, int y) { return rle4Index[y][x]; })},
       {"16-bit 5-5-5", BuildBmp(40, w, h, 16, 0, {}, PackRows(w, h, 16, pixel555)),
-       [&](int x, int y) { return Pixel{Scaled(b16(x, y), 5), Scaled(g16(x, y), 5), Scaled(r16(x, y), 5)}; }},
-      {"16-bit 5-5-5 bit fields", BuildBmp(40, w, h, 16, 3, Le32s({0x7C00, 0x3E0, 0x1F}), PackRows(w, h, 16, pixel555)),
-       [&](int x, int y) { return Pixel{Scaled(b16(x, y), 5), Scaled(g16(x, y), 5), Scaled(r16(x, y), 5)}; }},
-      {"16-bit 5-6-5 bit fields", BuildBmp(40, w, h, 16, 3, Le32s({0xF800, 0x7E0, 0x1F}), PackRows(w, h, 16, pixel565)),
-       [&](int x, int y) { return Pixel{Scaled(b16(x, y), 5), Scaled(2 * g16(x, y) + 1, 6), Scaled(r16(x, y), 5)}; }},
+       [&](int x, int y) {
+         return Pixel{Scaled(b16(x, y), 5), Scaled(g16(x, y), 5), Scaled(r16(x, y), 5)};
+       }},
+      {"16-bit 5-5-5 bit fields",
+       BuildBmp(40, w, h, 16, 3, Le32s({0x7C00, 0x3E0, 0x1F}), PackRows(w, h, 16, pixel555)),
+       [&](int x, int y) {
+         return Pixel{Scaled(b16(x, y), 5), Scaled(g16(x, y), 5), Scaled(r16(x, y), 5)};
+       }},
+      {"16-bit 5-6-5 bit fields",
+       BuildBmp(40, w, h, 16, 3, Le32s({0xF800, 0x7E0, 0x1F}), PackRows(w, h, 16, pixel565)),
+       [&](int x, int y) {
+         return Pixel{Scaled(b16(x, y), 5), Scaled(2 * g16(x, y) + 1, 6), Scaled(r16(x, y), 5)};
+       }},
       {"16-bit 5-6-5 in a version 4 header",
        BuildBmp(108, w, h, 16, 3, {}, PackRows(w, h, 16, pixel565), Le32s({0xF800, 0x7E0, 0x1F})),
-       [&](int x, int y) { return Pixel{Scaled(b16(x, y), 5), Scaled(2 * g16(x, y) + 1, 6), Scaled(r16(x, y), 5)}; }},
-      {"32-bit bit fields in another order", BuildBmp(40, w, h, 32, 3, Le32s({0xFF, 0xFF000000, 0xFF0000}), PackRows(w, h, 32, swizzled)),
+       [&](int x, int y) {
+         return Pixel{Scaled(b16(x, y), 5), Scaled(2 * g16(x, y) + 1, 6), Scaled(r16(x, y), 5)};
+       }},
+      {"32-bit bit fields in another order",
+       BuildBmp(40, w, h, 32, 3, Le32s({0xFF, 0xFF000000, 0xFF0000}), PackRows(w, h, 32, swizzled)),
        rgb32},
       {"32-bit bit fields in a version 5 header",
-       BuildBmp(124, w, h, 32, 3, {}, PackRows(w, h, 32, swizzled), Le32s({0xFF, 0xFF000000, 0xFF0000})), rgb32},
+       BuildBmp(124, w, h, 32, 3, {}, PackRows(w, h, 32, swizzled),
+                Le32s({0xFF, 0xFF000000, 0xFF0000})),
+       rgb32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -359,7 +388,9 @@ TEST_F(BmpFiles, EveryGoodKindOpensWithTheRightPixels) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const Pixel want = c.expected(x, y);
-        EXPECT_EQ((Pixel{bits[3 * (w * y + x)], bits[3 * (w * y + x) + 1], bits[3 * (w * y + x) + 2]}), want)
+        EXPECT_EQ(
+            (Pixel{bits[3 * (w * y + x)], bits[3 * (w * y + x) + 1], bits[3 * (w * y + x) + 2]}),
+            want)
             << "at " << x << "," << y;
       }
     }
@@ -381,21 +412,46 @@ TEST_F(BmpFiles, MalformedAndUnsupportedFilesAreRefusedAndKeepThePicture) {
     const char* what;
     Bytes bytes;
   } const cases[] = {
-      {"not BM", [] { auto b = MakeBmp({}); b[0] = 'P'; return b; }()},
+      {"not BM",
+       [] {
+         auto b = MakeBmp({});
+         b[0] = 'P';
+         return b;
+       }()},
       {"empty file", {}},
       {"file header only", headerOnly},
       {"60 bytes claiming 4 GB", huge},
       {"one byte of pixels missing", truncated},
       {"zero width", MakeBmp({.width = 0})},
-      {"negative width", [] { auto b = MakeBmp({}); Put32(b, 18, 0xFFFFFFFBu); return b; }()},
-      {"zero height", [] { auto b = MakeBmp({}); Put32(b, 22, 0); return b; }()},
-      {"height INT_MIN", [] { auto b = MakeBmp({}); Put32(b, 22, 0x80000000u); return b; }()},
+      {"negative width",
+       [] {
+         auto b = MakeBmp({});
+         Put32(b, 18, 0xFFFFFFFBu);
+         return b;
+       }()},
+      {"zero height",
+       [] {
+         auto b = MakeBmp({});
+         Put32(b, 22, 0);
+         return b;
+       }()},
+      {"height INT_MIN",
+       [] {
+         auto b = MakeBmp({});
+         Put32(b, 22, 0x80000000u);
+         return b;
+       }()},
       {"2 bits per pixel", MakeBmp({.bitCount = 2})},
       {"RLE8 on 24 bits", MakeBmp({.compression = 1})},
       {"bit fields on 8 bits", MakeBmp({.bitCount = 8, .compression = 3, .paletteEntries = 256})},
-      {"RLE8 top-down", MakeBmp({.height = -3, .bitCount = 8, .compression = 1, .paletteEntries = 256})},
-      {"mask with a gap", [] { auto b = MakeBmp({.bitCount = 32, .compression = 3, .infoSize = 56});
-                               Put32(b, 54, 0xF0F); return b; }()},
+      {"RLE8 top-down",
+       MakeBmp({.height = -3, .bitCount = 8, .compression = 1, .paletteEntries = 256})},
+      {"mask with a gap",
+       [] {
+         auto b = MakeBmp({.bitCount = 32, .compression = 3, .infoSize = 56});
+         Put32(b, 54, 0xF0F);
+         return b;
+       }()},
       {"embedded JPEG", MakeBmp({.compression = 4})},
       {"embedded PNG", MakeBmp({.compression = 5})},
       {"OS/2 2.x header", MakeBmp({.infoSize = 64})},
@@ -421,7 +477,12 @@ TEST_F(BmpFiles, MalformedAndUnsupportedFilesAreRefusedAndKeepThePicture) {
       {MakeBmp({.compression = 1}),
        "it is a BMP of 24 bits per pixel with compression 1, which is not supported"},
       {truncated, "the file ends before its pixels do"},
-      {[] { auto b = MakeBmp({}); b[0] = 'P'; return b; }(), "it is not a BMP or PNG picture"},
+      {[] {
+         auto b = MakeBmp({});
+         b[0] = 'P';
+         return b;
+       }(),
+       "it is not a BMP or PNG picture"},
   };
   for (const auto& r : reasons) {
     EXPECT_EQ(m_dib.ReadBmp(WriteFile("bad.bmp", r.bytes)), 0);

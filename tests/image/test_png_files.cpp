@@ -225,8 +225,8 @@ TEST_F(PngFiles, DamagedAndOversizedFilesAreRefused) {
   m_doc.m_dib.Create(8, 8);
   EXPECT_FALSE(m_doc.OpenDocument(PathOf("bad.png")));
   ASSERT_FALSE(m_platform.m_messages.empty());
-  EXPECT_EQ(m_platform.m_messages.back(),
-            "error opening file: " + PathOf("bad.png") + " (its PNG data is damaged: IHDR: CRC error)");
+  EXPECT_EQ(m_platform.m_messages.back(), "error opening file: " + PathOf("bad.png") +
+                                              " (its PNG data is damaged: IHDR: CRC error)");
 }
 
 }  // namespace

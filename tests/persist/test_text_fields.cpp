@@ -38,9 +38,11 @@ TEST(TextFields, ScanningLines) {
   const struct {
     const char* line;
     double value;
-  } reals[] = {{"4.9", 4.9},  {"  -3.7x", -3.7}, {"abc", 0},    {".5", 0.5},  {"-.5e1", -5},
-               {"1e", 1},     {"2e+", 2},        {"inf", HUGE_VAL}, {"-inf", -HUGE_VAL}, {"0x10", 0},
-               {"1e-11", 1e-11}, {"", 0},        {".", 0},      {"7.", 7}};
+  } reals[] = {{"4.9", 4.9}, {"  -3.7x", -3.7}, {"abc", 0},
+               {".5", 0.5},  {"-.5e1", -5},     {"1e", 1},
+               {"2e+", 2},   {"inf", HUGE_VAL}, {"-inf", -HUGE_VAL},
+               {"0x10", 0},  {"1e-11", 1e-11},  {"", 0},
+               {".", 0},     {"7.", 7}};
   for (const auto& c : reals) EXPECT_EQ(ScanReal(c.line), c.value) << c.line;
 }
 

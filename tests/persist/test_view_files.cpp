@@ -155,7 +155,8 @@ TEST_F(ViewFiles, APictureAndItsCompanionReplaceTheirFilesTogetherOrNotAtAll) {
   // The companion cannot replace a folder of its name: the picture stays as it was.
   std::filesystem::create_directory(PathOf("x.plv"));
   EXPECT_FALSE(v.SavePicture(PathOf("x.bmp")));
-  EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"Error, Opening File:" + PathOf("x.plv")});
+  EXPECT_EQ(m_platform.m_messages,
+            std::vector<std::string>{"Error, Opening File:" + PathOf("x.plv")});
   EXPECT_EQ(ReadAll(PathOf("x.bmp")), "old picture");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir),
                           std::filesystem::directory_iterator()),
@@ -177,9 +178,14 @@ TEST_F(ViewFiles, CompanionNamesReplaceTheExtension) {
   const struct {
     const char* path;
     const char* plv;
-  } cases[] = {{"pic.bmp", "pic.plv"},       {"pic.jpeg", "pic.plv"}, {"sub/x", "sub/x.plv"},
-               {"a.b/c", "a.b/c.plv"},       {"ab", "ab.plv"},        {".hidden", ".hidden.plv"},
-               {"dir/x.tar.bmp", "dir/x.tar.plv"}, {"Plovra.plv", "Plovra.plv"}};
+  } cases[] = {{"pic.bmp", "pic.plv"},
+               {"pic.jpeg", "pic.plv"},
+               {"sub/x", "sub/x.plv"},
+               {"a.b/c", "a.b/c.plv"},
+               {"ab", "ab.plv"},
+               {".hidden", ".hidden.plv"},
+               {"dir/x.tar.bmp", "dir/x.tar.plv"},
+               {"Plovra.plv", "Plovra.plv"}};
   for (const auto& c : cases) EXPECT_EQ(CompanionPath(c.path, "plv"), c.plv) << c.path;
 }
 

@@ -105,8 +105,8 @@ TEST_F(Session, AMissingSeedPictureIsReportedAndRenderedAgain) {
   fs::remove(m_dir / "Gorvel.bmp");
   CPlovenarView& v = NewDocumentView();
   ASSERT_FALSE(m_platform.m_messages.empty());
-  EXPECT_EQ(m_platform.m_messages.back(),
-            "error opening file: " + (m_dir / "Gorvel.bmp").string() + " (No such file or directory)");
+  EXPECT_EQ(m_platform.m_messages.back(), "error opening file: " + (m_dir / "Gorvel.bmp").string() +
+                                              " (No such file or directory)");
   EXPECT_EQ(v.m_bRenderRequested, 1);
 }
 
