@@ -100,17 +100,14 @@ FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const 
   const __m256d bailout = _mm256_set1_pd(static_cast<double>(nBailout));
   Lanes z[kGroups], c[kGroups];
   __m256d nIter[kGroups], dConvergence[kGroups];
-  bool bLoad = true;
+  auto load = [&](int g) FRM_AVX2 {
+    z[g] = {_mm256_load_pd(zx + 4 * g), _mm256_load_pd(zy + 4 * g)};
+    c[g] = {_mm256_load_pd(cx + 4 * g), _mm256_load_pd(cy + 4 * g)};
+    nIter[g] = _mm256_load_pd(count + 4 * g);
+    dConvergence[g] = _mm256_load_pd(conv + 4 * g);
+  };
+  for (int g = 0; g < kGroups; ++g) load(g);
   while (held != 0) {
-    if (bLoad) {
-      for (int g = 0; g < kGroups; ++g) {
-        z[g] = {_mm256_load_pd(zx + 4 * g), _mm256_load_pd(zy + 4 * g)};
-        c[g] = {_mm256_load_pd(cx + 4 * g), _mm256_load_pd(cy + 4 * g)};
-        nIter[g] = _mm256_load_pd(count + 4 * g);
-        dConvergence[g] = _mm256_load_pd(conv + 4 * g);
-      }
-      bLoad = false;
-    }
     int going = 0;
     for (int g = 0; g < kGroups; ++g) {
       const __m256d k = nIter[g];
@@ -136,23 +133,24 @@ FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const 
     }
     const int stopped = held & ~going;
     if (stopped == 0) continue;
+    // Only a group with a stopped lane goes through memory: its lanes' state is stored,
+    // the stopped ones give their results and take new points, and the group is reloaded.
     for (int g = 0; g < kGroups; ++g) {
+      if (((stopped >> (4 * g)) & 0xF) == 0) continue;
       _mm256_store_pd(count + 4 * g, nIter[g]);
       _mm256_store_pd(zx + 4 * g, z[g].x);
       _mm256_store_pd(zy + 4 * g, z[g].y);
-      _mm256_store_pd(cx + 4 * g, c[g].x);
-      _mm256_store_pd(cy + 4 * g, c[g].y);
       _mm256_store_pd(conv + 4 * g, dConvergence[g]);
+      for (int lane = 4 * g; lane < 4 * g + 4; ++lane) {
+        if (!(stopped & (1 << lane))) continue;
+        // Without a filter every channel is the count; without a colour method nothing more.
+        const double v = static_cast<double>(static_cast<int>(count[lane]));
+        pResults[point[lane]] = EngineResult{v, v, v, v};
+        take(lane);
+        if (point[lane] < 0) held &= ~(1 << lane);
+      }
+      load(g);
     }
-    for (int lane = 0; lane < kLanes; ++lane) {
-      if (!(stopped & (1 << lane))) continue;
-      // Without a filter every channel is the count; without a colour method nothing more.
-      const double v = static_cast<double>(static_cast<int>(count[lane]));
-      pResults[point[lane]] = EngineResult{v, v, v, v};
-      take(lane);
-      if (point[lane] < 0) held &= ~(1 << lane);
-    }
-    bLoad = true;
   }
 }
 

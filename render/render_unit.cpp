@@ -50,7 +50,7 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
   int nMaxReached = INT_MIN;
   // Blocks of pixels: map them, run their orbits in one engine call (several at once
   // where the engine can), then colour them.
-  constexpr int kBlock = 64;
+  constexpr int kBlock = 512;
   double cx[kBlock], cy[kBlock], zx[kBlock], zy[kBlock];
   CComplex julias[kBlock];
   EngineResult records[kBlock];
