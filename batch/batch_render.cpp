@@ -1,15 +1,9 @@
 #include "batch/batch_render.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-
 #include "base/atomic_file_writer.h"
 #include "batch/batch_options.h"
 #include "batch/console_platform.h"
+#include "batch/file_checks.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
 #include "persist/text_file.h"
@@ -17,46 +11,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// True when both names lead to one file, existing or not.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
-  const fs::path ca = fs::weakly_canonical(a, error);
-  const fs::path cb = fs::weakly_canonical(b, error);
-  return ca == cb;
-}
-
-// Why a file cannot be read, or "".
-std::string ReadProblem(const std::string& path) {
-  std::error_code error;
-  if (fs::is_directory(path, error)) return std::strerror(EISDIR);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::strerror(errno);
-  std::fclose(f);
-  return {};
-}
-
-// Why a file cannot be written at path, or "": known before anything is rendered.
-std::string WriteProblem(const std::string& path) {
-  std::error_code error;
-  if (fs::is_directory(path, error)) return std::strerror(EISDIR);
-  fs::path folder = fs::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  if (!fs::exists(folder, error)) return std::strerror(ENOENT);
-  if (!fs::is_directory(folder, error)) return std::strerror(ENOTDIR);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-  return {};
-}
-
 // What a message that does not stop a render means on the command line.
 std::string Explain(const std::string& message, const CParameterSet& p) {
   if (message == "FD Error") {
     return "FD Error: line 40 (fractal-dimension variant) is " + std::to_string(p.m_nFdVariant) +
            "; filter " + std::to_string(p.m_nFilter) +
-           " needs a variant from 1 to 10, so its "
-           "pixels take their iteration count";
+           " needs a variant from 1 to 10, so its pixels take their iteration count";
   }
   return message;
 }
@@ -73,7 +33,7 @@ class CBatchRun {
     m_err << "plovenar: " << text << "\n";
     return 1;
   }
-  // The messages shown while it was false that a step succeeded: errors; else none.
+  // Reports the messages shown as errors; true when there were any or the step failed.
   bool Failed(bool bOk) {
     for (const std::string& message : m_platform.m_messages) Error(message);
     const bool bFailed = !bOk || !m_platform.m_messages.empty();
