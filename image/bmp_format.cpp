@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::int32_t kMaxDimension = 65535;  // beyond any picture the views can show
+constexpr const char* kDamaged = "its BMP headers are damaged";
 // A run-length file can describe a large blank picture in a few bytes: beyond this many
 // pixels, a compressed file must have at least one byte for every 256 of them.
 constexpr std::uint64_t kFreeRlePixels = 1u << 20;
@@ -88,8 +89,55 @@ bool Refuse(std::string* pWhy, const std::string& why) {
   return false;
 }
 
+// The channel masks of 16- and 32-bit pixels: the defaults, or the bit fields, which are in
+// the header from version 3 on and else follow it (tableEnd then moves past them).
+bool ReadChannels(std::FILE* f, const std::uint8_t* info, std::uint32_t infoSize,
+                  std::uint32_t compression, std::uint64_t& tableEnd, CBmpLayout& layout,
+                  std::string* pWhy) {
+  std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16-bit: 5-5-5
+  if (layout.nBitCount == 32) {
+    masks[0] = 0xFF0000;
+    masks[1] = 0xFF00;
+    masks[2] = 0xFF;
+  }
+  if (compression == kBitFields) {
+    std::uint8_t fields[12];
+    if (infoSize >= 52) {
+      std::memcpy(fields, info + 40, sizeof fields);
+    } else if (ReadAt(f, tableEnd, fields, sizeof fields)) {
+      tableEnd += sizeof fields;
+    } else {
+      return Refuse(pWhy, kDamaged);
+    }
+    for (int i = 0; i < 3; ++i) masks[i] = GetLe32(fields + 4 * i);
+  }
+  if (!MakeChannel(masks[0], layout.red) || !MakeChannel(masks[1], layout.green) ||
+      !MakeChannel(masks[2], layout.blue)) {
+    return Refuse(pWhy, "its colour bit fields are damaged");
+  }
+  return true;
+}
+
+// The colour table at tableEnd, of entrySize-byte entries (3 in the core header, else 4),
+// kept as blue, green, red; tableEnd moves past it.
+bool ReadPalette(std::FILE* f, std::size_t entrySize, std::uint32_t clrUsed,
+                 std::uint64_t& tableEnd, CBmpLayout& layout, std::string* pWhy) {
+  const std::uint32_t entries = clrUsed == 0 ? 1u << layout.nBitCount : clrUsed;
+  if (entries > 256) return Refuse(pWhy, kDamaged);
+  std::vector<std::uint8_t> table(entrySize * entries);
+  if (tableEnd + table.size() > layout.nFileLength ||
+      !ReadAt(f, tableEnd, table.data(), table.size())) {
+    return Refuse(pWhy, "the file ends before its colour table does");
+  }
+  layout.palette.resize(3ull * entries);
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    std::memcpy(&layout.palette[3 * i], &table[entrySize * i], 3);
+  }
+  tableEnd += table.size();
+  return true;
+}
+
 bool ParseLayout(std::FILE* f, std::uint64_t fileLength, CBmpLayout& layout, std::string* pWhy) {
-  const std::string damaged = "its BMP headers are damaged";
   std::uint8_t fileHeader[kFileHeaderSize];
   if (!ReadExact(f, fileHeader, sizeof fileHeader) || fileHeader[0] != 'B' ||
       fileHeader[1] != 'M') {
@@ -98,14 +146,14 @@ bool ParseLayout(std::FILE* f, std::uint64_t fileLength, CBmpLayout& layout, std
   const std::uint32_t offBits = GetLe32(fileHeader + 10);
 
   std::uint8_t info[124] = {};
-  if (!ReadExact(f, info, 4)) return Refuse(pWhy, damaged);
+  if (!ReadExact(f, info, 4)) return Refuse(pWhy, kDamaged);
   const std::uint32_t infoSize = GetLe32(info);
   if (!IsKnownInfoHeaderSize(infoSize)) {
     // 16 and 64 bytes: the headers of OS/2 2.x, a kind of its own.
-    if (infoSize != 16 && infoSize != 64) return Refuse(pWhy, damaged);
+    if (infoSize != 16 && infoSize != 64) return Refuse(pWhy, kDamaged);
     return Refuse(pWhy, "it is an OS/2 2.x BMP, which is not supported");
   }
-  if (!ReadExact(f, info + 4, infoSize - 4)) return Refuse(pWhy, damaged);
+  if (!ReadExact(f, info + 4, infoSize - 4)) return Refuse(pWhy, kDamaged);
   const bool bCore = infoSize == 12;
   std::int32_t width, height;
   std::uint16_t planes, bitCount;
@@ -129,7 +177,7 @@ bool ParseLayout(std::FILE* f, std::uint64_t fileLength, CBmpLayout& layout, std
                             (compression == kJpeg ? "JPEG" : "PNG") +
                             " data, which is not supported");
   }
-  if (planes != 1) return Refuse(pWhy, damaged);
+  if (planes != 1) return Refuse(pWhy, kDamaged);
   const bool bKnownDepth = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
                            bitCount == 24 || bitCount == 32;
   if (!bKnownDepth) {
@@ -150,7 +198,7 @@ bool ParseLayout(std::FILE* f, std::uint64_t fileLength, CBmpLayout& layout, std
                             " is not one a picture can have here");
   }
   const bool bRle = compression == kRle8 || compression == kRle4;
-  if (bRle && height < 0) return Refuse(pWhy, damaged);  // compressed files are bottom-up
+  if (bRle && height < 0) return Refuse(pWhy, kDamaged);  // compressed files are bottom-up
 
   layout.nWidth = width;
   layout.nHeight = height < 0 ? -height : height;
@@ -160,45 +208,11 @@ bool ParseLayout(std::FILE* f, std::uint64_t fileLength, CBmpLayout& layout, std
   layout.nFileLength = fileLength;
   layout.nStride = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
 
-  std::uint64_t tableStart = kFileHeaderSize + std::uint64_t{infoSize};
-  // The channel masks: in the header from version 3 on, else just after it.
-  std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16-bit: 5-5-5
-  if (bitCount == 32) {
-    masks[0] = 0xFF0000;
-    masks[1] = 0xFF00;
-    masks[2] = 0xFF;
-  }
-  if (compression == kBitFields) {
-    std::uint8_t fields[12];
-    if (infoSize >= 52) {
-      std::memcpy(fields, info + 40, sizeof fields);
-    } else if (ReadAt(f, tableStart, fields, sizeof fields)) {
-      tableStart += sizeof fields;
-    } else {
-      return Refuse(pWhy, damaged);
-    }
-    for (int i = 0; i < 3; ++i) masks[i] = GetLe32(fields + 4 * i);
-  }
-  if (!MakeChannel(masks[0], layout.red) || !MakeChannel(masks[1], layout.green) ||
-      !MakeChannel(masks[2], layout.blue)) {
-    return Refuse(pWhy, "its colour bit fields are damaged");
-  }
-
+  const std::uint64_t tableStart = kFileHeaderSize + std::uint64_t{infoSize};
   std::uint64_t tableEnd = tableStart;
-  if (bitCount <= 8) {
-    const std::uint32_t entries = clrUsed == 0 ? 1u << bitCount : clrUsed;
-    if (entries > 256) return Refuse(pWhy, damaged);
-    const std::size_t entrySize = bCore ? 3 : 4;
-    std::vector<std::uint8_t> table(entrySize * entries);
-    if (tableStart + table.size() > fileLength ||
-        !ReadAt(f, tableStart, table.data(), table.size())) {
-      return Refuse(pWhy, "the file ends before its colour table does");
-    }
-    layout.palette.resize(3ull * entries);
-    for (std::uint32_t i = 0; i < entries; ++i) {
-      std::memcpy(&layout.palette[3 * i], &table[entrySize * i], 3);
-    }
-    tableEnd += table.size();
+  if (!ReadChannels(f, info, infoSize, compression, tableEnd, layout, pWhy)) return false;
+  if (bitCount <= 8 && !ReadPalette(f, bCore ? 3 : 4, clrUsed, tableEnd, layout, pWhy)) {
+    return false;
   }
   // Writers place the pixels at bfOffBits; a value pointing into the headers is ignored
   // and the pixels are taken to follow the colour table.
