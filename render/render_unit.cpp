@@ -76,9 +76,9 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
         EngineResult& r = records[b];
         job.formulae(&r, job.nFormula, job.nFilter, job.nColorMethod, job.nBailout, job.nLimit,
                      cx[b], cy[b], zx[b], zy[b]);
-        const int n = std::min(frm::T(r.dIndex), job.nOrbitArraySize);
+        const int nSamples = std::min(frm::T(r.dIndex), job.nOrbitArraySize);
         const COrbitStatistics stats = ComputeOrbitStatistics(
-            job.nFilter, job.nFdVariant, job.dBayFactor1, pOrbitA, pOrbitB, n);
+            job.nFilter, job.nFdVariant, job.dBayFactor1, pOrbitA, pOrbitB, nSamples);
         bFdError = bFdError || stats.bFdError;
         indices[b] = stats.nIndex;
         r.dRed = stats.dChannel1;
