@@ -252,6 +252,7 @@ class CPlovenarView {
   void SaveSeedOnFirstRun();
   bool WriteParametersTo(const std::string& path);
   bool SavePictureWithParameters(const std::string& path);
+  CPlaneEntry* PlanesOfPicture();  // the planes when they are the picture's size
   bool ReadParametersFrom(const std::string& path);
   bool IsSettingsText(const std::string& path, const char* kind, const std::string& text);
   bool ReadSettingsText(const std::string& path, const char* kind, std::string& text);

@@ -101,9 +101,19 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
       ColorRecord(job.color, job.bSeparation, s.nIndex, s.r.dIndex, s.r.dRed, s.r.dGreen,
                   s.r.dBlue, s.ch, s.rgb);
       if (s.nIndex > nMaxReached) nMaxReached = s.nIndex;
-      job.planes[j] = CPlaneEntry{s.nIndex, frm::T(s.ch[0]), frm::T(s.ch[1]), frm::T(s.ch[2])};
-      job.bgr[j] = {static_cast<std::uint8_t>(s.rgb[2]), static_cast<std::uint8_t>(s.rgb[1]),
-                    static_cast<std::uint8_t>(s.rgb[0])};
+      const CPlaneEntry entry{s.nIndex, frm::T(s.ch[0]), frm::T(s.ch[1]), frm::T(s.ch[2])};
+      const std::array<std::uint8_t, 3> bgr{static_cast<std::uint8_t>(s.rgb[2]),
+                                            static_cast<std::uint8_t>(s.rgb[1]),
+                                            static_cast<std::uint8_t>(s.rgb[0])};
+      if (job.pBits) {
+        const std::size_t i = static_cast<std::size_t>(job.pixels[j].y) * job.nRowPixels +
+                              static_cast<std::size_t>(job.pixels[j].x);
+        if (job.pPlanes) job.pPlanes[i] = entry;
+        std::copy(bgr.begin(), bgr.end(), job.pBits + 3 * i);
+      } else {
+        job.planes[j] = entry;
+        job.bgr[j] = bgr;
+      }
       s.x = job.pixels[j].x;
       s.y = job.pixels[j].y;
       s.julia = julias[b];

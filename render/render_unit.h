@@ -59,6 +59,12 @@ struct CUnitJob {
   // What the unit gives, pixel for pixel in the unit's order, and chunk for chunk.
   std::vector<CPlaneEntry> planes;
   std::vector<std::array<std::uint8_t, 3>> bgr;
+  // Where a unit that nothing reads while it is computed writes its pixels instead: the
+  // picture's bits and planes (or none), rows of nRowPixels. Each pixel is written by one
+  // thread only, so the chunks need no order.
+  std::uint8_t* pBits = nullptr;
+  CPlaneEntry* pPlanes = nullptr;
+  std::size_t nRowPixels = 0;
   std::vector<CChunkResult> chunks;
   // Set when the view no longer wants the unit: the chunks stop early.
   std::atomic<bool> bCancelled{false};

@@ -207,6 +207,8 @@ std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit() {
   if (!job || job.use_count() != 1) job = std::make_shared<CUnitJob>();
   job->bCancelled = false;
   job->pixels.clear();
+  job->pBits = nullptr;
+  job->pPlanes = nullptr;
   job->map = MapRule();
   job->color = ColorRule();
   job->settings = m_engineSettings;
@@ -236,10 +238,9 @@ std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit() {
 void CPlovenarView::CommitUnit(const CUnitJob& job) {
   if (m_doc.m_dib.GetSize() != CSize{m_nWidth, m_nHeight}) return;  // no longer this picture
   const std::size_t w = static_cast<std::size_t>(m_nWidth);
-  CPlaneEntry* planes =
-      m_planes.Width() == m_nWidth && m_planes.Height() == m_nHeight ? m_planes.Entries() : nullptr;
+  CPlaneEntry* planes = PlanesOfPicture();
   std::uint8_t* bits = m_doc.m_dib.GetBits();
-  for (std::size_t j = 0; j < job.pixels.size(); ++j) {
+  for (std::size_t j = 0; !job.pBits && j < job.pixels.size(); ++j) {
     const std::size_t i = static_cast<std::size_t>(job.pixels[j].y) * w +
                           static_cast<std::size_t>(job.pixels[j].x);
     if (planes) planes[i] = job.planes[j];
@@ -266,11 +267,21 @@ void CPlovenarView::CommitUnit(const CUnitJob& job) {
   }
 }
 
+// Nothing reads the picture while the workers compute a unit here, so they write its
+// pixels in place and only the chunks' results are committed in order.
 void CPlovenarView::RenderUnitFast() {
   const std::shared_ptr<CUnitJob> job = PrepareUnit();
+  job->pBits = m_doc.m_dib.GetBits();
+  job->pPlanes = PlanesOfPicture();
+  job->nRowPixels = static_cast<std::size_t>(m_nWidth);
   Workers().Run(job->nChunks, [&job](int k) { ComputeUnitChunk(*job, k); });
   CommitUnit(*job);
   m_pSpareUnit = job;
+}
+
+CPlaneEntry* CPlovenarView::PlanesOfPicture() {
+  return m_planes.Width() == m_nWidth && m_planes.Height() == m_nHeight ? m_planes.Entries()
+                                                                        : nullptr;
 }
 
 // A unit the workers compute while the window goes on (the shell's steps never wait).
