@@ -277,6 +277,7 @@ class CPlovenarView {
   bool StartKernelPass();
   template <class Visit>
   void ForEachPixelOfUnit(Visit visit);
+  CUnitOrder UnitOrder() const;
   void RenderUnitFast();
   std::shared_ptr<CUnitJob> PrepareUnit();
   void CommitUnit(const CUnitJob& job);

@@ -24,10 +24,10 @@ void ThreadOrbitArrays(int nSize, double*& pA, double*& pB) {
 }  // namespace
 
 void CUnitJob::Prepare(int nChunkCount) {
-  const int n = static_cast<int>(pixels.size());
+  const int n = order.Count();
   nChunks = std::clamp(nChunkCount, 1, std::max(n, 1));
-  planes.resize(pixels.size());
-  bgr.resize(pixels.size());
+  planes.resize(static_cast<std::size_t>(n));
+  bgr.resize(static_cast<std::size_t>(n));
   chunks.assign(static_cast<std::size_t>(nChunks), CChunkResult{});
 }
 
@@ -42,7 +42,7 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
   }
   HandToEngine(job.initialize, settings);  // this thread's engine record
   bool bFdError = false;
-  const int n = static_cast<int>(job.pixels.size());
+  const int n = job.order.Count();
   const int begin = static_cast<int>(static_cast<long long>(n) * k / job.nChunks);
   const int end = static_cast<int>(static_cast<long long>(n) * (k + 1) / job.nChunks);
   CPixelState s;
@@ -52,23 +52,26 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
   // where the engine can), then colour them.
   constexpr int kBlock = 512;
   double cx[kBlock], cy[kBlock], zx[kBlock], zy[kBlock];
+  int px[kBlock], py[kBlock];
   CComplex julias[kBlock];
   EngineResult records[kBlock];
   int j0 = begin;
   for (; j0 < end && !job.bCancelled.load(std::memory_order_relaxed); j0 += kBlock) {
     const int count = std::min(kBlock, end - j0);
-    for (int b = 0; b < count; ++b) {
-      const CUnitPixel p = job.pixels[static_cast<std::size_t>(j0 + b)];
+    job.order.ForRange(j0, j0 + count, [&](int j, int x, int y) {
+      const int b = j - j0;
+      px[b] = x;
+      py[b] = y;
       CComplex julia = job.julia0, c, z0;
-      MapPointByRule(job.map, {job.planeX[static_cast<std::size_t>(p.x)],
-                               job.planeY[static_cast<std::size_t>(p.y)]},
+      MapPointByRule(job.map, {job.planeX[static_cast<std::size_t>(x)],
+                               job.planeY[static_cast<std::size_t>(y)]},
                      julia, c, z0);
       julias[b] = julia;
       cx[b] = c.re;
       cy[b] = c.im;
       zx[b] = z0.re;
       zy[b] = z0.im;
-    }
+    });
     int indices[kBlock];
     if (job.bOrbitStats) {
       // The arrays hold one orbit: its statistics are taken before the next call.
@@ -106,16 +109,16 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
                                             static_cast<std::uint8_t>(s.rgb[1]),
                                             static_cast<std::uint8_t>(s.rgb[0])};
       if (job.pBits) {
-        const std::size_t i = static_cast<std::size_t>(job.pixels[j].y) * job.nRowPixels +
-                              static_cast<std::size_t>(job.pixels[j].x);
+        const std::size_t i = static_cast<std::size_t>(py[b]) * job.nRowPixels +
+                              static_cast<std::size_t>(px[b]);
         if (job.pPlanes) job.pPlanes[i] = entry;
         std::copy(bgr.begin(), bgr.end(), job.pBits + 3 * i);
       } else {
         job.planes[j] = entry;
         job.bgr[j] = bgr;
       }
-      s.x = job.pixels[j].x;
-      s.y = job.pixels[j].y;
+      s.x = px[b];
+      s.y = py[b];
       s.julia = julias[b];
       s.c = {cx[b], cy[b]};
       s.z0 = {zx[b], zy[b]};

@@ -14,10 +14,7 @@
 #include "image/pixel_planes.h"
 #include "render/engine_settings.h"
 #include "render/pixel_rules.h"
-
-struct CUnitPixel {
-  int x, y;
-};
+#include "render/unit_order.h"
 
 // What one pixel leaves in the view's per-pixel fields.
 struct CPixelState {
@@ -54,7 +51,7 @@ struct CUnitJob {
   int nOrbitArraySize = 0;
   std::vector<double> planeX, planeY;  // plane coordinate of each column and row
   CComplex julia0;                     // the Julia constant the unit starts with
-  std::vector<CUnitPixel> pixels;      // in the unit's order
+  CUnitOrder order;                    // the unit's pixels
   int nChunks = 1;
   // What the unit gives, pixel for pixel in the unit's order, and chunk for chunk.
   std::vector<CPlaneEntry> planes;

@@ -159,21 +159,21 @@ void CPlovenarView::PixelWork(int x, int y) {
   WritePixel();
 }
 
-// Pass mode: pass p covers the columns p, p + s, p + 2s, …; the rows of each are visited
-// in s interleaved sweeps, so the picture sharpens evenly while it grows. Row mode: the
-// current row from left to right.
+CUnitOrder CPlovenarView::UnitOrder() const {
+  CUnitOrder order;
+  order.bRow = IsRowMode(m_nWidth, m_nHeight);
+  order.nRow = m_nRow;
+  order.nWidth = m_nWidth;
+  order.nHeight = m_nHeight;
+  order.nStep = m_nPassCount;
+  order.nPass = m_nPass;
+  return order;
+}
+
 template <class Visit>
 void CPlovenarView::ForEachPixelOfUnit(Visit visit) {
-  if (IsRowMode(m_nWidth, m_nHeight)) {
-    for (int x = 0; x < m_nWidth; ++x) visit(x, m_nRow);
-    return;
-  }
-  const int s = m_nPassCount;
-  for (int b = 0; b < s; ++b) {
-    for (int x = m_nPass; x < m_nWidth; x += s) {
-      for (int y = b; y < m_nHeight; y += s) visit(x, y);
-    }
-  }
+  const CUnitOrder order = UnitOrder();
+  order.ForRange(0, order.Count(), [&](int, int x, int y) { visit(x, y); });
 }
 
 void CPlovenarView::RunUnit() {
@@ -206,7 +206,6 @@ std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit() {
   std::shared_ptr<CUnitJob> job = std::move(m_pSpareUnit);
   if (!job || job.use_count() != 1) job = std::make_shared<CUnitJob>();
   job->bCancelled = false;
-  job->pixels.clear();
   job->pBits = nullptr;
   job->pPlanes = nullptr;
   job->map = MapRule();
@@ -228,7 +227,7 @@ std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit() {
   job->planeX = m_planeX;
   job->planeY = m_planeY;
   job->julia0 = {m_params.m_dJuliaX, m_params.m_dJuliaY};
-  ForEachPixelOfUnit([&](int x, int y) { job->pixels.push_back({x, y}); });
+  job->order = UnitOrder();
   // More chunks than threads, so a thread that drew cheap pixels takes another chunk.
   const int nThreads = Workers().Threads();
   job->Prepare(nThreads == 1 ? 1 : nThreads * 8);
@@ -240,11 +239,13 @@ void CPlovenarView::CommitUnit(const CUnitJob& job) {
   const std::size_t w = static_cast<std::size_t>(m_nWidth);
   CPlaneEntry* planes = PlanesOfPicture();
   std::uint8_t* bits = m_doc.m_dib.GetBits();
-  for (std::size_t j = 0; !job.pBits && j < job.pixels.size(); ++j) {
-    const std::size_t i = static_cast<std::size_t>(job.pixels[j].y) * w +
-                          static_cast<std::size_t>(job.pixels[j].x);
-    if (planes) planes[i] = job.planes[j];
-    std::copy(job.bgr[j].begin(), job.bgr[j].end(), bits + 3 * i);
+  if (!job.pBits) {
+    job.order.ForRange(0, job.order.Count(), [&](int j, int x, int y) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+      if (planes) planes[i] = job.planes[static_cast<std::size_t>(j)];
+      std::copy(job.bgr[static_cast<std::size_t>(j)].begin(),
+                job.bgr[static_cast<std::size_t>(j)].end(), bits + 3 * i);
+    });
   }
   for (const CChunkResult& chunk : job.chunks) {
     // Every pixel of such a render fails alike: one message per render.
