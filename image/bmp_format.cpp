@@ -257,25 +257,20 @@ void ConvertRow(const CBmpLayout& layout, const std::uint8_t* src, std::uint8_t*
       }
       break;
     }
-    case 16:
-      for (std::int32_t x = 0; x < w; ++x, src += 2, dst += 3) {
-        const std::uint32_t pixel = GetLe16(src);
-        dst[0] = layout.blue.Of(pixel);
-        dst[1] = layout.green.Of(pixel);
-        dst[2] = layout.red.Of(pixel);
-      }
-      break;
     case 24:
       std::memcpy(dst, src, 3 * static_cast<std::size_t>(w));
       break;
-    case 32:
-      for (std::int32_t x = 0; x < w; ++x, src += 4, dst += 3) {
-        const std::uint32_t pixel = GetLe32(src);
+    case 16:
+    case 32: {
+      const int bytes = layout.nBitCount / 8;
+      for (std::int32_t x = 0; x < w; ++x, src += bytes, dst += 3) {
+        const std::uint32_t pixel = bytes == 2 ? GetLe16(src) : GetLe32(src);
         dst[0] = layout.blue.Of(pixel);
         dst[1] = layout.green.Of(pixel);
         dst[2] = layout.red.Of(pixel);
       }
       break;
+    }
     default:
       break;
   }
