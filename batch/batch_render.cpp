@@ -158,6 +158,7 @@ int CBatchRun::Run(const CBatchOptions& o) {
   app.g_nDefaultWidth = o.nWidth;
   app.g_nDefaultHeight = o.nHeight;
   app.g_nRenderThreads = o.nThreads;
+  app.g_bKeepPlanes = 0;  // nothing here recolours the picture
   CPlovenarDoc doc(m_platform);
   CPlovenarView view(doc, m_platform, app);
   if (view.m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {

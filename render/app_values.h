@@ -15,6 +15,8 @@ struct CAppValues {
                                // them at a later step instead of waiting for them
   int g_bSessionFiles = 0;     // a windowed session keeps its fixed-name files (seed picture
                                // and parameters); command-line renders never do
+  int g_bKeepPlanes = 1;       // renders keep the planes for recolouring; a command-line
+                               // render, which is never recoloured, does without them
   std::string g_strTransferFile = "Gorvel.tmp";
   std::string g_strSessionParams = "Gorvel.plv";
   std::string g_strSessionColors = "Gorvel.clr";

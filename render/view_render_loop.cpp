@@ -103,7 +103,7 @@ bool CPlovenarView::SetUp() {
   m_nRow = IsRowMode(m_nWidth, m_nHeight) ? m_nHeight - 1 : 0;
   m_nPass = 0;
   if (HasPlanes(m_nWidth, m_nHeight)) {
-    if (m_planes.Allocate(m_nWidth, m_nHeight)) {
+    if (m_app.g_bKeepPlanes && m_planes.Allocate(m_nWidth, m_nHeight)) {
       m_bColorPlanesValid = 1;
       m_nPlaneWidth = m_nWidth;
       m_nPlaneHeight = m_nHeight;
