@@ -100,6 +100,7 @@ class CImageBuffer {
   }
   int ReportOutOfRange(const CDibBlock& block, int x, int y);
   int PrepareFile(const std::string& path, CAtomicFileWriter& file, bool bPng);
+  int KeepRead(CDibBlock block);  // a block read from a file becomes the picture
 
   CPlatform& m_platform;
   CDibBlock m_main;

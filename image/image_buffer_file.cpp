@@ -41,10 +41,7 @@ bool IsPicturePath(const std::string& path) {
 int CImageBuffer::ReadPicture(const std::string& path) {
   if (!StartsAsPng(path)) return ReadBmp(path);
   m_strReadProblem.clear();
-  CDibBlock block = ReadPngFile(path, &m_strReadProblem);
-  if (block.IsEmpty()) return 0;
-  m_main = std::move(block);
-  return 1;
+  return KeepRead(ReadPngFile(path, &m_strReadProblem));
 }
 
 int CImageBuffer::WritePicture(const std::string& path) {
@@ -58,8 +55,11 @@ int CImageBuffer::PreparePicture(const std::string& path, CAtomicFileWriter& fil
 
 int CImageBuffer::ReadBmp(const std::string& path) {
   m_strReadProblem.clear();
-  CDibBlock block = ReadBmpFile(path, &m_strReadProblem);
-  if (block.IsEmpty()) return 0;
+  return KeepRead(ReadBmpFile(path, &m_strReadProblem));
+}
+
+int CImageBuffer::KeepRead(CDibBlock block) {
+  if (block.IsEmpty()) return 0;  // the picture held before stays
   m_main = std::move(block);
   return 1;
 }
