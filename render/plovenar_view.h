@@ -279,7 +279,7 @@ class CPlovenarView {
   void ForEachPixelOfUnit(Visit visit);
   CUnitOrder UnitOrder() const;
   void RenderUnitFast();
-  std::shared_ptr<CUnitJob> PrepareUnit();
+  std::shared_ptr<CUnitJob> PrepareUnit(bool bInPlace);
   void CommitUnit(const CUnitJob& job);
   void StartUnitInFlight();
   void CancelUnitInFlight();

@@ -26,8 +26,10 @@ void ThreadOrbitArrays(int nSize, double*& pA, double*& pB) {
 void CUnitJob::Prepare(int nChunkCount) {
   const int n = order.Count();
   nChunks = std::clamp(nChunkCount, 1, std::max(n, 1));
-  planes.resize(static_cast<std::size_t>(n));
-  bgr.resize(static_cast<std::size_t>(n));
+  // A unit written in place needs no room of its own for its pixels.
+  const std::size_t nKept = pBits ? 0 : static_cast<std::size_t>(n);
+  planes.resize(nKept);
+  bgr.resize(nKept);
   chunks.assign(static_cast<std::size_t>(nChunks), CChunkResult{});
 }
 
@@ -97,32 +99,44 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
                      job.nLimit, cx[b], cy[b], zx[b], zy[b]);
       }
     }
+    // The colour of pixel b of the block: its index, channels and colour.
+    auto colour = [&](int b, double ch[3], int rgb[3]) {
+      const EngineResult& r = records[b];
+      const int nIndex = job.bOrbitStats ? indices[b] : frm::T(r.dIndex);
+      ColorRecord(job.color, job.bSeparation, nIndex, r.dIndex, r.dRed, r.dGreen, r.dBlue, ch,
+                  rgb);
+      return nIndex;
+    };
     for (int b = 0; b < count; ++b) {
-      const std::size_t j = static_cast<std::size_t>(j0 + b);
-      s.r = records[b];
-      s.nIndex = job.bOrbitStats ? indices[b] : frm::T(s.r.dIndex);
-      ColorRecord(job.color, job.bSeparation, s.nIndex, s.r.dIndex, s.r.dRed, s.r.dGreen,
-                  s.r.dBlue, s.ch, s.rgb);
-      if (s.nIndex > nMaxReached) nMaxReached = s.nIndex;
-      const CPlaneEntry entry{s.nIndex, frm::T(s.ch[0]), frm::T(s.ch[1]), frm::T(s.ch[2])};
-      const std::array<std::uint8_t, 3> bgr{static_cast<std::uint8_t>(s.rgb[2]),
-                                            static_cast<std::uint8_t>(s.rgb[1]),
-                                            static_cast<std::uint8_t>(s.rgb[0])};
+      double ch[3];
+      int rgb[3];
+      const int nIndex = colour(b, ch, rgb);
+      if (nIndex > nMaxReached) nMaxReached = nIndex;
+      const CPlaneEntry entry{nIndex, frm::T(ch[0]), frm::T(ch[1]), frm::T(ch[2])};
+      const std::array<std::uint8_t, 3> bgr{static_cast<std::uint8_t>(rgb[2]),
+                                            static_cast<std::uint8_t>(rgb[1]),
+                                            static_cast<std::uint8_t>(rgb[0])};
       if (job.pBits) {
         const std::size_t i = static_cast<std::size_t>(py[b]) * job.nRowPixels +
                               static_cast<std::size_t>(px[b]);
         if (job.pPlanes) job.pPlanes[i] = entry;
         std::copy(bgr.begin(), bgr.end(), job.pBits + 3 * i);
       } else {
+        const std::size_t j = static_cast<std::size_t>(j0 + b);
         job.planes[j] = entry;
         job.bgr[j] = bgr;
       }
-      s.x = px[b];
-      s.y = py[b];
-      s.julia = julias[b];
-      s.c = {cx[b], cy[b]};
-      s.z0 = {zx[b], zy[b]};
     }
+    // Only the block's last pixel is kept as the chunk's state: taking every pixel's
+    // state in turn costs more than its colour.
+    const int b = count - 1;
+    s.r = records[b];
+    s.nIndex = colour(b, s.ch, s.rgb);
+    s.x = px[b];
+    s.y = py[b];
+    s.julia = julias[b];
+    s.c = {cx[b], cy[b]};
+    s.z0 = {zx[b], zy[b]};
   }
   CChunkResult& out = job.chunks[static_cast<std::size_t>(k)];
   out.bAny = end > begin;

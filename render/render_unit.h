@@ -66,7 +66,8 @@ struct CUnitJob {
   // Set when the view no longer wants the unit: the chunks stop early.
   std::atomic<bool> bCancelled{false};
 
-  // Sizes the results for the pixels and the given number of chunks.
+  // Sizes the results for the given number of chunks, and for the pixels unless they are
+  // written in place (pBits set).
   void Prepare(int nChunkCount);
 };
 

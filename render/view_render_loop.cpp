@@ -199,15 +199,17 @@ bool CPlovenarView::CanRenderFast() const {
 // units, so this is the same as reading them for every pixel. Every pixel depends only on
 // those settings and the Julia constant the unit starts with, so the unit is a job that
 // worker threads compute in chunks (render_unit.h); committing it leaves the per-pixel
-// fields as the unit's last pixel would have left them.
-std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit() {
+// fields as the unit's last pixel would have left them. A unit in place writes its pixels
+// straight into the picture and planes.
+std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit(bool bInPlace) {
   // The last unit's job, when nothing holds it any more, lends its buffers: fresh ones for
   // every unit would cost the system a page fault for every page they touch.
   std::shared_ptr<CUnitJob> job = std::move(m_pSpareUnit);
   if (!job || job.use_count() != 1) job = std::make_shared<CUnitJob>();
   job->bCancelled = false;
-  job->pBits = nullptr;
-  job->pPlanes = nullptr;
+  job->pBits = bInPlace ? m_doc.m_dib.GetBits() : nullptr;
+  job->pPlanes = bInPlace ? PlanesOfPicture() : nullptr;
+  job->nRowPixels = static_cast<std::size_t>(m_nWidth);
   job->map = MapRule();
   job->color = ColorRule();
   job->settings = m_engineSettings;
@@ -271,10 +273,7 @@ void CPlovenarView::CommitUnit(const CUnitJob& job) {
 // Nothing reads the picture while the workers compute a unit here, so they write its
 // pixels in place and only the chunks' results are committed in order.
 void CPlovenarView::RenderUnitFast() {
-  const std::shared_ptr<CUnitJob> job = PrepareUnit();
-  job->pBits = m_doc.m_dib.GetBits();
-  job->pPlanes = PlanesOfPicture();
-  job->nRowPixels = static_cast<std::size_t>(m_nWidth);
+  const std::shared_ptr<CUnitJob> job = PrepareUnit(true);
   Workers().Run(job->nChunks, [&job](int k) { ComputeUnitChunk(*job, k); });
   CommitUnit(*job);
   m_pSpareUnit = job;
@@ -289,7 +288,7 @@ CPlaneEntry* CPlovenarView::PlanesOfPicture() {
 void CPlovenarView::StartUnitInFlight() {
   HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
   UpdatePlaneTables();
-  m_pUnitInFlight = PrepareUnit();
+  m_pUnitInFlight = PrepareUnit(false);
   std::shared_ptr<CUnitJob> job = m_pUnitInFlight;
   Workers().Start(job->nChunks, [job](int k) { ComputeUnitChunk(*job, k); });
 }
