@@ -114,6 +114,47 @@ void BM_FormulaStepsBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FormulaStepsBatch)->Arg(1)->Arg(10)->Arg(12)->Unit(benchmark::kMillisecond);
 
+// The two views of bench/compare.sh (1024 × 768, limit 1000) through the batch entry in
+// blocks of 512 points, as a render's units hand them over: the engine's share of those
+// jobs, on one thread and on two at once (each doing whole jobs: the time is per job, so
+// perfect scaling halves it). Argument 0 is the full view, 1 the zoom.
+void BM_CompareJobBatch(benchmark::State& state) {
+  InitializeDefaults();
+  const PFN_FORMULAE_BATCH batch = Library().FormulaeBatch();
+  constexpr int kW = 1024, kH = 768, kBlock = 512;
+  const bool bZoom = state.range(0) == 1;
+  const double centreX = bZoom ? -0.743643887037151 : -0.5;
+  const double centreY = bZoom ? 0.131825904205330 : 0.0;
+  const double width = bZoom ? 1e-4 : 4.0;
+  const double height = width * 3 / 4;
+  std::vector<double> cx(kW * kH), cy(kW * kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      cx[y * kW + x] = centreX - width / 2 + x * (width / kW);
+      cy[y * kW + x] = centreY - height / 2 + y * (height / kH);
+    }
+  }
+  std::vector<EngineResult> results(kBlock);
+  double steps = 0;
+  for (auto _ : state) {
+    steps = 0;
+    for (int i = 0; i < kW * kH; i += kBlock) {
+      batch(results.data(), kBlock, 1, 0, 0, 4, kMaxIter, cx.data() + i, cy.data() + i,
+            cx.data() + i, cy.data() + i);
+      for (const EngineResult& r : results) steps += r.dIndex - 1;
+    }
+  }
+  SetSteps(state, steps);
+  state.counters["steps"] = steps;
+}
+BENCHMARK(BM_CompareJobBatch)
+    ->ArgName("zoom")
+    ->Arg(0)
+    ->Arg(1)
+    ->Threads(1)
+    ->Threads(2)
+    ->Unit(benchmark::kMillisecond);
+
 // The hand-written loop formula 1 is measured against.
 int PlainMandel(double cx, double cy, int maxIter) {
   double zx = cx;
