@@ -1,7 +1,8 @@
 // _formulae_batch: many points at once. Formula 1 (convergence loop) and formulas 10..13
 // (bailout loop) without a filter or colour method run four points per AVX2 instruction,
 // each lane doing exactly the scalar operations in the same order (no fused multiply-add,
-// nothing reassociated), so every result is the one _formulae gives. Everything else,
+// nothing reassociated), so every result is the one _formulae gives; an orbit that has
+// closed a cycle skips the steps that could no longer change its result. Everything else,
 // and every processor without AVX2, goes through _formulae point by point.
 #include <climits>
 
@@ -63,14 +64,26 @@ struct StepFormula13 {
 // any limit below INT_MAX). A lane stops as its scalar loop does: nIter is advanced first,
 // then the limit and the loop's own test end it. A lane that has stopped writes its result
 // and takes the next point, so the lanes stay busy however long each orbit is.
+//
+// An orbit that comes back to a value it had before, bit for bit, repeats itself from
+// there on (a step depends on z and c alone), and every value of the cycle has passed the
+// loop's test already; so does the step length of the convergence loop, except the one
+// just taken. Such a lane certainly runs to the limit, and its counter jumps there: most
+// orbits inside the set close such a cycle long before the limit. Every kCheckEvery steps
+// each lane compares z with a value it kept, and keeps the current one at intervals that
+// double (Brent's way of finding a cycle of any length).
 template <bool bConvergence, class Step>
 FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
                        const double* pCy, const double* pZ0x, const double* pZ0y,
                        EngineResult* pResults) {
   constexpr int kGroups = 2;
   constexpr int kLanes = 4 * kGroups;
+  constexpr unsigned kCheckEvery = 32;
   alignas(32) double zx[kLanes], zy[kLanes], cx[kLanes], cy[kLanes], count[kLanes],
       conv[kLanes];
+  // The value each lane keeps, the checks since it was kept (−1: kept when the point was
+  // taken, maybe at this very step, so not yet compared) and the checks until the next.
+  alignas(32) double keptX[kLanes], keptY[kLanes], age[kLanes], span[kLanes];
   int point[kLanes];  // the point each lane holds; -1 when none is left for it
   int next = 0;
   auto take = [&](int lane) {
@@ -87,6 +100,10 @@ FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const 
     }
     count[lane] = 0.0;
     conv[lane] = 1.0;
+    keptX[lane] = zx[lane];
+    keptY[lane] = zy[lane];
+    age[lane] = -1.0;
+    span[lane] = 1.0;
   };
   int held = 0;
   for (int lane = 0; lane < kLanes; ++lane) {
@@ -94,6 +111,7 @@ FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const 
     if (point[lane] >= 0) held |= 1 << lane;
   }
 
+  const __m256d zero = _mm256_setzero_pd();
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d limit = _mm256_set1_pd(static_cast<double>(nMaxIter));
   const __m256d tiny = _mm256_set1_pd(kTiny);
@@ -107,6 +125,7 @@ FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const 
     dConvergence[g] = _mm256_load_pd(conv + 4 * g);
   };
   for (int g = 0; g < kGroups; ++g) load(g);
+  unsigned tick = 0;
   while (held != 0) {
     int going = 0;
     for (int g = 0; g < kGroups; ++g) {
@@ -132,10 +151,9 @@ FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const 
       going |= _mm256_movemask_pd(go) << (4 * g);
     }
     const int stopped = held & ~going;
-    if (stopped == 0) continue;
     // Only a group with a stopped lane goes through memory: its lanes' state is stored,
     // the stopped ones give their results and take new points, and the group is reloaded.
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; stopped != 0 && g < kGroups; ++g) {
       if (((stopped >> (4 * g)) & 0xF) == 0) continue;
       _mm256_store_pd(count + 4 * g, nIter[g]);
       _mm256_store_pd(zx + 4 * g, z[g].x);
@@ -150,6 +168,28 @@ FRM_AVX2 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const 
         if (point[lane] < 0) held &= ~(1 << lane);
       }
       load(g);
+    }
+    if (++tick % kCheckEvery != 0) continue;
+    // Every lane here has just taken a step that went on, or has just been given a point.
+    for (int g = 0; g < kGroups; ++g) {
+      const __m256d kx = _mm256_load_pd(keptX + 4 * g);
+      const __m256d ky = _mm256_load_pd(keptY + 4 * g);
+      const __m256d a = _mm256_load_pd(age + 4 * g);
+      const __m256d n = _mm256_load_pd(span + 4 * g);
+      const __m256i same = _mm256_and_si256(
+          _mm256_cmpeq_epi64(_mm256_castpd_si256(z[g].x), _mm256_castpd_si256(kx)),
+          _mm256_cmpeq_epi64(_mm256_castpd_si256(z[g].y), _mm256_castpd_si256(ky)));
+      __m256d cycle = _mm256_and_pd(_mm256_castsi256_pd(same), _mm256_cmp_pd(a, zero, _CMP_GE_OQ));
+      if (bConvergence) {
+        cycle = _mm256_and_pd(cycle, _mm256_cmp_pd(dConvergence[g], tiny, _CMP_GT_OQ));
+      }
+      nIter[g] = _mm256_blendv_pd(nIter[g], limit, cycle);
+      const __m256d older = _mm256_add_pd(a, one);
+      const __m256d keep = _mm256_cmp_pd(older, n, _CMP_GE_OQ);
+      _mm256_store_pd(keptX + 4 * g, _mm256_blendv_pd(kx, z[g].x, keep));
+      _mm256_store_pd(keptY + 4 * g, _mm256_blendv_pd(ky, z[g].y, keep));
+      _mm256_store_pd(age + 4 * g, _mm256_blendv_pd(older, zero, keep));
+      _mm256_store_pd(span + 4 * g, _mm256_blendv_pd(n, _mm256_add_pd(n, n), keep));
     }
   }
 }

@@ -77,4 +77,40 @@ TEST_F(Batch, EveryPointAsTheSingleCallGivesIt) {
   }
 }
 
+// Orbits inside the set close cycles, which the lanes notice; their counts must still be
+// the single call's for every limit around the points where the lanes look, whatever
+// lanes the points fall in and whenever their neighbours escape.
+TEST_F(Batch, OrbitsThatCloseACycleCountAsAlone) {
+  const PFN_FORMULAE_BATCH batch = CLoadedEngine::Library().FormulaeBatch();
+  ASSERT_NE(batch, nullptr);
+  // Inside the cardioid and bulbs of periods 2, 3, 4 and 5, near their edges (slow to
+  // settle), and outside (escaping early or late), in an order that mixes them.
+  const double inside[][2] = {{-1.0, 0.0},    {-1.1, 0.1},       {-0.1226, 0.7449},
+                              {-1.3107, 0.0}, {0.2822, 0.5301},  {-0.7499, 0.0},
+                              {-1.2499, 0.0}, {-0.5043, 0.5628}, {-1.7549, 0.0},
+                              {-0.1, 0.651},  {0.25, 0.0},       {-0.75, 0.003}};
+  const double outside[][2] = {{0.5, 0.5}, {-0.7436, 0.1318}, {0.26, 0.0}, {-2.1, 0.0}};
+  std::vector<double> cx, cy;
+  for (int i = 0; i < 3 * 12; ++i) {
+    const auto& p = i % 3 == 2 ? outside[(i / 3) % 4] : inside[(i / 3 + i) % 12];
+    cx.push_back(p[0]);
+    cy.push_back(p[1]);
+  }
+  const int n = static_cast<int>(cx.size());
+  for (int formula : {1, 10, 11, 12, 13}) {
+    for (int limit : {1, 31, 32, 33, 64, 97, 1000, 4099, 100000}) {
+      SCOPED_TRACE(testing::Message() << "formula " << formula << " limit " << limit);
+      std::vector<EngineResult> many(static_cast<std::size_t>(n));
+      batch(many.data(), n, formula, 0, 0, 4, limit, cx.data(), cy.data(), cx.data(), cy.data());
+      for (int i = 0; i < n; ++i) {
+        const EngineResult one =
+            CLoadedEngine::Evaluate({formula, 0, 0, 4, limit, cx[i], cy[i], cx[i], cy[i]});
+        ASSERT_TRUE(SameBits(one.dIndex, many[static_cast<std::size_t>(i)].dIndex))
+            << "point " << i << " (" << cx[i] << ", " << cy[i] << "): " << one.dIndex << " alone, "
+            << many[static_cast<std::size_t>(i)].dIndex << " in the batch";
+      }
+    }
+  }
+}
+
 }  // namespace
