@@ -1,25 +1,78 @@
-// The batch entry point gives, point for point, what _formulae gives: on the lanes
-// (formulas 1 and 10..13 without filter or colour method) and off them, over ordinary and
-// hostile points and limits.
+// The batch entry point, and the lanes of every instruction set this processor has, give
+// point for point what _formulae gives: on the lanes (formulas 1 and 10..13 without filter
+// or colour method) and off them, over ordinary and hostile points and limits.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
-#include "support/loaded_engine.h"
+#include "engine/frm_core.h"
+#if defined(__x86_64__)
+#include "engine/lanes.h"
+#endif
 
 namespace {
 
-using Batch = CEngineTest;
+// One way of running a batch: the exported entry, or one instruction set's lanes, which
+// only take what they cover.
+struct CBatchEntry {
+  std::string name;
+  PFN_FORMULAE_BATCH run;
+  bool bLanesOnly;
+};
+
+void PrintTo(const CBatchEntry& entry, std::ostream* os) { *os << entry.name; }
+
+std::vector<CBatchEntry> Entries() {
+  std::vector<CBatchEntry> entries{{"formulae_batch", _formulae_batch, false}};
+#if defined(__x86_64__)
+  // The lanes take no filter or colour method: the wrappers drop them.
+  if (__builtin_cpu_supports("avx2")) {
+    entries.push_back({"avx2",
+                       [](EngineResult* r, int n, int f, int, int, int b, int m, const double* cx,
+                          const double* cy, const double* zx,
+                          const double* zy) { frm::RunLanesAvx2(r, n, f, b, m, cx, cy, zx, zy); },
+                       true});
+  }
+  if (__builtin_cpu_supports("avx512f")) {
+    entries.push_back({"avx512",
+                       [](EngineResult* r, int n, int f, int, int, int b, int m, const double* cx,
+                          const double* cy, const double* zx,
+                          const double* zy) { frm::RunLanesAvx512(r, n, f, b, m, cx, cy, zx, zy); },
+                       true});
+  }
+#endif
+  return entries;
+}
+
+class Batch : public testing::TestWithParam<CBatchEntry> {
+ protected:
+  void SetUp() override {
+    _initialize(0, 1, 0.02, 1.0, 1.0, 20.0, 150.0, nullptr, nullptr, 2, 2, 2, 143, 58, 27);
+  }
+};
+
+bool OnLanes(int nFormula, int nFilter, int nColorMethod) {
+  return (nFormula == 1 || (nFormula >= 10 && nFormula <= 13)) && nFilter == 0 && nColorMethod == 0;
+}
+
+EngineResult Single(int nFormula, int nFilter, int nColorMethod, int nBailout, int nMaxIter,
+                    double cx, double cy, double zx, double zy) {
+  EngineResult r{-1, -1, -1, -1};
+  _formulae(&r, nFormula, nFilter, nColorMethod, nBailout, nMaxIter, cx, cy, zx, zy);
+  return r;
+}
 
 bool SameBits(double a, double b) {
   if (std::isnan(a) && std::isnan(b)) return true;  // every NaN is treated alike
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST_F(Batch, EveryPointAsTheSingleCallGivesIt) {
-  const PFN_FORMULAE_BATCH batch = CLoadedEngine::Library().FormulaeBatch();
-  ASSERT_NE(batch, nullptr);
+TEST_P(Batch, EveryPointAsTheSingleCallGivesIt) {
+  const PFN_FORMULAE_BATCH batch = GetParam().run;
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   // A grid over the interesting region, then hostile values; 7 + 4k points, so every
@@ -47,22 +100,22 @@ TEST_F(Batch, EveryPointAsTheSingleCallGivesIt) {
   const struct {
     int nFormula, nFilter, nColorMethod, nMaxIter;
   } cases[] = {
-      {1, 0, 0, 1000}, {1, 0, 0, 0},   {1, 0, 0, -5},   {1, 0, 0, 1},     {10, 0, 0, 200},
-      {11, 0, 0, 200}, {12, 0, 0, 50}, {13, 0, 0, 50},  {1, 2, 0, 200},   {1, 0, 5, 200},
+      {1, 0, 0, 1000},   {1, 0, 0, 0},    {1, 0, 0, -5},  {1, 0, 0, 1},   {10, 0, 0, 200},
+      {11, 0, 0, 200},   {12, 0, 0, 50},  {13, 0, 0, 50}, {1, 2, 0, 200}, {1, 0, 5, 200},
       {12, 13, 36, 100}, {29, 0, 0, 100}, {48, 0, 0, 50}, {3, 21, 0, 80},
   };
   for (const auto& c : cases) {
+    if (GetParam().bLanesOnly && !OnLanes(c.nFormula, c.nFilter, c.nColorMethod)) continue;
     SCOPED_TRACE(testing::Message() << "formula " << c.nFormula << " filter " << c.nFilter
                                     << " method " << c.nColorMethod << " limit " << c.nMaxIter);
     for (int bailout : {4, 2}) {
       std::vector<EngineResult> many(static_cast<std::size_t>(n));
-      batch(many.data(), n, c.nFormula, c.nFilter, c.nColorMethod, bailout, c.nMaxIter,
-            cx.data(), cy.data(), zx.data(), zy.data());
+      batch(many.data(), n, c.nFormula, c.nFilter, c.nColorMethod, bailout, c.nMaxIter, cx.data(),
+            cy.data(), zx.data(), zy.data());
       int nDiffering = 0;
       for (int i = 0; i < n; ++i) {
-        const EngineResult one = CLoadedEngine::Evaluate({c.nFormula, c.nFilter, c.nColorMethod,
-                                                          bailout, c.nMaxIter, cx[i], cy[i],
-                                                          zx[i], zy[i]});
+        const EngineResult one = Single(c.nFormula, c.nFilter, c.nColorMethod, bailout, c.nMaxIter,
+                                        cx[i], cy[i], zx[i], zy[i]);
         const EngineResult& m = many[static_cast<std::size_t>(i)];
         if (!SameBits(one.dIndex, m.dIndex) || !SameBits(one.dRed, m.dRed) ||
             !SameBits(one.dGreen, m.dGreen) || !SameBits(one.dBlue, m.dBlue)) {
@@ -80,9 +133,8 @@ TEST_F(Batch, EveryPointAsTheSingleCallGivesIt) {
 // Orbits inside the set close cycles, which the lanes notice; their counts must still be
 // the single call's for every limit around the points where the lanes look, whatever
 // lanes the points fall in and whenever their neighbours escape.
-TEST_F(Batch, OrbitsThatCloseACycleCountAsAlone) {
-  const PFN_FORMULAE_BATCH batch = CLoadedEngine::Library().FormulaeBatch();
-  ASSERT_NE(batch, nullptr);
+TEST_P(Batch, OrbitsThatCloseACycleCountAsAlone) {
+  const PFN_FORMULAE_BATCH batch = GetParam().run;
   // Inside the cardioid and bulbs of periods 2, 3, 4 and 5, near their edges (slow to
   // settle), and outside (escaping early or late), in an order that mixes them.
   const double inside[][2] = {{-1.0, 0.0},    {-1.1, 0.1},       {-0.1226, 0.7449},
@@ -103,8 +155,7 @@ TEST_F(Batch, OrbitsThatCloseACycleCountAsAlone) {
       std::vector<EngineResult> many(static_cast<std::size_t>(n));
       batch(many.data(), n, formula, 0, 0, 4, limit, cx.data(), cy.data(), cx.data(), cy.data());
       for (int i = 0; i < n; ++i) {
-        const EngineResult one =
-            CLoadedEngine::Evaluate({formula, 0, 0, 4, limit, cx[i], cy[i], cx[i], cy[i]});
+        const EngineResult one = Single(formula, 0, 0, 4, limit, cx[i], cy[i], cx[i], cy[i]);
         ASSERT_TRUE(SameBits(one.dIndex, many[static_cast<std::size_t>(i)].dIndex))
             << "point " << i << " (" << cx[i] << ", " << cy[i] << "): " << one.dIndex << " alone, "
             << many[static_cast<std::size_t>(i)].dIndex << " in the batch";
@@ -112,5 +163,10 @@ TEST_F(Batch, OrbitsThatCloseACycleCountAsAlone) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, Batch, testing::ValuesIn(Entries()),
+                         [](const testing::TestParamInfo<CBatchEntry>& entry) {
+                           return entry.param.name;
+                         });
 
 }  // namespace

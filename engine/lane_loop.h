@@ -1,0 +1,217 @@
+// The lane loop of _formulae_batch, written once over a vector type: lanes_avx2.cpp and
+// lanes_avx512.cpp each compile it for their instruction set, with an Ops type that wraps
+// the few instructions it needs:
+//   V, M                  a vector of Ops::kWidth doubles and a lane mask
+//   Load, Store, Set1     aligned memory and broadcast
+//   Add, Sub, Mul         IEEE operations, lane by lane
+//   Lt, Gt, Ge            ordered comparisons (false for NaN), giving a mask
+//   SameBits              lanes whose 64 bits are equal
+//   And, Blend, Bits      mask and; take where the mask is set; the mask as an int
+// Each lane does exactly the scalar operations in the same order (no fused multiply-add,
+// nothing reassociated), so every result is the one _formulae gives.
+//
+// Only the two lane files include this header, and everything in it has internal linkage:
+// code compiled for one instruction set must never be shared with the rest of the library.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine_state.h"
+#include "engine/frm_core.h"
+
+namespace frm {
+namespace {
+
+template <class Ops>
+struct LaneComplex {
+  typename Ops::V x, y;
+};
+
+template <class Ops>
+inline LaneComplex<Ops> LMul(LaneComplex<Ops> a, LaneComplex<Ops> b) {
+  return {Ops::Sub(Ops::Mul(a.x, b.x), Ops::Mul(a.y, b.y)),
+          Ops::Add(Ops::Mul(a.x, b.y), Ops::Mul(a.y, b.x))};
+}
+template <class Ops>
+inline LaneComplex<Ops> LAdd(LaneComplex<Ops> a, LaneComplex<Ops> b) {
+  return {Ops::Add(a.x, b.x), Ops::Add(a.y, b.y)};
+}
+
+// The steps, as the scalar formulas write them: z^(n+1) is Sq(z)·z·…·z, then + c.
+template <int nPower>
+struct StepPower {
+  template <class Ops>
+  LaneComplex<Ops> operator()(LaneComplex<Ops> z, LaneComplex<Ops> c) const {
+    LaneComplex<Ops> p = LMul<Ops>(z, z);
+    for (int i = 2; i < nPower; ++i) p = LMul<Ops>(p, z);
+    return LAdd<Ops>(p, c);
+  }
+};
+
+// Runs the points through kGroups groups of lanes, whose independent chains of operations
+// hide each other's latency. The counter is held as a double (exact far beyond any limit
+// below INT_MAX). A lane stops as its scalar loop does: nIter is advanced first, then the
+// limit and the loop's own test end it. A lane that has stopped writes its result and
+// takes the next point, so the lanes stay busy however long each orbit is.
+//
+// An orbit that comes back to a value it had before, bit for bit, repeats itself from
+// there on (a step depends on z and c alone), and every value of the cycle has passed the
+// loop's test already; so does the step length of the convergence loop, except the one
+// just taken. Such a lane certainly runs to the limit, and its counter jumps there: most
+// orbits inside the set close such a cycle long before the limit. Every kCheckEvery steps
+// each lane compares z with a value it kept, and keeps the current one at intervals that
+// double (Brent's way of finding a cycle of any length).
+template <class Ops, bool bConvergence, class Step>
+void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
+              const double* pCy, const double* pZ0x, const double* pZ0y, EngineResult* pResults) {
+  using V = typename Ops::V;
+  using Z = LaneComplex<Ops>;
+  constexpr int kWidth = Ops::kWidth;
+  constexpr int kGroups = Ops::kGroups;
+  constexpr int kLanes = kWidth * kGroups;
+  static_assert(kLanes <= 32, "one bit per lane");
+  constexpr unsigned kCheckEvery = 32;
+  alignas(64) double zx[kLanes], zy[kLanes], cx[kLanes], cy[kLanes], count[kLanes], conv[kLanes];
+  // The value each lane keeps, the checks since it was kept (−1: kept when the point was
+  // taken, maybe at this very step, so not yet compared) and the checks until the next.
+  alignas(64) double keptX[kLanes], keptY[kLanes], age[kLanes], span[kLanes];
+  int point[kLanes];  // the point each lane holds; -1 when none is left for it
+  int next = 0;
+  auto take = [&](int lane) {
+    if (next < nCount) {
+      point[lane] = next;
+      cx[lane] = pCx[next];
+      cy[lane] = pCy[next];
+      zx[lane] = pZ0x[next];
+      zy[lane] = pZ0y[next];
+      ++next;
+    } else {
+      point[lane] = -1;
+      cx[lane] = cy[lane] = zx[lane] = zy[lane] = 0.0;
+    }
+    count[lane] = 0.0;
+    conv[lane] = 1.0;
+    keptX[lane] = zx[lane];
+    keptY[lane] = zy[lane];
+    age[lane] = -1.0;
+    span[lane] = 1.0;
+  };
+  std::uint32_t held = 0;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    take(lane);
+    if (point[lane] >= 0) held |= 1u << lane;
+  }
+
+  const V zero = Ops::Set1(0.0);
+  const V one = Ops::Set1(1.0);
+  const V limit = Ops::Set1(static_cast<double>(nMaxIter));
+  const V tiny = Ops::Set1(kTiny);
+  const V bailout = Ops::Set1(static_cast<double>(nBailout));
+  Z z[kGroups], c[kGroups];
+  V nIter[kGroups], dConvergence[kGroups];
+  auto load = [&](int g) {
+    const int at = kWidth * g;
+    z[g] = {Ops::Load(zx + at), Ops::Load(zy + at)};
+    c[g] = {Ops::Load(cx + at), Ops::Load(cy + at)};
+    nIter[g] = Ops::Load(count + at);
+    dConvergence[g] = Ops::Load(conv + at);
+  };
+#pragma GCC unroll 8
+  for (int g = 0; g < kGroups; ++g) load(g);
+  unsigned tick = 0;
+  while (held != 0) {
+    std::uint32_t going = 0;
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+      const V k = nIter[g];
+      nIter[g] = Ops::Add(k, one);
+      // Goes on: k < nMaxIter and the loop's test holds (false for NaN, as in the scalar).
+      auto go = Ops::Lt(k, limit);
+      if (bConvergence) {
+        go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
+      } else {
+        const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
+        go = Ops::And(go, Ops::Lt(m, bailout));
+      }
+      const Z after = step.template operator()<Ops>(z[g], c[g]);
+      if (bConvergence) {
+        const V dx = Ops::Sub(after.x, z[g].x);
+        const V dy = Ops::Sub(after.y, z[g].y);
+        const V d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
+        dConvergence[g] = Ops::Blend(dConvergence[g], d, go);
+      }
+      z[g] = {Ops::Blend(z[g].x, after.x, go), Ops::Blend(z[g].y, after.y, go)};
+      going |= static_cast<std::uint32_t>(Ops::Bits(go)) << (kWidth * g);
+    }
+    const std::uint32_t stopped = held & ~going;
+    // Only a group with a stopped lane goes through memory: its lanes' state is stored,
+    // the stopped ones give their results and take new points, and the group is reloaded.
+    constexpr std::uint32_t kGroupMask = (1u << kWidth) - 1;
+#pragma GCC unroll 8
+    for (int g = 0; stopped != 0 && g < kGroups; ++g) {
+      if (((stopped >> (kWidth * g)) & kGroupMask) == 0) continue;
+      const int at = kWidth * g;
+      Ops::Store(count + at, nIter[g]);
+      Ops::Store(zx + at, z[g].x);
+      Ops::Store(zy + at, z[g].y);
+      Ops::Store(conv + at, dConvergence[g]);
+      for (int lane = at; lane < at + kWidth; ++lane) {
+        if (!(stopped & (1u << lane))) continue;
+        // Without a filter every channel is the count; without a colour method nothing more.
+        const double v = static_cast<double>(static_cast<int>(count[lane]));
+        pResults[point[lane]] = EngineResult{v, v, v, v};
+        take(lane);
+        if (point[lane] < 0) held &= ~(1u << lane);
+      }
+      load(g);
+    }
+    if (++tick % kCheckEvery != 0) continue;
+      // Every lane here has just taken a step that went on, or has just been given a point.
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+      const int at = kWidth * g;
+      const V kx = Ops::Load(keptX + at);
+      const V ky = Ops::Load(keptY + at);
+      const V a = Ops::Load(age + at);
+      const V n = Ops::Load(span + at);
+      auto cycle = Ops::And(Ops::And(Ops::SameBits(z[g].x, kx), Ops::SameBits(z[g].y, ky)),
+                            Ops::Ge(a, zero));
+      if (bConvergence) cycle = Ops::And(cycle, Ops::Gt(dConvergence[g], tiny));
+      nIter[g] = Ops::Blend(nIter[g], limit, cycle);
+      const V older = Ops::Add(a, one);
+      const auto keep = Ops::Ge(older, n);
+      Ops::Store(keptX + at, Ops::Blend(kx, z[g].x, keep));
+      Ops::Store(keptY + at, Ops::Blend(ky, z[g].y, keep));
+      Ops::Store(age + at, Ops::Blend(older, zero, keep));
+      Ops::Store(span + at, Ops::Blend(n, Ops::Add(n, n), keep));
+    }
+  }
+}
+
+// Formula 1 runs the convergence loop, formulas 10..13 (z³ … z⁶ + c) the bailout loop.
+template <class Ops>
+void RunFormulaLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
+                     const double* cx, const double* cy, const double* z0x, const double* z0y) {
+  switch (nFormula) {
+    case 1:
+      RunLanes<Ops, true>(StepPower<2>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    case 10:
+      RunLanes<Ops, false>(StepPower<3>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    case 11:
+      RunLanes<Ops, false>(StepPower<4>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    case 12:
+      RunLanes<Ops, false>(StepPower<5>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    case 13:
+      RunLanes<Ops, false>(StepPower<6>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+}  // namespace frm
