@@ -166,7 +166,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       load(g);
     }
     if (++tick % kCheckEvery != 0) continue;
-      // Every lane here has just taken a step that went on, or has just been given a point.
+    // Every lane here has just taken a step that went on, or has just been given a point.
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
       const int at = kWidth * g;

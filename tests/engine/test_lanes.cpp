@@ -26,24 +26,23 @@ struct CBatchEntry {
 
 void PrintTo(const CBatchEntry& entry, std::ostream* os) { *os << entry.name; }
 
+#if defined(__x86_64__)
+// The lanes take no filter or colour method: these drop them.
+void Avx2Batch(EngineResult* r, int n, int f, int, int, int b, int m, const double* cx,
+               const double* cy, const double* zx, const double* zy) {
+  frm::RunLanesAvx2(r, n, f, b, m, cx, cy, zx, zy);
+}
+void Avx512Batch(EngineResult* r, int n, int f, int, int, int b, int m, const double* cx,
+                 const double* cy, const double* zx, const double* zy) {
+  frm::RunLanesAvx512(r, n, f, b, m, cx, cy, zx, zy);
+}
+#endif
+
 std::vector<CBatchEntry> Entries() {
   std::vector<CBatchEntry> entries{{"formulae_batch", _formulae_batch, false}};
 #if defined(__x86_64__)
-  // The lanes take no filter or colour method: the wrappers drop them.
-  if (__builtin_cpu_supports("avx2")) {
-    entries.push_back({"avx2",
-                       [](EngineResult* r, int n, int f, int, int, int b, int m, const double* cx,
-                          const double* cy, const double* zx,
-                          const double* zy) { frm::RunLanesAvx2(r, n, f, b, m, cx, cy, zx, zy); },
-                       true});
-  }
-  if (__builtin_cpu_supports("avx512f")) {
-    entries.push_back({"avx512",
-                       [](EngineResult* r, int n, int f, int, int, int b, int m, const double* cx,
-                          const double* cy, const double* zx,
-                          const double* zy) { frm::RunLanesAvx512(r, n, f, b, m, cx, cy, zx, zy); },
-                       true});
-  }
+  if (__builtin_cpu_supports("avx2")) entries.push_back({"avx2", Avx2Batch, true});
+  if (__builtin_cpu_supports("avx512f")) entries.push_back({"avx512", Avx512Batch, true});
 #endif
   return entries;
 }
