@@ -3,9 +3,16 @@
 // pixels directly. The loop may cost at most a few percent more.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
@@ -59,6 +66,54 @@ void BM_FormulaeDirectly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormulaeDirectly)->Unit(benchmark::kMillisecond);
+
+// The two jobs of bench/compare.sh (1024 × 768, limit 1000, formula 1) rendered as the
+// command line renders them (no planes kept), without process start-up and file writing:
+// the render alone, on one thread and on two. Argument "zoom": 0 the full view, 1 the
+// boundary zoom.
+void BM_CompareJobRender(benchmark::State& state) {
+  const bool bZoom = state.range(0) == 1;
+  const double cx = bZoom ? -0.743643887037151 : -0.5;
+  const double cy = bZoom ? 0.131825904205330 : 0.0;
+  const double w = bZoom ? 1e-4 : 4.0;
+  const double h = w * 3 / 4;
+  auto real = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return std::string(text);
+  };
+  // The parameter file of bench/compare.sh, line by line.
+  const std::vector<std::string> lines{
+      "1.) ", "1", "0", "1", "1000", "143", "58", "27", "2", "2", "2", "4.000000",
+      real(cx - w / 2), real(cy - h / 2), real(cx + w / 2), real(cy + h / 2),
+      "-1.5", "-1.5", "1.5", "1.5", real(cx), real(cy), "0", "0", "1.000000", "1.000000",
+      "0.000000", "0.020000", "0", "0", "1e-11", "0", "4", "20", "150", "1", "0", "1", "1",
+      "0", "0"};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("plovenar_bench_" + std::to_string(::getpid()) + ".plv");
+  std::ofstream(path, std::ios::binary) << text;
+  CAppValues app;
+  app.g_nDefaultWidth = 1024;
+  app.g_nDefaultHeight = 768;
+  app.g_nRenderThreads = static_cast<int>(state.range(1));
+  app.g_bKeepPlanes = 0;
+  CConsolePlatform platform;
+  CPlovenarDoc doc(platform);
+  doc.m_dib.Create(1024, 768);
+  CPlovenarView view(doc, platform, app);
+  for (auto _ : state) {
+    view.LoadParametersFrom(path);
+    while (view.m_bRenderRequested) view.OnUpdate(kTickHint);
+  }
+  std::filesystem::remove(path);
+  if (!view.m_bRenderFinished || !platform.m_messages.empty()) state.SkipWithError("no render");
+}
+BENCHMARK(BM_CompareJobRender)
+    ->ArgNames({"zoom", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // The longest single step of the window's thread while formula 48 renders a 1024 × 768
 // picture at the default limit: what decides whether the window answers at once.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/engine_state.h"
 #include "engine/frm_core.h"
@@ -52,7 +53,9 @@ struct StepPower {
 // hide each other's latency. The counter is held as a double (exact far beyond any limit
 // below INT_MAX). A lane stops as its scalar loop does: nIter is advanced first, then the
 // limit and the loop's own test end it. A lane that has stopped writes its result and
-// takes the next point, so the lanes stay busy however long each orbit is.
+// takes the next point, so the lanes stay busy however long each orbit is. Once no point
+// is left, the orbits still running move into the lowest groups and the empty groups stop
+// stepping: the last long orbits of a batch then cost one group's steps, not all of them.
 //
 // An orbit that comes back to a value it had before, bit for bit, repeats itself from
 // there on (a step depends on z and c alone), and every value of the cycle has passed the
@@ -118,11 +121,27 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   };
 #pragma GCC unroll 8
   for (int g = 0; g < kGroups; ++g) load(g);
+  auto store = [&](int g) {
+    const int at = kWidth * g;
+    Ops::Store(count + at, nIter[g]);
+    Ops::Store(zx + at, z[g].x);
+    Ops::Store(zy + at, z[g].y);
+    Ops::Store(conv + at, dConvergence[g]);
+  };
+  // Lane `from` takes over lane `to`, which holds nothing (all in memory).
+  auto move = [&](int from, int to) {
+    for (double* a : {zx, zy, cx, cy, count, conv, keptX, keptY, age, span}) a[to] = a[from];
+    point[to] = point[from];
+    point[from] = -1;
+    held = (held & ~(1u << from)) | (1u << to);
+  };
+  int nActive = kGroups;  // groups that step; all lanes above them hold nothing
   unsigned tick = 0;
   while (held != 0) {
     std::uint32_t going = 0;
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
+      if (g >= nActive) break;
       const V k = nIter[g];
       nIter[g] = Ops::Add(k, one);
       // Goes on: k < nMaxIter and the loop's test holds (false for NaN, as in the scalar).
@@ -151,10 +170,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     for (int g = 0; stopped != 0 && g < kGroups; ++g) {
       if (((stopped >> (kWidth * g)) & kGroupMask) == 0) continue;
       const int at = kWidth * g;
-      Ops::Store(count + at, nIter[g]);
-      Ops::Store(zx + at, z[g].x);
-      Ops::Store(zy + at, z[g].y);
-      Ops::Store(conv + at, dConvergence[g]);
+      store(g);
       for (int lane = at; lane < at + kWidth; ++lane) {
         if (!(stopped & (1u << lane))) continue;
         // Without a filter every channel is the count; without a colour method nothing more.
@@ -165,10 +181,29 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       }
       load(g);
     }
+    const int nNeeded = (__builtin_popcount(held) + kWidth - 1) / kWidth;
+    if (stopped != 0 && next >= nCount && nNeeded < nActive) {
+#pragma GCC unroll 8
+      for (int g = 0; g < kGroups; ++g) {
+        if (g < nActive) store(g);
+      }
+      int to = 0;
+      for (int from = kWidth * nNeeded; from < kWidth * nActive; ++from) {
+        if (!(held & (1u << from))) continue;
+        while (held & (1u << to)) ++to;
+        move(from, to);
+      }
+      nActive = nNeeded;
+#pragma GCC unroll 8
+      for (int g = 0; g < kGroups; ++g) {
+        if (g < nActive) load(g);
+      }
+    }
     if (++tick % kCheckEvery != 0) continue;
     // Every lane here has just taken a step that went on, or has just been given a point.
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
+      if (g >= nActive) break;
       const int at = kWidth * g;
       const V kx = Ops::Load(keptX + at);
       const V ky = Ops::Load(keptY + at);

@@ -47,8 +47,9 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
   const int n = job.order.Count();
   const int begin = static_cast<int>(static_cast<long long>(n) * k / job.nChunks);
   const int end = static_cast<int>(static_cast<long long>(n) * (k + 1) / job.nChunks);
+  const int nLast = n > 0 ? job.order.LastInComputeOrder() : -1;
+  bool bLast = false;
   CPixelState s;
-  s.julia = job.julia0;
   int nMaxReached = INT_MIN;
   // Blocks of pixels: map them, run their orbits in one engine call (several at once
   // where the engine can), then colour them.
@@ -60,7 +61,7 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
   int j0 = begin;
   for (; j0 < end && !job.bCancelled.load(std::memory_order_relaxed); j0 += kBlock) {
     const int count = std::min(kBlock, end - j0);
-    job.order.ForRange(j0, j0 + count, [&](int j, int x, int y) {
+    job.order.ForComputeRange(j0, j0 + count, [&](int j, int x, int y) {
       const int b = j - j0;
       px[b] = x;
       py[b] = y;
@@ -127,9 +128,10 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
         job.bgr[j] = bgr;
       }
     }
-    // Only the block's last pixel is kept as the chunk's state: taking every pixel's
-    // state in turn costs more than its colour.
-    const int b = count - 1;
+    // The state of the unit's last pixel is what the unit leaves.
+    const int b = nLast - j0;
+    if (b < 0 || b >= count) continue;
+    bLast = true;
     s.r = records[b];
     s.nIndex = colour(b, s.ch, s.rgb);
     s.x = px[b];
@@ -139,7 +141,7 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
     s.z0 = {zx[b], zy[b]};
   }
   CChunkResult& out = job.chunks[static_cast<std::size_t>(k)];
-  out.bAny = end > begin;
+  out.bLast = bLast;
   out.bFdError = bFdError;
   out.nMaxReached = nMaxReached;
   out.last = s;

@@ -26,9 +26,10 @@ struct CPixelState {
   int rgb[3] = {};
 };
 
-// A chunk of a unit: its highest colour index and its last pixel, if it had any.
+// A chunk of a unit: its highest colour index, and the state of the unit's last pixel if
+// the chunk computed it.
 struct CChunkResult {
-  bool bAny = false;
+  bool bLast = false;
   bool bFdError = false;  // a fractal-dimension variant outside 1..10 was met
   int nMaxReached = 0;
   CPixelState last;
@@ -53,7 +54,7 @@ struct CUnitJob {
   CComplex julia0;                     // the Julia constant the unit starts with
   CUnitOrder order;                    // the unit's pixels
   int nChunks = 1;
-  // What the unit gives, pixel for pixel in the unit's order, and chunk for chunk.
+  // What the unit gives, pixel for pixel in its compute order, and chunk for chunk.
   std::vector<CPlaneEntry> planes;
   std::vector<std::array<std::uint8_t, 3>> bgr;
   // Where a unit that nothing reads while it is computed writes its pixels instead: the

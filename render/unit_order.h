@@ -2,6 +2,11 @@
 // Row mode: one row from left to right. Pass mode: pass p covers the columns p, p + s,
 // p + 2s, …, and their rows are visited in s interleaved sweeps (rows b, b + s, … in sweep
 // b), so the picture sharpens evenly while it grows.
+//
+// Computing the pixels may take them in another order, since each depends on nothing but
+// its own place: the compute order runs down each column of the pass in turn (row mode:
+// along the row), so neighbouring pixels, whose orbits are alike, meet in the engine's
+// lanes together and leave them at about the same step.
 #pragma once
 
 struct CUnitOrder {
@@ -14,12 +19,8 @@ struct CUnitOrder {
   int Columns() const { return nPass < nWidth ? (nWidth - nPass + nStep - 1) / nStep : 0; }
   int RowsOfSweep(int b) const { return b < nHeight ? (nHeight - b + nStep - 1) / nStep : 0; }
 
-  int Count() const {
-    if (bRow) return nWidth;
-    int n = 0;
-    for (int b = 0; b < nStep; ++b) n += Columns() * RowsOfSweep(b);
-    return n;
-  }
+  // The sweeps together cover every row once.
+  int Count() const { return bRow ? nWidth : Columns() * nHeight; }
 
   // visit(j, x, y) for the unit's pixels j = begin .. end − 1, in order.
   template <class Visit>
@@ -45,5 +46,29 @@ struct CUnitOrder {
         rows = RowsOfSweep(++b);
       } while (rows == 0 && b < nStep);
     }
+  }
+
+  // visit(k, x, y) for the pixels k = begin .. end − 1 of the compute order.
+  template <class Visit>
+  void ForComputeRange(int begin, int end, Visit visit) const {
+    if (bRow) {
+      for (int k = begin; k < end; ++k) visit(k, k, nRow);
+      return;
+    }
+    int xi = begin / nHeight, y = begin % nHeight;
+    for (int k = begin; k < end; ++k) {
+      visit(k, nPass + xi * nStep, y);
+      if (++y < nHeight) continue;
+      y = 0;
+      ++xi;
+    }
+  }
+
+  // Where the unit's last pixel (in the render's order) stands in the compute order; the
+  // unit must have pixels.
+  int LastInComputeOrder() const {
+    if (bRow) return nWidth - 1;
+    const int b = (nStep < nHeight ? nStep : nHeight) - 1;  // the last sweep with rows
+    return (Columns() - 1) * nHeight + b + (RowsOfSweep(b) - 1) * nStep;
   }
 };

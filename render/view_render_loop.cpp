@@ -242,7 +242,7 @@ void CPlovenarView::CommitUnit(const CUnitJob& job) {
   CPlaneEntry* planes = PlanesOfPicture();
   std::uint8_t* bits = m_doc.m_dib.GetBits();
   if (!job.pBits) {
-    job.order.ForRange(0, job.order.Count(), [&](int j, int x, int y) {
+    job.order.ForComputeRange(0, job.order.Count(), [&](int j, int x, int y) {
       const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
       if (planes) planes[i] = job.planes[static_cast<std::size_t>(j)];
       std::copy(job.bgr[static_cast<std::size_t>(j)].begin(),
@@ -255,8 +255,8 @@ void CPlovenarView::CommitUnit(const CUnitJob& job) {
       m_bFdErrorShown = true;
       m_platform.MessageBox("FD Error");
     }
-    if (!chunk.bAny) continue;
     m_nMaxIterReached = std::max(m_nMaxIterReached, chunk.nMaxReached);
+    if (!chunk.bLast) continue;
     const CPixelState& s = chunk.last;
     m_nX = s.x;
     m_nY = s.y;

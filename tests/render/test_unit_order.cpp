@@ -1,7 +1,8 @@
 // The order of a unit's pixels, computed from any starting pixel, against the nested loops
-// that define it.
+// that define it; and the compute order, which holds the same pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,22 @@ TEST(UnitOrder, AnyRangeFollowsTheSweepsOfItsPass) {
       }
       EXPECT_EQ(got, expected) << "pass " << o.nPass << ", pieces of " << piece;
     }
+    // The compute order: the same pixels once each, from any start, and the unit's last
+    // pixel where it says.
+    std::vector<std::pair<int, int>> computed;
+    for (int begin = 0; begin < o.Count(); begin += 7) {
+      int next = begin;
+      o.ForComputeRange(begin, std::min(begin + 7, o.Count()), [&](int k, int x, int y) {
+        EXPECT_EQ(k, next++);
+        computed.push_back({x, y});
+      });
+    }
+    if (expected.empty()) continue;
+    EXPECT_EQ(computed[static_cast<std::size_t>(o.LastInComputeOrder())], expected.back());
+    std::sort(computed.begin(), computed.end());
+    std::vector<std::pair<int, int>> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(computed, sorted) << "pass " << o.nPass;
   }
 }
 
