@@ -70,7 +70,8 @@ BENCHMARK(BM_FormulaeDirectly)->Unit(benchmark::kMillisecond);
 // The two jobs of bench/compare.sh (1024 × 768, limit 1000, formula 1) rendered as the
 // command line renders them (no planes kept), without process start-up and file writing:
 // the render alone, on one thread and on two. Argument "zoom": 0 the full view, 1 the
-// boundary zoom.
+// boundary zoom; "in_flight" 1 renders as the window does, with the units in the workers'
+// hands between steps and a step every millisecond while they are busy.
 void BM_CompareJobRender(benchmark::State& state) {
   const bool bZoom = state.range(0) == 1;
   const double cx = bZoom ? -0.743643887037151 : -0.5;
@@ -99,20 +100,24 @@ void BM_CompareJobRender(benchmark::State& state) {
   app.g_nDefaultHeight = 768;
   app.g_nRenderThreads = static_cast<int>(state.range(1));
   app.g_bKeepPlanes = 0;
+  app.g_bAsyncSteps = static_cast<int>(state.range(2));
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   doc.m_dib.Create(1024, 768);
   CPlovenarView view(doc, platform, app);
   for (auto _ : state) {
     view.LoadParametersFrom(path);
-    while (view.m_bRenderRequested) view.OnUpdate(kTickHint);
+    while (view.m_bRenderRequested) {
+      if (view.WaitingForWorkers()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      view.OnUpdate(kTickHint);
+    }
   }
   std::filesystem::remove(path);
   if (!view.m_bRenderFinished || !platform.m_messages.empty()) state.SkipWithError("no render");
 }
 BENCHMARK(BM_CompareJobRender)
-    ->ArgNames({"zoom", "threads"})
-    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"zoom", "threads", "in_flight"})
+    ->ArgsProduct({{0, 1}, {1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The longest single step of the window's thread while formula 48 renders a 1024 × 768

@@ -8,6 +8,7 @@
 // view_startup.cpp.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -130,8 +131,8 @@ class CPlovenarView {
   void RenderTick();
   // Whether this view wants idle ticks: a render is pending or running, or colours cycle.
   bool NeedsTicks() const { return m_bRenderRequested != 0 || m_bCycling != 0; }
-  // True while the workers compute a unit this view's next step will commit: a step now
-  // would do nothing.
+  // True while the workers compute the units this view's next step would commit, and no
+  // computed unit waits: a step now would do nothing.
   bool WaitingForWorkers();
 
   // ---- Pixel colouring (view_pixel.cpp)
@@ -277,11 +278,14 @@ class CPlovenarView {
   bool StartKernelPass();
   template <class Visit>
   void ForEachPixelOfUnit(Visit visit);
-  CUnitOrder UnitOrder() const;
+  CUnitOrder UnitOrder(int nUnit) const;
+  int CurrentUnit() const;
+  int UnitAfter(int nUnit) const;  // −1 after the last
   void RenderUnitFast();
-  std::shared_ptr<CUnitJob> PrepareUnit(bool bInPlace);
-  void CommitUnit(const CUnitJob& job);
-  void StartUnitInFlight();
+  std::shared_ptr<CUnitJob> PrepareUnits(bool bInPlace, int nFirst, int nCount);
+  void CommitUnit(const CUnitJob& job, int nUnit);
+  void StartUnitsInFlight(int nFirst);
+  void FitUnitsPerJob();
   void CancelUnitInFlight();
   bool StepsInFlight();
   CWorkerPool& Workers();
@@ -306,8 +310,11 @@ class CPlovenarView {
   int m_nIterations = 0;             // its colour index
   int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
   std::unique_ptr<CWorkerPool> m_pWorkers;  // made at the first render
-  std::shared_ptr<CUnitJob> m_pUnitInFlight;  // a unit the workers compute between steps
-  std::shared_ptr<CUnitJob> m_pSpareUnit;     // the last unit's, for its buffers
+  std::shared_ptr<CUnitJob> m_pUnitInFlight;  // units the workers compute between steps
+  std::shared_ptr<CUnitJob> m_pUnitsDone;     // computed units, committed one per step
+  std::shared_ptr<CUnitJob> m_pSpareUnit;     // the last units' job, for its buffers
+  int m_nUnitsPerJob = 1;                     // units each job in flight takes
+  std::chrono::steady_clock::time_point m_jobStarted;
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;

@@ -24,10 +24,19 @@ void ThreadOrbitArrays(int nSize, double*& pA, double*& pB) {
 }  // namespace
 
 void CUnitJob::Prepare(int nChunkCount) {
-  const int n = order.Count();
-  nChunks = std::clamp(nChunkCount, 1, std::max(n, 1));
-  // A unit written in place needs no room of its own for its pixels.
-  const std::size_t nKept = pBits ? 0 : static_cast<std::size_t>(n);
+  const int nUnits = static_cast<int>(units.size());
+  const int nPerUnit = std::max(1, (nChunkCount + nUnits - 1) / std::max(nUnits, 1));
+  unitPixels.assign(1, 0);
+  unitChunks.assign(1, 0);
+  for (const CUnitOrder& unit : units) {
+    const int n = unit.Count();
+    unitPixels.push_back(unitPixels.back() + n);
+    unitChunks.push_back(unitChunks.back() + std::clamp(nPerUnit, 1, std::max(n, 1)));
+  }
+  nChunks = unitChunks.back();
+  nCommitted = 0;
+  // Units written in place need no room of their own for their pixels.
+  const std::size_t nKept = pBits ? 0 : static_cast<std::size_t>(unitPixels.back());
   planes.resize(nKept);
   bgr.resize(nKept);
   chunks.assign(static_cast<std::size_t>(nChunks), CChunkResult{});
@@ -44,10 +53,18 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
   }
   HandToEngine(job.initialize, settings);  // this thread's engine record
   bool bFdError = false;
-  const int n = job.order.Count();
-  const int begin = static_cast<int>(static_cast<long long>(n) * k / job.nChunks);
-  const int end = static_cast<int>(static_cast<long long>(n) * (k + 1) / job.nChunks);
-  const int nLast = n > 0 ? job.order.LastInComputeOrder() : -1;
+  // The unit of the chunk, and the chunk's share of its pixels.
+  const std::size_t u =
+      static_cast<std::size_t>(std::upper_bound(job.unitChunks.begin(), job.unitChunks.end(), k) -
+                               job.unitChunks.begin() - 1);
+  const CUnitOrder& order = job.units[u];
+  const int nUnitChunks = job.unitChunks[u + 1] - job.unitChunks[u];
+  const long long nth = k - job.unitChunks[u];
+  const int n = order.Count();
+  const int begin = static_cast<int>(n * nth / nUnitChunks);
+  const int end = static_cast<int>(n * (nth + 1) / nUnitChunks);
+  const std::size_t nFirstPixel = static_cast<std::size_t>(job.unitPixels[u]);
+  const int nLast = n > 0 ? order.LastInComputeOrder() : -1;
   bool bLast = false;
   CPixelState s;
   int nMaxReached = INT_MIN;
@@ -61,7 +78,7 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
   int j0 = begin;
   for (; j0 < end && !job.bCancelled.load(std::memory_order_relaxed); j0 += kBlock) {
     const int count = std::min(kBlock, end - j0);
-    job.order.ForComputeRange(j0, j0 + count, [&](int j, int x, int y) {
+    order.ForComputeRange(j0, j0 + count, [&](int j, int x, int y) {
       const int b = j - j0;
       px[b] = x;
       py[b] = y;
@@ -123,7 +140,7 @@ void ComputeUnitChunk(CUnitJob& job, int k) {
         if (job.pPlanes) job.pPlanes[i] = entry;
         std::copy(bgr.begin(), bgr.end(), job.pBits + 3 * i);
       } else {
-        const std::size_t j = static_cast<std::size_t>(j0 + b);
+        const std::size_t j = nFirstPixel + static_cast<std::size_t>(j0 + b);
         job.planes[j] = entry;
         job.bgr[j] = bgr;
       }

@@ -1,8 +1,8 @@
-// One work unit of the fast render path as a job of its own: everything the unit's pixels
-// need, taken from the view when the unit starts, and what they give. Worker threads
+// Consecutive work units of the fast render path as a job of their own: everything their
+// pixels need, taken from the view when the job starts, and what they give. Worker threads
 // compute its chunks in any order, each pixel depending only on the job and writing only
-// its own results; the view commits the results to its picture and planes afterwards, on
-// its own thread, so a unit can be computed while the window goes on.
+// its own results; the view commits the results to its picture and planes afterwards, unit
+// by unit on its own thread, so units can be computed while the window goes on.
 #pragma once
 
 #include <array>
@@ -26,7 +26,7 @@ struct CPixelState {
   int rgb[3] = {};
 };
 
-// A chunk of a unit: its highest colour index, and the state of the unit's last pixel if
+// A chunk of one unit: its highest colour index, and the state of the unit's last pixel if
 // the chunk computed it.
 struct CChunkResult {
   bool bLast = false;
@@ -52,9 +52,11 @@ struct CUnitJob {
   int nOrbitArraySize = 0;
   std::vector<double> planeX, planeY;  // plane coordinate of each column and row
   CComplex julia0;                     // the Julia constant the unit starts with
-  CUnitOrder order;                    // the unit's pixels
+  std::vector<CUnitOrder> units;       // the units' pixels, in the render's order of units
+  // Where each unit's pixels and chunks begin among the job's (one entry more than units).
+  std::vector<int> unitPixels, unitChunks;
   int nChunks = 1;
-  // What the unit gives, pixel for pixel in its compute order, and chunk for chunk.
+  // What the units give, pixel for pixel in their compute orders, and chunk for chunk.
   std::vector<CPlaneEntry> planes;
   std::vector<std::array<std::uint8_t, 3>> bgr;
   // Where a unit that nothing reads while it is computed writes its pixels instead: the
@@ -67,8 +69,10 @@ struct CUnitJob {
   // Set when the view no longer wants the unit: the chunks stop early.
   std::atomic<bool> bCancelled{false};
 
-  // Sizes the results for the given number of chunks, and for the pixels unless they are
-  // written in place (pBits set).
+  int nCommitted = 0;  // units the view has committed (the view's thread only)
+
+  // Shares about nChunkCount chunks among the units and sizes the results, for the pixels
+  // too unless they are written in place (pBits set).
   void Prepare(int nChunkCount);
 };
 

@@ -58,20 +58,29 @@ bool CPlovenarView::RenderStep() {
     CancelUnitInFlight();
     if (!SetUp()) return false;
   }
-  if (m_pUnitInFlight) {
-    // Started at an earlier step: committed once the workers are done with it, and the
-    // next unit handed to them at once.
-    if (!Workers().Done()) return true;
-    Workers().Wait();
-    CommitUnit(*m_pUnitInFlight);
-    m_pSpareUnit = std::move(m_pUnitInFlight);
+  if (m_pUnitsDone || m_pUnitInFlight) {
+    // Units started at an earlier step are committed one per step once the workers are
+    // done with them; the units after them go to the workers at once.
+    if (!m_pUnitsDone) {
+      if (!Workers().Done()) return true;
+      Workers().Wait();
+      m_pUnitsDone = std::move(m_pUnitInFlight);
+      FitUnitsPerJob();
+      const CUnitOrder& last = m_pUnitsDone->units.back();
+      const int nNext = UnitAfter(last.bRow ? last.nRow : last.nPass);
+      if (nNext >= 0) StartUnitsInFlight(nNext);
+    }
+    CUnitJob& job = *m_pUnitsDone;
+    CommitUnit(job, job.nCommitted++);
+    if (job.nCommitted == static_cast<int>(job.units.size())) {
+      m_pSpareUnit = std::move(m_pUnitsDone);
+    }
     if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
     Progress();
-    if (m_bRenderStarted == 1 && m_bAbort == 0) StartUnitInFlight();
     return true;
   }
   if (StepsInFlight()) {
-    StartUnitInFlight();
+    StartUnitsInFlight(CurrentUnit());
     return true;
   }
   if (!m_bKernelPass) HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
@@ -102,6 +111,7 @@ bool CPlovenarView::SetUp() {
   ComputeWindow();
   m_nRow = IsRowMode(m_nWidth, m_nHeight) ? m_nHeight - 1 : 0;
   m_nPass = 0;
+  m_nUnitsPerJob = 1;
   if (HasPlanes(m_nWidth, m_nHeight)) {
     if (m_app.g_bKeepPlanes && m_planes.Allocate(m_nWidth, m_nHeight)) {
       m_bColorPlanesValid = 1;
@@ -159,20 +169,28 @@ void CPlovenarView::PixelWork(int x, int y) {
   WritePixel();
 }
 
-CUnitOrder CPlovenarView::UnitOrder() const {
+// Units are numbered by their row (row mode, counting down) or their pass.
+CUnitOrder CPlovenarView::UnitOrder(int nUnit) const {
   CUnitOrder order;
   order.bRow = IsRowMode(m_nWidth, m_nHeight);
-  order.nRow = m_nRow;
+  order.nRow = order.bRow ? nUnit : m_nRow;
   order.nWidth = m_nWidth;
   order.nHeight = m_nHeight;
   order.nStep = m_nPassCount;
-  order.nPass = m_nPass;
+  order.nPass = order.bRow ? m_nPass : nUnit;
   return order;
+}
+
+int CPlovenarView::CurrentUnit() const { return IsRowMode(m_nWidth, m_nHeight) ? m_nRow : m_nPass; }
+
+int CPlovenarView::UnitAfter(int nUnit) const {
+  if (IsRowMode(m_nWidth, m_nHeight)) return nUnit > 0 ? nUnit - 1 : -1;
+  return nUnit + 1 < m_nPassCount ? nUnit + 1 : -1;
 }
 
 template <class Visit>
 void CPlovenarView::ForEachPixelOfUnit(Visit visit) {
-  const CUnitOrder order = UnitOrder();
+  const CUnitOrder order = UnitOrder(CurrentUnit());
   order.ForRange(0, order.Count(), [&](int, int x, int y) { visit(x, y); });
 }
 
@@ -199,9 +217,10 @@ bool CPlovenarView::CanRenderFast() const {
 // units, so this is the same as reading them for every pixel. Every pixel depends only on
 // those settings and the Julia constant the unit starts with, so the unit is a job that
 // worker threads compute in chunks (render_unit.h); committing it leaves the per-pixel
-// fields as the unit's last pixel would have left them. A unit in place writes its pixels
-// straight into the picture and planes.
-std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit(bool bInPlace) {
+// fields as the unit's last pixel would have left them. A job takes nCount units from
+// nFirst on (fewer at the end of the render); units in place write their pixels straight
+// into the picture and planes.
+std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnits(bool bInPlace, int nFirst, int nCount) {
   // The last unit's job, when nothing holds it any more, lends its buffers: fresh ones for
   // every unit would cost the system a page fault for every page they touch.
   std::shared_ptr<CUnitJob> job = std::move(m_pSpareUnit);
@@ -229,27 +248,33 @@ std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnit(bool bInPlace) {
   job->planeX = m_planeX;
   job->planeY = m_planeY;
   job->julia0 = {m_params.m_dJuliaX, m_params.m_dJuliaY};
-  job->order = UnitOrder();
+  job->units.clear();
+  for (int nUnit = nFirst; nUnit >= 0 && nCount-- > 0; nUnit = UnitAfter(nUnit)) {
+    job->units.push_back(UnitOrder(nUnit));
+  }
   // More chunks than threads, so a thread that drew cheap pixels takes another chunk.
   const int nThreads = Workers().Threads();
   job->Prepare(nThreads == 1 ? 1 : nThreads * 8);
   return job;
 }
 
-void CPlovenarView::CommitUnit(const CUnitJob& job) {
+void CPlovenarView::CommitUnit(const CUnitJob& job, int nUnit) {
   if (m_doc.m_dib.GetSize() != CSize{m_nWidth, m_nHeight}) return;  // no longer this picture
+  const std::size_t u = static_cast<std::size_t>(nUnit);
   const std::size_t w = static_cast<std::size_t>(m_nWidth);
   CPlaneEntry* planes = PlanesOfPicture();
   std::uint8_t* bits = m_doc.m_dib.GetBits();
   if (!job.pBits) {
-    job.order.ForComputeRange(0, job.order.Count(), [&](int j, int x, int y) {
+    const std::size_t nFirst = static_cast<std::size_t>(job.unitPixels[u]);
+    job.units[u].ForComputeRange(0, job.units[u].Count(), [&](int k, int x, int y) {
       const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-      if (planes) planes[i] = job.planes[static_cast<std::size_t>(j)];
-      std::copy(job.bgr[static_cast<std::size_t>(j)].begin(),
-                job.bgr[static_cast<std::size_t>(j)].end(), bits + 3 * i);
+      const std::size_t j = nFirst + static_cast<std::size_t>(k);
+      if (planes) planes[i] = job.planes[j];
+      std::copy(job.bgr[j].begin(), job.bgr[j].end(), bits + 3 * i);
     });
   }
-  for (const CChunkResult& chunk : job.chunks) {
+  for (int k = job.unitChunks[u]; k < job.unitChunks[u + 1]; ++k) {
+    const CChunkResult& chunk = job.chunks[static_cast<std::size_t>(k)];
     // Every pixel of such a render fails alike: one message per render.
     if (chunk.bFdError && !m_bFdErrorShown) {
       m_bFdErrorShown = true;
@@ -273,9 +298,9 @@ void CPlovenarView::CommitUnit(const CUnitJob& job) {
 // Nothing reads the picture while the workers compute a unit here, so they write its
 // pixels in place and only the chunks' results are committed in order.
 void CPlovenarView::RenderUnitFast() {
-  const std::shared_ptr<CUnitJob> job = PrepareUnit(true);
+  const std::shared_ptr<CUnitJob> job = PrepareUnits(true, CurrentUnit(), 1);
   Workers().Run(job->nChunks, [&job](int k) { ComputeUnitChunk(*job, k); });
-  CommitUnit(*job);
+  CommitUnit(*job, 0);
   m_pSpareUnit = job;
 }
 
@@ -284,16 +309,32 @@ CPlaneEntry* CPlovenarView::PlanesOfPicture() {
                                                                         : nullptr;
 }
 
-// A unit the workers compute while the window goes on (the shell's steps never wait).
-void CPlovenarView::StartUnitInFlight() {
+// Units the workers compute while the window goes on (the shell's steps never wait).
+void CPlovenarView::StartUnitsInFlight(int nFirst) {
   HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
   UpdatePlaneTables();
-  m_pUnitInFlight = PrepareUnit(false);
+  // Room for the results of at most half a million pixels (about 10 MB) per job.
+  constexpr int kMaxJobPixels = 1 << 19;
+  const int nUnitPixels = std::max(1, UnitOrder(nFirst).Count());
+  const int nUnits = std::clamp(kMaxJobPixels / nUnitPixels, 1, m_nUnitsPerJob);
+  m_pUnitInFlight = PrepareUnits(false, nFirst, nUnits);
+  m_jobStarted = std::chrono::steady_clock::now();
   std::shared_ptr<CUnitJob> job = m_pUnitInFlight;
   Workers().Start(job->nChunks, [job](int k) { ComputeUnitChunk(*job, k); });
 }
 
+// A job of units costs the workers a pause until the window notices it is done: jobs that
+// take a few milliseconds keep that small, and the picture still grows in many steps.
+void CPlovenarView::FitUnitsPerJob() {
+  constexpr int kMaxUnitsPerJob = 64;
+  const std::chrono::duration<double, std::milli> took =
+      std::chrono::steady_clock::now() - m_jobStarted;
+  if (took.count() < 10 && m_nUnitsPerJob < kMaxUnitsPerJob) m_nUnitsPerJob *= 2;
+  if (took.count() > 40 && m_nUnitsPerJob > 1) m_nUnitsPerJob /= 2;
+}
+
 void CPlovenarView::CancelUnitInFlight() {
+  m_pUnitsDone.reset();  // computed, not yet committed: dropped
   if (!m_pUnitInFlight) return;
   m_pUnitInFlight->bCancelled = true;
   Workers().Wait();
@@ -301,7 +342,7 @@ void CPlovenarView::CancelUnitInFlight() {
 }
 
 bool CPlovenarView::WaitingForWorkers() {
-  return m_pUnitInFlight && !Workers().Done();
+  return !m_pUnitsDone && m_pUnitInFlight && !Workers().Done();
 }
 
 bool CPlovenarView::StepsInFlight() {

@@ -156,7 +156,8 @@ TEST_F(RenderThreads, OneTwoAndThreeThreadsGiveTheSameRender) {
 }
 
 // With steps in flight, a new request, an Abort or closing the view while the workers
-// compute a unit loses nothing: the unit is dropped, and what follows is exact.
+// compute units, or while computed units wait to be committed, loses nothing: those units
+// are dropped, and what follows is exact.
 TEST_F(RenderThreads, UnitsInFlightAreDroppedCleanly) {
   const CThreadCase slow{"formula 48", 160, 120, [](CPlovenarView& v) {
                            v.Params().m_nMaxIter = 400;
@@ -183,6 +184,19 @@ TEST_F(RenderThreads, UnitsInFlightAreDroppedCleanly) {
     RenderToEndWaiting(view);
     const std::uint8_t* bits = doc.m_dib.GetBits();
     EXPECT_TRUE(std::vector<std::uint8_t>(bits, bits + 3 * 160 * 120) == alone.picture);
+    // Jobs grow while their units are quick (one unit, two, then four): after the fourth
+    // pass, computed units wait to be committed, and a new request drops them too.
+    view.OnFormula(12);
+    view.OnUpdate(kTickHint);  // set-up: the passes count from 0
+    while (view.NeedsTicks() && view.m_nPass < 4) {
+      if (view.WaitingForWorkers()) std::this_thread::yield();
+      view.OnUpdate(kTickHint);
+    }
+    platform.m_captions.clear();
+    view.OnFormula(48);
+    RenderToEndWaiting(view);
+    EXPECT_TRUE(std::vector<std::uint8_t>(bits, bits + 3 * 160 * 120) == alone.picture);
+    EXPECT_EQ(platform.m_captions, alone.captions);
     // Abort with a unit in flight: the render stops at once.
     view.OnFormula(47);
     view.OnUpdate(kTickHint);
