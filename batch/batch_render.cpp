@@ -158,7 +158,8 @@ int CBatchRun::Run(const CBatchOptions& o) {
   app.g_nDefaultWidth = o.nWidth;
   app.g_nDefaultHeight = o.nHeight;
   app.g_nRenderThreads = o.nThreads;
-  app.g_bKeepPlanes = 0;  // nothing here recolours the picture
+  app.g_bKeepPlanes = 0;    // nothing here recolours the picture
+  app.g_nUnitsPerStep = 8;  // fewer hand-overs to the workers; progress still moves often
   CPlovenarDoc doc(m_platform);
   CPlovenarView view(doc, m_platform, app);
   if (view.m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {

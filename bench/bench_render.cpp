@@ -68,10 +68,10 @@ void BM_FormulaeDirectly(benchmark::State& state) {
 BENCHMARK(BM_FormulaeDirectly)->Unit(benchmark::kMillisecond);
 
 // The two jobs of bench/compare.sh (1024 × 768, limit 1000, formula 1) rendered as the
-// command line renders them (no planes kept), without process start-up and file writing:
-// the render alone, on one thread and on two. Argument "zoom": 0 the full view, 1 the
-// boundary zoom; "in_flight" 1 renders as the window does, with the units in the workers'
-// hands between steps and a step every millisecond while they are busy.
+// command line renders them (no planes kept, eight units a step), without process start-up
+// and file writing: the render alone, on one thread and on two. Argument "zoom": 0 the full
+// view, 1 the boundary zoom; "in_flight" 1 renders as the window does, with the units in the
+// workers' hands between steps and a step every millisecond while they are busy.
 void BM_CompareJobRender(benchmark::State& state) {
   const bool bZoom = state.range(0) == 1;
   const double cx = bZoom ? -0.743643887037151 : -0.5;
@@ -100,6 +100,7 @@ void BM_CompareJobRender(benchmark::State& state) {
   app.g_nDefaultHeight = 768;
   app.g_nRenderThreads = static_cast<int>(state.range(1));
   app.g_bKeepPlanes = 0;
+  app.g_nUnitsPerStep = 8;
   app.g_bAsyncSteps = static_cast<int>(state.range(2));
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);

@@ -17,6 +17,9 @@ struct CAppValues {
                                // and parameters); command-line renders never do
   int g_bKeepPlanes = 1;       // renders keep the planes for recolouring; a command-line
                                // render, which is never recoloured, does without them
+  int g_nUnitsPerStep = 1;     // units a step that waits for its workers computes at once:
+                               // one keeps a window's steps short; a command-line render,
+                               // which no window waits on, takes several
   std::string g_strTransferFile = "Gorvel.tmp";
   std::string g_strSessionParams = "Gorvel.plv";
   std::string g_strSessionColors = "Gorvel.clr";

@@ -245,7 +245,6 @@ class CPlovenarView {
   bool SetUp();
   bool RenderStep();
   void PixelWork(int x, int y);
-  void RunUnit();
   void Progress();
   void Complete();
   void ComputeOrbitStatistics();
@@ -281,7 +280,7 @@ class CPlovenarView {
   CUnitOrder UnitOrder(int nUnit) const;
   int CurrentUnit() const;
   int UnitAfter(int nUnit) const;  // −1 after the last
-  void RenderUnitFast();
+  void RenderUnitsFast(int nUnits);
   std::shared_ptr<CUnitJob> PrepareUnits(bool bInPlace, int nFirst, int nCount);
   void CommitUnit(const CUnitJob& job, int nUnit);
   void StartUnitsInFlight(int nFirst);

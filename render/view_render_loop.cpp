@@ -85,7 +85,12 @@ bool CPlovenarView::RenderStep() {
   }
   if (!m_bKernelPass) HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
   UpdatePlaneTables();
-  RunUnit();
+  if (CanRenderFast()) {
+    RenderUnitsFast(m_app.g_nUnitsPerStep);
+    return true;
+  }
+  ForEachPixelOfUnit([this](int x, int y) { PixelWork(x, y); });
+  if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
   Progress();
   return true;
 }
@@ -194,15 +199,6 @@ void CPlovenarView::ForEachPixelOfUnit(Visit visit) {
   order.ForRange(0, order.Count(), [&](int, int x, int y) { visit(x, y); });
 }
 
-void CPlovenarView::RunUnit() {
-  if (CanRenderFast()) {
-    RenderUnitFast();
-  } else {
-    ForEachPixelOfUnit([this](int x, int y) { PixelWork(x, y); });
-  }
-  if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
-}
-
 // The fast path needs a picture of the view's size (so no write can fail), and for the
 // statistics filters orbit arrays small enough for every worker to keep a copy of its
 // own; everything else is handled pixel by pixel.
@@ -295,12 +291,16 @@ void CPlovenarView::CommitUnit(const CUnitJob& job, int nUnit) {
   }
 }
 
-// Nothing reads the picture while the workers compute a unit here, so they write its
-// pixels in place and only the chunks' results are committed in order.
-void CPlovenarView::RenderUnitFast() {
-  const std::shared_ptr<CUnitJob> job = PrepareUnits(true, CurrentUnit(), 1);
+// Nothing reads the picture while the workers compute units here, so they write their
+// pixels in place and only the chunks' results are committed, unit after unit.
+void CPlovenarView::RenderUnitsFast(int nUnits) {
+  const std::shared_ptr<CUnitJob> job = PrepareUnits(true, CurrentUnit(), std::max(nUnits, 1));
   Workers().Run(job->nChunks, [&job](int k) { ComputeUnitChunk(*job, k); });
-  CommitUnit(*job, 0);
+  for (int u = 0; u < static_cast<int>(job->units.size()); ++u) {
+    CommitUnit(*job, u);
+    if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
+    Progress();
+  }
   m_pSpareUnit = job;
 }
 

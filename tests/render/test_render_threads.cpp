@@ -32,11 +32,12 @@ class RenderThreads : public CViewTest {
 
   // bAsync: the steps hand units to the workers and commit them at later steps, as the
   // window's steps do; the picture, planes, captions and status texts must not change.
-  CRendered Render(const CThreadCase& c, int nThreads, bool bAsync = false,
-                   bool bKeepPlanes = true) {
+  CRendered Render(const CThreadCase& c, int nThreads, bool bAsync = false, bool bKeepPlanes = true,
+                   int nUnitsPerStep = 1) {
     CAppValues app = m_app;
     app.g_bAsyncSteps = bAsync ? 1 : 0;
     app.g_bKeepPlanes = bKeepPlanes ? 1 : 0;
+    app.g_nUnitsPerStep = nUnitsPerStep;
     app.g_nDefaultWidth = c.nWidth;
     app.g_nDefaultHeight = c.nHeight;
     app.g_nRenderThreads = nThreads;
@@ -144,8 +145,9 @@ TEST_F(RenderThreads, OneTwoAndThreeThreadsGiveTheSameRender) {
       EXPECT_EQ(many.captions, one.captions);
       EXPECT_EQ(many.statusTexts, one.statusTexts);
     }
-    // A render that keeps no planes (the command line's) differs in nothing else.
-    const CRendered bare = Render(c, 2, false, false);
+    // The command line's render, which keeps no planes and takes several units per step,
+    // differs in nothing else.
+    const CRendered bare = Render(c, 2, false, false, 8);
     EXPECT_TRUE(bare.picture == one.picture);
     EXPECT_TRUE(bare.planes.empty());
     EXPECT_EQ(bare.dJuliaX, one.dJuliaX);
