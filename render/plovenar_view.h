@@ -313,7 +313,7 @@ class CPlovenarView {
   std::shared_ptr<CUnitJob> m_pUnitsDone;     // computed units, committed one per step
   std::shared_ptr<CUnitJob> m_pSpareUnit;     // the last units' job, for its buffers
   int m_nUnitsPerJob = 1;                     // units each job in flight takes
-  std::chrono::steady_clock::time_point m_jobStarted;
+  std::chrono::steady_clock::time_point m_jobStarted;  // when the job in flight began
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;

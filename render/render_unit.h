@@ -51,7 +51,7 @@ struct CUnitJob {
   double dBayFactor1 = 1.0;
   int nOrbitArraySize = 0;
   std::vector<double> planeX, planeY;  // plane coordinate of each column and row
-  CComplex julia0;                     // the Julia constant the unit starts with
+  CComplex julia0;                     // the Julia constant the job starts with
   std::vector<CUnitOrder> units;       // the units' pixels, in the render's order of units
   // Where each unit's pixels and chunks begin among the job's (one entry more than units).
   std::vector<int> unitPixels, unitChunks;
