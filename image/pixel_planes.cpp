@@ -3,6 +3,12 @@
 #include <cstring>
 
 bool CPixelPlanes::Allocate(int nWidth, int nHeight) {
+  if (nWidth > 0 && nHeight > 0 && nWidth == m_nWidth && nHeight == m_nHeight && m_pEntries) {
+    // The same size again, as every new render of a picture asks: cleared where they are,
+    // since fresh memory would cost a page fault for each of its pages.
+    std::memset(m_pEntries.get(), 0, m_nCount * sizeof(CPlaneEntry));
+    return true;
+  }
   Free();
   if (nWidth <= 0 || nHeight <= 0) return false;
   const std::size_t count = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);

@@ -1,6 +1,8 @@
 // MapColors: the picture recomputed from the planes.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "image/image_buffer.h"
 #include "support/fake_platform.h"
 
@@ -63,6 +65,25 @@ TEST_F(CMapping, PlanesOfAnotherSizeAreRefused) {
   other.Allocate(2, 4);  // as many entries, other rows
   EXPECT_EQ(m_dib.MapColors(1, 1, 1, 0, 0, 0, other, 0), 0);
   EXPECT_EQ(m_dib.MapColors(1, 1, 1, 0, 0, 0, CPixelPlanes{}, 0), 0);
+}
+
+// A new render allocates its planes again: zeroed, whether the size is the same (the
+// memory is reused) or another one with as many entries.
+TEST(PixelPlanes, EveryAllocationStartsZeroed) {
+  CPixelPlanes planes;
+  for (const auto& [w, h] : {std::pair{4, 2}, {4, 2}, {2, 4}, {2, 4}}) {
+    ASSERT_TRUE(planes.Allocate(w, h));
+    EXPECT_EQ(planes.Width(), w);
+    EXPECT_EQ(planes.Height(), h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(planes.At(x, y), CPlaneEntry{});
+        planes.At(x, y) = {7, 1, 2, 3};
+      }
+    }
+  }
+  EXPECT_FALSE(planes.Allocate(0, 2));
+  EXPECT_TRUE(planes.IsEmpty());
 }
 
 TEST(PixelPlanes, HalvingKeepsTheLowerLeftEntryOfEachSquare) {
