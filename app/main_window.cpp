@@ -68,6 +68,11 @@ CMainWindow::CMainWindow(CSession& session) : m_session(session), m_appPlatform(
   connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainWindow::OnSubWindowActivated);
   m_idle.setInterval(0);
   connect(&m_idle, &QTimer::timeout, this, &CMainWindow::OnIdle);
+  // The pool's wake comes from a worker: it only posts, once until it has been seen.
+  m_session.Pool().SetWake([this] {
+    if (m_bWakePosted.exchange(true, std::memory_order_relaxed)) return;
+    QMetaObject::invokeMethod(this, [this] { OnWorkDone(); }, Qt::QueuedConnection);
+  });
   BuildToolBar();
   BuildStatusBar();
   BuildMenuBar();
@@ -76,6 +81,7 @@ CMainWindow::CMainWindow(CSession& session) : m_session(session), m_appPlatform(
 }
 
 CMainWindow::~CMainWindow() {
+  m_session.Pool().SetWake({});  // no wake may reach this window once it is gone
   m_bClosing = true;
   m_idle.stop();
   for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
@@ -312,10 +318,10 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
       break;
     case EShellCommand::Save:
       if (!window) break;
-      if (window->Document().m_strImagePath.empty()) {
+      if (window->Document().ImagePath().empty()) {
         SaveAs(window);
       } else {
-        window->View().SavePicture(window->Document().m_strImagePath);
+        window->View().SavePicture(window->Document().ImagePath());
       }
       break;
     case EShellCommand::SaveAs: SaveAs(window); break;
@@ -381,19 +387,7 @@ void CMainWindow::PostToView(CViewWindow* window, int nCommand) {
       this,
       [this, target, nCommand] {
         if (!target) return;
-        target->View().OnCommand(nCommand);
-        AfterToolAction();
-      },
-      Qt::QueuedConnection);
-}
-
-void CMainWindow::PostMessageToView(CViewWindow* window, int nMessage, int nCode) {
-  QPointer<CViewWindow> target(window);
-  QMetaObject::invokeMethod(
-      this,
-      [this, target, nMessage, nCode] {
-        if (!target) return;
-        target->View().OnColorMessage(nMessage, nCode);
+        RunViewCommand(nCommand, target->View());
         AfterToolAction();
       },
       Qt::QueuedConnection);
@@ -406,7 +400,7 @@ CViewWindow* CMainWindow::AddViewWindow(CPlovenarDoc& doc) {
   QMdiSubWindow* sub = m_mdi->addSubWindow(window);
   sub->setWindowIcon(ProgramIcon());
   sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->resize(doc.m_nImageWidth + 40, doc.m_nImageHeight + 60);
+  sub->resize(doc.ImageSize().cx + 40, doc.ImageSize().cy + 60);
   if (!m_bHadDocuments) BuildMenuBar();
   return window;
 }
@@ -414,7 +408,7 @@ CViewWindow* CMainWindow::AddViewWindow(CPlovenarDoc& doc) {
 CViewWindow* CMainWindow::NewDocument() {
   CPlovenarDoc& doc = m_session.NewDocument(m_appPlatform);
   doc.NewDocument();
-  doc.m_strTitle = "Gorvel " + std::to_string(m_nNextDocument++);
+  doc.SetTitle("Gorvel " + std::to_string(m_nNextDocument++));
   CViewWindow* window = AddViewWindow(doc);
   window->View().OnInitialUpdate();
   window->SubWindow()->show();
@@ -442,14 +436,8 @@ CViewWindow* CMainWindow::OpenDocument(const std::string& path) {
 // shows the picture as it is; a new start-up would make the picture anew.
 void CMainWindow::NewWindow(CViewWindow* window) {
   if (!window) return;
-  CPlovenarView& from = window->View();
   CViewWindow* second = AddViewWindow(window->Document());
-  CPlovenarView& to = second->View();
-  to.Params() = from.Params();
-  to.m_nWidth = window->Document().m_nImageWidth;
-  to.m_nHeight = window->Document().m_nImageHeight;
-  to.m_nSizePreset = from.m_nSizePreset;
-  to.FitFrame();
+  second->View().StartAsCopyOf(window->View());
   second->SubWindow()->show();
   m_mdi->setActiveSubWindow(second->SubWindow());
 }
@@ -486,6 +474,8 @@ std::vector<CViewWindow*> CMainWindow::ViewWindows() const {
 }
 
 void CMainWindow::OnSubWindowActivated(QMdiSubWindow*) {
+  CViewWindow* window = ActiveViewWindow();
+  m_session.Activate(window ? &window->Document() : nullptr);
   UpdateTitle();
   UpdateToolbar();
   TicksIfNeeded();
@@ -493,13 +483,13 @@ void CMainWindow::OnSubWindowActivated(QMdiSubWindow*) {
 
 void CMainWindow::UpdateTitle() {
   CViewWindow* window = ActiveViewWindow();
-  setWindowTitle(window ? "Plove-Nar - " + QString::fromStdString(window->Document().m_strTitle)
+  setWindowTitle(window ? "Plove-Nar - " + QString::fromStdString(window->Document().Title())
                         : QString("Plove-Nar"));
 }
 
 void CMainWindow::SaveAs(CViewWindow* window) {
   if (!window) return;
-  QFileDialog dialog(this, QString(), QString::fromStdString(window->Document().m_strTitle),
+  QFileDialog dialog(this, QString(), QString::fromStdString(window->Document().Title()),
                      "BMP Files (*.bmp);;PNG Files (*.png)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("bmp");  // BMP stays the default; the PNG filter makes it png
@@ -578,16 +568,14 @@ void CMainWindow::OnIdle() {
   }
   m_session.Tick(window->Document());
   AfterToolAction();
-  // While the workers compute every unit a step could commit, steps would only spin:
-  // look again a millisecond later instead of at once.
-  bool bOnlyWaiting = true;
-  for (CViewWindow* view : ViewWindows()) {
-    if (&view->Document() == &window->Document() && view->View().NeedsTicks() &&
-        !view->View().WaitingForWorkers()) {
-      bOnlyWaiting = false;
-    }
-  }
-  m_idle.setInterval(bOnlyWaiting ? 1 : 0);
+  // While the workers compute every unit a step could commit, steps would only spin: the
+  // ticks rest until the pool says a batch is done (OnWorkDone).
+  if (m_idle.isActive() && m_session.OnlyWaiting(window->Document())) m_idle.stop();
+}
+
+void CMainWindow::OnWorkDone() {
+  m_bWakePosted.store(false, std::memory_order_relaxed);
+  TicksIfNeeded();
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {

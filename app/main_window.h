@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,6 @@ class CMainWindow : public QMainWindow {
   void Execute(int nId);
   // A command posted to one view (its dialogs, its start-up): run after the current event.
   void PostToView(CViewWindow* window, int nCommand);
-  void PostMessageToView(CViewWindow* window, int nMessage, int nCode);
 
   CViewWindow* ActiveViewWindow() const;
   std::vector<CViewWindow*> ViewWindows() const;
@@ -90,6 +90,7 @@ class CMainWindow : public QMainWindow {
   CViewWindow* AddViewWindow(CPlovenarDoc& doc);
   void RunShellCommand(EShellCommand command);
   void OnIdle();
+  void OnWorkDone();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void UpdateTitle();
   void UpdateIndicators();
@@ -107,6 +108,7 @@ class CMainWindow : public QMainWindow {
   QLabel* m_indicators[3] = {};
   QTimer m_idle;
   int m_nPaused = 0;
+  std::atomic<bool> m_bWakePosted{false};  // a wake of the pool is on its way
   int m_nNextDocument = 1;
   bool m_bHadDocuments = false;
   bool m_bClosing = false;

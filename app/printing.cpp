@@ -7,13 +7,13 @@
 #include "persist/plovenar_doc.h"
 
 bool PrintPicture(const CPlovenarDoc& doc, QPrinter& printer) {
-  const CSize size = doc.m_dib.GetSize();
-  if (!doc.m_dib.GetBits() || size.cx <= 0 || size.cy <= 0) return false;
+  const CSize size = doc.Picture().GetSize();
+  if (!doc.Picture().GetBits() || size.cx <= 0 || size.cy <= 0) return false;
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QRectF page = painter.viewport();
   const double scale = std::min(page.width() / size.cx, page.height() / size.cy);
   const QSizeF shown(size.cx * scale, size.cy * scale);
-  DrawPicture(painter, doc.m_dib, QRectF(QPointF(0, 0), shown));
+  DrawPicture(painter, doc.Picture(), QRectF(QPointF(0, 0), shown));
   return painter.end();
 }

@@ -11,7 +11,7 @@ std::unique_ptr<CMainWindow> StartProgram(CSession& session, const std::vector<s
   auto window = std::make_unique<CMainWindow>(session);
   if (showMessage) window->SetMessageHandler(showMessage);
   if (!session.Start(window->AppPlatform())) return nullptr;
-  session.Values().g_bAsyncSteps = 1;  // the window's steps never wait for the workers
+  session.Values().g_bStepsInFlight = true;  // the window's steps never wait for the workers
   // Maximised; without a window manager to do that, it takes the screen's free area.
   if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
   window->showMaximized();

@@ -37,10 +37,6 @@ void CQtPlatform::Repaint(bool) {
 
 void CQtPlatform::PostCommand(int nCommand) { m_main.PostToView(m_pWindow, nCommand); }
 
-void CQtPlatform::PostMessage(int nMessage, int nCode) {
-  m_main.PostMessageToView(m_pWindow, nMessage, nCode);
-}
-
 CSize CQtPlatform::MainWindowSize() {
   const QSize size = m_main.frameGeometry().size();
   return {size.width(), size.height()};

@@ -20,7 +20,6 @@ class CQtPlatform : public CPlatform {
   void SetStatusText(const std::string& text) override;
   void Repaint(bool bErase) override;
   void PostCommand(int nCommand) override;
-  void PostMessage(int nMessage, int nCode) override;
   CSize MainWindowSize() override;
   void ResizeChildFrame(CSize size) override;
   void OpenNewDocument() override;

@@ -16,6 +16,7 @@
 #include "base/field_text.h"
 #include "render/color_controls_dlg.h"
 #include "render/kernel_dlg.h"
+#include "render/plovenar_view.h"
 
 namespace {
 
@@ -146,17 +147,18 @@ CColorControlsWindow::CColorControlsWindow(CViewWindow& owner)
       if (action == QAbstractSlider::SliderSingleStepAdd) request = EScrollRequest::LineRight;
       if (action == QAbstractSlider::SliderPageStepSub) request = EScrollRequest::PageLeft;
       if (action == QAbstractSlider::SliderPageStepAdd) request = EScrollRequest::PageRight;
-      Dlg().OnScroll(c, request, value);
+      m_owner.View().OnColorScroll(c, request, value);
       AfterAction();
     });
   }
   layout->addWidget(steps);
   layout->addWidget(starts);
-  layout->addLayout(AddButtons({{"Cycle", [this] { Dlg().OnCycle(); }},
-                                {"Forward", [this] { Dlg().OnForward(); }},
-                                {"Invert", [this] { Dlg().OnInvert(); }},
-                                {"Reverse", [this] { Dlg().OnReverse(); }},
-                                {"Apply", [this] { Dlg().OnApply(); }}}));
+  CPlovenarView& view = m_owner.View();
+  layout->addLayout(AddButtons({{"Cycle", [&view] { view.OnColorCycleButton(); }},
+                                {"Forward", [&view] { view.OnColorForwardButton(); }},
+                                {"Invert", [&view] { view.OnColorInvertButton(); }},
+                                {"Reverse", [&view] { view.OnColorReverseButton(); }},
+                                {"Apply", [&view] { view.OnColorApplyButton(); }}}));
   Button("Cycle")->setCheckable(true);
   Button("Apply")->setDefault(true);
   m_status = new QLabel("Status", this);
@@ -165,9 +167,9 @@ CColorControlsWindow::CColorControlsWindow(CViewWindow& owner)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-CColorControlsDlg& CColorControlsWindow::Dlg() const { return *m_owner.View().m_pColorDlg; }
+CColorControlsDlg& CColorControlsWindow::Dlg() const { return m_owner.View().ColorDlg(); }
 
-void CColorControlsWindow::CloseBox() { Dlg().OnCloseBox(); }
+void CColorControlsWindow::CloseBox() { m_owner.View().OnColorCloseBox(); }
 
 void CColorControlsWindow::Sync() {
   CColorControlsDlg& dlg = Dlg();
@@ -218,19 +220,20 @@ CKernelWindow::CKernelWindow(CViewWindow& owner)
     }
   }
   layout->addLayout(grid);
-  layout->addLayout(AddButtons({{"UNDO", [this] { Dlg().OnUndoButton(); }},
-                                {"APPLY", [this] { Dlg().OnApplyButton(); }},
-                                {"AUTO", [this] { Dlg().OnAutoButton(); }},
-                                {"Stop", [this] { Dlg().OnStopButton(); }}}));
+  CPlovenarView& view = m_owner.View();
+  layout->addLayout(AddButtons({{"UNDO", [&view] { view.OnKernelUndo(); }},
+                                {"APPLY", [&view] { view.OnKernelApply(); }},
+                                {"AUTO", [&view] { view.OnKernelAutoButton(); }},
+                                {"Stop", [&view] { view.OnKernelStopButton(); }}}));
   Button("APPLY")->setDefault(true);
   Button("AUTO")->setCheckable(true);
   Button("Stop")->setCheckable(true);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-CKernelDlg& CKernelWindow::Dlg() const { return *m_owner.View().m_pKernelDlg; }
+CKernelDlg& CKernelWindow::Dlg() const { return m_owner.View().KernelDlg(); }
 
-void CKernelWindow::CloseBox() { Dlg().OnCloseBox(); }
+void CKernelWindow::CloseBox() { m_owner.View().OnKernelDialog(); }
 
 void CKernelWindow::Sync() {
   CKernelDlg& dlg = Dlg();

@@ -53,7 +53,7 @@ QMdiSubWindow* CViewWindow::SubWindow() const {
 void CViewWindow::closeEvent(QCloseEvent* event) { QAbstractScrollArea::closeEvent(event); }
 
 void CViewWindow::UpdateScrollRange() {
-  const CSize size = m_doc.m_dib.GetSize();
+  const CSize size = m_pView->ImageSize();
   const QSize client = viewport()->size();
   horizontalScrollBar()->setRange(0, std::max(0, size.cx - client.width()));
   verticalScrollBar()->setRange(0, std::max(0, size.cy - client.height()));
@@ -68,7 +68,7 @@ void CViewWindow::resizeEvent(QResizeEvent* event) {
 
 void CViewWindow::scrollContentsBy(int, int) { viewport()->update(); }
 
-QRect CViewWindow::TrackerRect() const { return ToQRect(m_doc.m_rcTracker); }
+QRect CViewWindow::TrackerRect() const { return ToQRect(m_pView->Tracker()); }
 
 void CViewWindow::DrawTracker(QPainter& painter, const QRect& rect) const {
   // A hatched border outside the rectangle, with handles at its corners and edges.
@@ -92,22 +92,22 @@ void CViewWindow::paintEvent(QPaintEvent*) {
   painter.fillRect(viewport()->rect(), Qt::white);
   const CSize client{viewport()->width(), viewport()->height()};
   const CSize scroll{horizontalScrollBar()->value(), verticalScrollBar()->value()};
-  // The view decides first (offset, snapping, caption, status line), then it is drawn.
+  // The view says what to show (offset, tracker, caption, status line); it changes nothing.
   const CPaintOverlay overlay = m_pView->OnPaint(client, scroll);
-  // A paint may finish a selection, which enables Zoom and Julia.
-  if (overlay.bDrawDiagonals) m_main.UpdateToolbar();
   const CSize offset = m_pView->ImageOffset(client);
-  const CSize size = m_doc.m_dib.GetSize();
-  DrawPicture(painter, m_doc.m_dib,
+  const CSize size = m_doc.Picture().GetSize();
+  DrawPicture(painter, m_doc.Picture(),
               QRectF(offset.cx - scroll.cx, offset.cy - scroll.cy, size.cx, size.cy));
   if (m_bDragging) {
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.drawRect(m_dragRect.normalized());
     return;
   }
-  if (overlay.bDrawTracker && !m_doc.m_rcTracker.IsEmpty()) DrawTracker(painter, TrackerRect());
+  if (overlay.bDrawTracker && !overlay.rcTracker.IsEmpty()) {
+    DrawTracker(painter, ToQRect(overlay.rcTracker));
+  }
   if (overlay.bDrawDiagonals) {
-    const QRect r = ToQRect(m_pView->m_rcSel);
+    const QRect r = ToQRect(overlay.rcDiagonals);
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.drawLine(r.topLeft(), r.bottomRight());
     painter.drawLine(r.topRight(), r.bottomLeft());
@@ -115,7 +115,7 @@ void CViewWindow::paintEvent(QPaintEvent*) {
 }
 
 CViewWindow::EHit CViewWindow::HitTracker(QPoint p) const {
-  if (m_doc.m_rcTracker.IsEmpty()) return EHit::None;
+  if (m_pView->Tracker().IsEmpty()) return EHit::None;
   const QRect r = TrackerRect();
   const QRect outer = r.adjusted(-kHandle, -kHandle, kHandle, kHandle);
   if (!outer.contains(p)) return EHit::None;
@@ -174,8 +174,10 @@ void CViewWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (!m_bDragging || event->button() != Qt::LeftButton) return;
   m_bDragging = false;
   m_dragRect = DraggedRect(event->position().toPoint()).normalized();
-  m_pView->OnSelectionDragged(ToCRect(m_dragRect));
-  m_main.UpdateToolbar();
+  const CSize client{viewport()->width(), viewport()->height()};
+  const CSize scroll{horizontalScrollBar()->value(), verticalScrollBar()->value()};
+  m_pView->OnSelectionDragged(ToCRect(m_dragRect), client, scroll);
+  m_main.UpdateToolbar();  // a selection enables Zoom and Julia
 }
 
 void CViewWindow::contextMenuEvent(QContextMenuEvent* event) {

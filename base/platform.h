@@ -34,11 +34,9 @@ class CPlatform {
   // Asks for the whole view to be painted again, with or without erasing it first.
   virtual void Repaint(bool bErase) = 0;
 
-  // Queues a command for this view; it runs after the current message, never inside it.
+  // Queues a command of the catalogue for this view; it runs after the current message,
+  // never inside it.
   virtual void PostCommand(int nCommand) = 0;
-
-  // Queues one of the view's private messages (from its modeless dialogs) the same way.
-  virtual void PostMessage(int nMessage, int nCode) = 0;
 
   // The outer size of the main (top-level) window.
   virtual CSize MainWindowSize() = 0;

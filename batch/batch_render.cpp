@@ -11,8 +11,13 @@
 
 namespace {
 
-// What a message that does not stop a render means on the command line.
-std::string Explain(const std::string& message, const CParameterSet& p) {
+// What a message of the window means on the command line.
+std::string Explain(const std::string& message, const CPlovenarView& view) {
+  const CParameterSet& p = view.Params();
+  if (message == "Error Creating DIB") {
+    return "a picture of " + std::to_string(view.ImageSize().cx) + "x" +
+           std::to_string(view.ImageSize().cy) + " cannot be made: not enough memory";
+  }
   if (message == "FD Error") {
     return "FD Error: line 40 (fractal-dimension variant) is " + std::to_string(p.m_nFdVariant) +
            "; filter " + std::to_string(p.m_nFilter) +
@@ -34,8 +39,8 @@ class CBatchRun {
     return 1;
   }
   // Reports the messages shown as errors; true when there were any or the step failed.
-  bool Failed(bool bOk) {
-    for (const std::string& message : m_platform.m_messages) Error(message);
+  bool Failed(bool bOk, const CPlovenarView& view) {
+    for (const std::string& message : m_platform.m_messages) Error(Explain(message, view));
     const bool bFailed = !bOk || !m_platform.m_messages.empty();
     m_platform.m_messages.clear();
     return bFailed;
@@ -52,15 +57,19 @@ class CBatchRun {
   CConsolePlatform m_platform;
 };
 
+// The share of the render done, in percent.
+int PercentDone(const CPlovenarView& view) {
+  const CRenderProgress& progress = view.Progress();
+  const int total = progress.Plan().Units();
+  return total > 0 ? progress.UnitsCommitted() * 100 / total : 100;
+}
+
 bool CBatchRun::Drive(CPlovenarView& view, const char* what) {
   int lastShown = -1;
-  while (view.m_bRenderRequested) {
+  while (view.IsRendering()) {
     view.OnUpdate(kTickHint);
     if (!m_bProgress) continue;
-    const bool bRows = view.m_nWidth > kPlaneLimit && view.m_nHeight > kPlaneLimit;
-    const int done = bRows ? view.m_nHeight - 1 - view.m_nRow : view.m_nPass;
-    const int total = bRows ? view.m_nHeight : view.m_nPassCount;
-    const int percent = total > 0 ? done * 100 / total : 100;
+    const int percent = PercentDone(view);
     if (percent == lastShown) continue;
     lastShown = percent;
     const int bar = percent * 30 / 100;
@@ -68,12 +77,12 @@ bool CBatchRun::Drive(CPlovenarView& view, const char* what) {
           << "] " << percent << "%" << std::flush;
   }
   if (m_bProgress) m_err << "\n";
-  if (!view.m_bRenderFinished) {
+  if (!view.RenderFinished()) {
     if (m_platform.m_messages.empty()) Error(std::string(what) + " stopped before its end");
-    return !Failed(false);
+    return !Failed(false, view);
   }
   for (const std::string& message : m_platform.m_messages) {
-    m_err << "plovenar: warning: " << Explain(message, view.Params()) << "\n";
+    m_err << "plovenar: warning: " << Explain(message, view) << "\n";
   }
   m_platform.m_messages.clear();
   return true;
@@ -116,21 +125,17 @@ bool CBatchRun::CheckFiles(const CBatchOptions& o, const std::string& output, bo
 bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
   if (!o.strPicture.empty()) {
     // As File Open: the picture, then the view's start-up reads its parameter file.
-    if (Failed(view.GetDocument().OpenDocument(o.strPicture))) return false;
+    if (Failed(view.GetDocument().OpenDocument(o.strPicture), view)) return false;
     view.OnInitialUpdate();
-    return !Failed(true);
+    return !Failed(true, view);
   }
-  // As "Load Parameters" in a window of this size, then "Load Colors".
-  if (!view.GetDocument().m_dib.Create(o.nWidth, o.nHeight)) {
-    return !Error("a picture of " + std::to_string(o.nWidth) + "x" + std::to_string(o.nHeight) +
-                  " cannot be made: not enough memory");
-  }
-  view.GetDocument().m_nImageWidth = o.nWidth;
-  view.GetDocument().m_nImageHeight = o.nHeight;
-  if (Failed(view.LoadParametersFrom(o.strParams))) return false;
+  // As "Load Parameters" in a window of this size, then "Load Colors"; the render makes
+  // the picture.
+  view.GetDocument().SetImageSize({o.nWidth, o.nHeight});
+  if (Failed(view.LoadParametersFrom(o.strParams), view)) return false;
   const std::string problem = ParameterSetProblem(view.Params());
   if (!problem.empty()) return !Error(o.strParams + " " + problem);
-  if (!o.strColors.empty() && Failed(view.LoadColorsFrom(o.strColors))) return false;
+  if (!o.strColors.empty() && Failed(view.LoadColorsFrom(o.strColors), view)) return false;
   return Drive(view, "render");
 }
 
@@ -157,23 +162,23 @@ int CBatchRun::Run(const CBatchOptions& o) {
   CAppValues app;
   app.g_nDefaultWidth = o.nWidth;
   app.g_nDefaultHeight = o.nHeight;
-  app.g_nRenderThreads = o.nThreads;
-  app.g_bKeepPlanes = 0;    // nothing here recolours the picture
-  app.g_nUnitsPerStep = 8;  // fewer hand-overs to the workers; progress still moves often
+  app.g_bKeepPlanes = false;  // nothing here recolours the picture
+  app.g_nUnitsPerStep = 8;    // fewer hand-overs to the workers; progress still moves often
+  CRenderPool pool(o.nThreads);
   CPlovenarDoc doc(m_platform);
-  CPlovenarView view(doc, m_platform, app);
-  if (view.m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {
+  CPlovenarView view(doc, m_platform, app, pool);
+  if (view.FormulaLibrary().Status() != CFormulaLibrary::EStatus::Loaded) {
     return Error("cannot load " + std::string(kFormulaLibraryFile) + " from " +
-                 CFormulaLibrary::ProgramDirectory() + ": " + view.m_formulaLib.ErrorText());
+                 CFormulaLibrary::ProgramDirectory() + ": " + view.FormulaLibrary().ErrorText());
   }
   if (!Load(view, o)) return 1;
 
   for (const CBatchStep& step : o.steps) {
     if (step.kind == CBatchStep::EKind::Contour) {
-      view.m_bTraceContour = 1;
+      view.SetTraceContour(true);
       continue;
     }
-    view.m_pKernelDlg->m_weights = KernelPreset(step.preset).weights;
+    view.KernelDlg().m_weights = KernelPreset(step.preset).weights;
     view.OnKernelApply();
     if (!Drive(view, KernelPreset(step.preset).title)) return 1;
   }

@@ -16,7 +16,6 @@ class CConsolePlatform : public CPlatform {
   void SetStatusText(const std::string&) override {}
   void Repaint(bool) override {}
   void PostCommand(int nCommand) override { m_postedCommands.push_back(nCommand); }
-  void PostMessage(int, int) override {}
   CSize MainWindowSize() override { return {32767, 32767}; }
   void ResizeChildFrame(CSize) override {}
   void OpenNewDocument() override {}

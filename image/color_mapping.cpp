@@ -17,10 +17,8 @@ int CImageBuffer::MapColors(int nStepRed, int nStepGreen, int nStepBlue, int nSt
                             int nStartGreen, int nStartBlue, const CPixelPlanes& planes,
                             int nOrder) {
   // The planes must describe every pixel of the picture, row for row.
-  if (m_main.IsEmpty() || planes.Width() != m_main.Width() ||
-      planes.Height() != m_main.Height()) {
-    return 0;
-  }
+  const CSize size = GetSize();
+  if (!GetBits() || planes.Width() != size.cx || planes.Height() != size.cy) return 0;
   const int* sources = SeparationSources(nOrder);
   const std::uint32_t stepR = static_cast<std::uint32_t>(nStepRed);
   const std::uint32_t stepG = static_cast<std::uint32_t>(nStepGreen);
@@ -29,8 +27,9 @@ int CImageBuffer::MapColors(int nStepRed, int nStepGreen, int nStepBlue, int nSt
   const std::uint32_t startG = static_cast<std::uint32_t>(nStartGreen);
   const std::uint32_t startB = static_cast<std::uint32_t>(nStartBlue);
   const CPlaneEntry* e = planes.Entries();
-  std::uint8_t* p = m_main.Bits();
-  const std::size_t n = m_main.PixelCount();
+  CDibBlock& main = Main();
+  std::uint8_t* p = main.Bits();
+  const std::size_t n = main.PixelCount();
   for (std::size_t i = 0; i < n; ++i, ++e, p += 3) {
     const std::int32_t channels[3] = {e->nChannel1, e->nChannel2, e->nChannel3};
     if (e->nIndex == 0) {

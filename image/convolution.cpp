@@ -1,5 +1,7 @@
-// ConvolvePixel: one pixel of a kernel pass, from the main block into the temporary block.
-#include <cstdio>
+// One pixel of a kernel pass, from a picture block into another.
+#include "image/convolution.h"
+
+#include <utility>
 
 #include "image/image_buffer.h"
 
@@ -24,26 +26,13 @@ std::uint8_t ClampedChannel(double s) {
 
 }  // namespace
 
-int CImageBuffer::ConvolvePixel(int x, int y, bool bTraceContour) {
-  const int w = m_main.Width();
-  const int h = m_main.Height();
-  char text[64];
-  if (x < 0 || x >= w) {
-    std::snprintf(text, sizeof text, "Error, X Pixel = %ld, out of range", static_cast<long>(x));
-    m_platform.MessageBox(text);
-    return 0;
-  }
-  if (y < 0 || y >= h) {
-    std::snprintf(text, sizeof text, "Error, Y Pixel = %ld, out of range", static_cast<long>(y));
-    m_platform.MessageBox(text);
-    return 0;
-  }
-  // The result goes to the same pixel of the temporary block, which must be as large.
-  if (m_temp.Width() != w || m_temp.Height() != h) return 0;
-
+void ConvolveBlockPixel(const CDibBlock& src, int x, int y, const CKernel& kernel,
+                        bool bTraceContour, std::uint8_t out[3]) {
+  const int w = src.Width();
+  const int h = src.Height();
   // v[i][c]: neighbour i's channel c (0 blue, 1 green, 2 red, as stored); a neighbour
   // outside the picture takes the centre's values.
-  const std::uint8_t* bits = m_main.Bits();
+  const std::uint8_t* bits = src.Bits();
   const std::uint8_t* centre = bits + 3 * (static_cast<std::size_t>(y) * w + x);
   double v[9][3];
   std::uint8_t raw[9][3];
@@ -60,7 +49,6 @@ int CImageBuffer::ConvolvePixel(int x, int y, bool bTraceContour) {
   }
 
   const int* orders[3] = {kBlueOrder, kGreenOrder, kRedOrder};
-  std::uint8_t* out = m_temp.Bits() + 3 * (static_cast<std::size_t>(y) * w + x);
   for (int c = 0; c < 3; ++c) {
     bool bFilter = true;
     if (bTraceContour) {
@@ -74,9 +62,23 @@ int CImageBuffer::ConvolvePixel(int x, int y, bool bTraceContour) {
     double s = 0.0;
     for (int n = 0; n < 9; ++n) {
       const int i = orders[c][n];
-      s += m_kernel[i] * v[i][c];
+      s += kernel[i] * v[i][c];
     }
     out[c] = ClampedChannel(s);
   }
-  return 1;
+}
+
+CImageStatus CImageBuffer::ConvolvePixel(int x, int y, const CKernel& kernel, bool bTraceContour) {
+  const CSize size = GetSize();
+  if (static_cast<unsigned>(x) >= static_cast<unsigned>(size.cx) ||
+      static_cast<unsigned>(y) >= static_cast<unsigned>(size.cy)) {
+    return CImageStatus::Failed(OutOfRangeMessage(x, y, size));
+  }
+  // The result goes to the same pixel of the temporary block, which must be as large.
+  if (m_temp.Width() != size.cx || m_temp.Height() != size.cy) {
+    return CImageStatus::Failed("the temporary block does not match the picture");
+  }
+  ConvolveBlockPixel(std::as_const(*this).Main(), x, y, kernel, bTraceContour,
+                     m_temp.Bits() + 3 * (static_cast<std::size_t>(y) * size.cx + x));
+  return {};
 }

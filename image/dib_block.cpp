@@ -1,5 +1,7 @@
 #include "image/dib_block.h"
 
+#include <cstring>
+
 CDibBlock CDibBlock::Allocate(int w, int h) {
   CDibBlock block;
   if (w <= 0 || h <= 0) return block;
@@ -31,4 +33,16 @@ CDibBlock CDibBlock::Allocate(int w, int h) {
   PutLe32(p + 32, 0);                             // biClrUsed
   PutLe32(p + 36, 0);                             // biClrImportant
   return block;
+}
+
+CDibBlock CDibBlock::Copy() const {
+  CDibBlock copy;
+  if (IsEmpty()) return copy;
+  copy.m_pBytes.reset(static_cast<std::uint8_t*>(AllocateLarge(m_nSize)));
+  if (!copy.m_pBytes) return copy;
+  std::memcpy(copy.m_pBytes.get(), m_pBytes.get(), m_nSize);
+  copy.m_nSize = m_nSize;
+  copy.m_nWidth = m_nWidth;
+  copy.m_nHeight = m_nHeight;
+  return copy;
 }

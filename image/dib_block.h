@@ -31,6 +31,8 @@ struct CDibBlock {
   // Makes a block of w × h pixels with its header filled (pixels left unset). Returns an
   // empty block when w or h is not positive, or the size cannot be had.
   static CDibBlock Allocate(int w, int h);
+  // The same block again, or an empty one when the memory cannot be had.
+  CDibBlock Copy() const;
 };
 
 // Little-endian field access, independent of the host's byte order.

@@ -1,14 +1,16 @@
 // CImageBuffer: a document's picture, a 24-bit bitmap block in memory, plus a temporary
-// block of the same form for the spatial operators and the half-size reduction.
-// Success flags are 1 or 0, as every caller of the image operations expects.
+// block of the same form for the spatial operators and the half-size reduction. It shows
+// nothing itself: operations return whether they worked, and those that can fail in more
+// than one way say how, in the words the program shows.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/atomic_file_writer.h"
 #include "base/geometry.h"
-#include "base/platform.h"
 #include "image/dib_block.h"
 #include "image/kernel.h"
 #include "image/pixel_planes.h"
@@ -18,36 +20,80 @@ bool IsPngPath(const std::string& path);
 // True when the path names a picture the program writes: ".bmp" or ".png", any case.
 bool IsPicturePath(const std::string& path);
 
+// What an operation gave: success, or the message that tells what went wrong.
+struct CImageStatus {
+  std::string strError;  // empty on success
+
+  bool Ok() const { return strError.empty(); }
+  explicit operator bool() const { return Ok(); }
+  static CImageStatus Failed(std::string text) { return {std::move(text)}; }
+};
+
+// "Error, X Pixel = x, out of range" when x lies outside 0..W − 1 (compared as unsigned, so
+// a negative one counts), else the Y message.
+std::string OutOfRangeMessage(int x, int y, CSize size);
+
+// A W × H block filled with the test pattern: red follows the column, blue the row from the
+// bottom, green is 128. Empty when the size cannot be had, or when *pStop turns true while
+// it is filled (a big block takes a while).
+CDibBlock TestPatternBlock(int nWidth, int nHeight, const std::atomic<bool>* pStop = nullptr);
+
+// The picture as a job reads it off the window's thread. While a lease lives, the buffer
+// never writes the leased block: a write first gives the picture a copy of its own.
+class CPictureLease {
+ public:
+  CPictureLease() = default;
+  ~CPictureLease();
+  CPictureLease(const CPictureLease&) = delete;
+  CPictureLease& operator=(const CPictureLease&) = delete;
+
+  const CDibBlock& Block() const;
+
+ private:
+  friend class CImageBuffer;
+  struct CShared;
+  std::shared_ptr<CShared> m_pShared;
+};
+
 class CImageBuffer {
  public:
-  explicit CImageBuffer(CPlatform& platform) : m_platform(platform) {}
+  CImageBuffer();
+  ~CImageBuffer();
+  CImageBuffer(const CImageBuffer&) = delete;
+  CImageBuffer& operator=(const CImageBuffer&) = delete;
 
   // Replaces the main (temporary) block by a W × H picture filled with the test pattern.
   // The old block is freed first; on failure (size not positive, too large, or no
   // memory) the block is absent and the result is 0.
   int Create(int nWidth, int nHeight);
   int CreateTemp(int nWidth, int nHeight);
+  // A block made elsewhere (a render job makes its picture off the window's thread)
+  // becomes the picture, or the temporary block.
+  void Adopt(CDibBlock block);
+  void AdoptTemp(CDibBlock block);
 
   // Writes one pixel; colour is 0x00BBGGRR. Coordinates compare as unsigned, so a
-  // negative one is out of range: the range message is shown and nothing is written.
-  int PutPixel(int x, int y, std::uint32_t colour) { return PutBlockPixel(m_main, x, y, colour); }
-  int PutTempPixel(int x, int y, std::uint32_t colour) {
-    return PutBlockPixel(m_temp, x, y, colour);
-  }
+  // negative one is out of range: nothing is written and the range message comes back.
+  CImageStatus PutPixel(int x, int y, std::uint32_t colour);
+  CImageStatus PutTempPixel(int x, int y, std::uint32_t colour);
 
-  CSize GetSize() const { return {m_main.Width(), m_main.Height()}; }
-  std::uint8_t* GetBits() { return m_main.Bits(); }
-  const std::uint8_t* GetBits() const { return m_main.Bits(); }
+  CSize GetSize() const;
+  // The pixels to write; a picture that a lease holds is copied first.
+  std::uint8_t* GetBits();
+  const std::uint8_t* GetBits() const;
   std::uint8_t* GetTempBits() { return m_temp.Bits(); }
   CSize GetTempSize() const { return {m_temp.Width(), m_temp.Height()}; }
 
-  // Reads a BMP file into the main block (converted to packed 24-bit rows). Shows no
-  // message; on failure the picture held before is kept and the result is 0.
+  // The picture for a job that reads it while this thread goes on.
+  std::unique_ptr<CPictureLease> Lease() const;
+
+  // Reads a BMP file into the main block (converted to packed 24-bit rows). On failure
+  // the picture held before is kept and the result is 0.
   int ReadBmp(const std::string& path);
 
-  // Writes the main block as a BMP file. Messages "Error creating file" and "Error
-  // writing file"; a failed write leaves any earlier file of that name as it was.
-  int WriteBmp(const std::string& path);
+  // Writes the main block as a BMP file. "Error creating file" or "Error writing file" on
+  // failure; a failed write leaves any earlier file of that name as it was.
+  CImageStatus WriteBmp(const std::string& path) const;
 
   // Either kind of picture: a file that begins with the PNG signature is read as PNG,
   // any other as BMP; a path ending in ".png" (any letter case) is written as PNG, any
@@ -56,13 +102,13 @@ class CImageBuffer {
   // Why the last ReadBmp or ReadPicture failed ("it is a BMP holding JPEG data, which is
   // not supported").
   const std::string& ReadProblem() const { return m_strReadProblem; }
-  int WritePicture(const std::string& path);
+  CImageStatus WritePicture(const std::string& path) const;
 
   // WritePicture in two halves, for a picture saved together with other files: the
-  // picture is written beside its target (same messages), and replaces it only at
+  // picture is written beside its target (same failures), and replaces it only at
   // ReplaceFile.
-  int PreparePicture(const std::string& path, CAtomicFileWriter& file);
-  int ReplaceFile(CAtomicFileWriter& file);
+  CImageStatus PreparePicture(const std::string& path, CAtomicFileWriter& file) const;
+  static CImageStatus ReplaceFile(CAtomicFileWriter& file);
 
   // Exchanges the pixels of the two blocks; doing it twice restores both.
   int SwapWithTemp();
@@ -79,31 +125,17 @@ class CImageBuffer {
 
   // One pixel of a kernel pass: the kernel over the pixel and its eight neighbours of the
   // main block, written to the same pixel of the temporary block. With bTraceContour a
-  // channel is filtered only where it differs from a neighbour. 0 (with the range message)
-  // for a pixel outside the picture.
-  int ConvolvePixel(int x, int y, bool bTraceContour);
+  // channel is filtered only where it differs from a neighbour. The range message for a
+  // pixel outside the picture; a failure too when the temporary block does not match.
+  CImageStatus ConvolvePixel(int x, int y, const CKernel& kernel, bool bTraceContour);
 
-  CKernel m_kernel = kInitialKernel;  // the document's kernel
  private:
-  int CreateBlock(CDibBlock& block, int nWidth, int nHeight);
-  // Inline: a render writes every pixel through here.
-  int PutBlockPixel(CDibBlock& block, int x, int y, std::uint32_t colour) {
-    const auto w = static_cast<unsigned>(block.Width());
-    if (static_cast<unsigned>(x) >= w || static_cast<unsigned>(y) >= static_cast<unsigned>(block.Height())) {
-      return ReportOutOfRange(block, x, y);
-    }
-    std::uint8_t* p = block.Bits() + 3 * (static_cast<std::size_t>(y) * w + static_cast<unsigned>(x));
-    p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
-    p[1] = static_cast<std::uint8_t>(colour >> 8);   // green
-    p[2] = static_cast<std::uint8_t>(colour);        // red
-    return 1;
-  }
-  int ReportOutOfRange(const CDibBlock& block, int x, int y);
-  int PrepareFile(const std::string& path, CAtomicFileWriter& file, bool bPng);
+  CDibBlock& Main();  // for writing: unshared first
+  const CDibBlock& Main() const;
+  CImageStatus PrepareFile(const std::string& path, CAtomicFileWriter& file, bool bPng) const;
   int KeepRead(CDibBlock block);  // a block read from a file becomes the picture
 
-  CPlatform& m_platform;
-  CDibBlock m_main;
+  std::shared_ptr<CPictureLease::CShared> m_pMain;
   CDibBlock m_temp;
   std::string m_strReadProblem;
 };

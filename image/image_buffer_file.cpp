@@ -44,12 +44,13 @@ int CImageBuffer::ReadPicture(const std::string& path) {
   return KeepRead(ReadPngFile(path, &m_strReadProblem));
 }
 
-int CImageBuffer::WritePicture(const std::string& path) {
+CImageStatus CImageBuffer::WritePicture(const std::string& path) const {
   CAtomicFileWriter file;
-  return PreparePicture(path, file) && ReplaceFile(file);
+  CImageStatus status = PreparePicture(path, file);
+  return status ? ReplaceFile(file) : status;
 }
 
-int CImageBuffer::PreparePicture(const std::string& path, CAtomicFileWriter& file) {
+CImageStatus CImageBuffer::PreparePicture(const std::string& path, CAtomicFileWriter& file) const {
   return PrepareFile(path, file, IsPngPath(path));
 }
 
@@ -60,45 +61,37 @@ int CImageBuffer::ReadBmp(const std::string& path) {
 
 int CImageBuffer::KeepRead(CDibBlock block) {
   if (block.IsEmpty()) return 0;  // the picture held before stays
-  m_main = std::move(block);
+  Adopt(std::move(block));
   return 1;
 }
 
-int CImageBuffer::WriteBmp(const std::string& path) {
+CImageStatus CImageBuffer::WriteBmp(const std::string& path) const {
   CAtomicFileWriter file;
-  return PrepareFile(path, file, false) && ReplaceFile(file);
+  CImageStatus status = PrepareFile(path, file, false);
+  return status ? ReplaceFile(file) : status;
 }
 
-int CImageBuffer::PrepareFile(const std::string& path, CAtomicFileWriter& file, bool bPng) {
+CImageStatus CImageBuffer::PrepareFile(const std::string& path, CAtomicFileWriter& file,
+                                       bool bPng) const {
+  const CDibBlock& main = Main();
   std::vector<std::uint8_t> png;
-  if (bPng && !EncodePng(m_main, png)) {
-    m_platform.MessageBox("Error writing file");
-    return 0;
-  }
-  if (!file.Open(path)) {
-    m_platform.MessageBox("Error creating file");
-    return 0;
-  }
-  const bool bWritten = !m_main.IsEmpty() &&
-                        (bPng ? file.Write(png.data(), png.size()) : WriteBmpBytes(m_main, file));
+  if (bPng && !EncodePng(main, png)) return CImageStatus::Failed("Error writing file");
+  if (!file.Open(path)) return CImageStatus::Failed("Error creating file");
+  const bool bWritten = !main.IsEmpty() &&
+                        (bPng ? file.Write(png.data(), png.size()) : WriteBmpBytes(main, file));
   if (!bWritten) {
     file.Discard();
-    m_platform.MessageBox("Error writing file");
-    return 0;
+    return CImageStatus::Failed("Error writing file");
   }
   switch (file.Finish()) {
-    case CAtomicFileWriter::ECommit::Ok: return 1;
+    case CAtomicFileWriter::ECommit::Ok: return {};
     case CAtomicFileWriter::ECommit::ReplaceFailed:
-      m_platform.MessageBox("Error creating file");
-      return 0;
-    default:
-      m_platform.MessageBox("Error writing file");
-      return 0;
+      return CImageStatus::Failed("Error creating file");
+    default: return CImageStatus::Failed("Error writing file");
   }
 }
 
-int CImageBuffer::ReplaceFile(CAtomicFileWriter& file) {
-  if (file.Replace() == CAtomicFileWriter::ECommit::Ok) return 1;
-  m_platform.MessageBox("Error creating file");
-  return 0;
+CImageStatus CImageBuffer::ReplaceFile(CAtomicFileWriter& file) {
+  if (file.Replace() == CAtomicFileWriter::ECommit::Ok) return {};
+  return CImageStatus::Failed("Error creating file");
 }

@@ -10,7 +10,7 @@
 
 using CKernel = std::array<double, 9>;
 
-// The kernel dialog's own starting weights, also the document's kernel before any preset.
+// The kernel dialog's own starting weights, also a view's kernel before any preset.
 constexpr CKernel kInitialKernel = {1.5, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
 
 enum class EKernelPreset { Edge, Sharpen, Emboss, Blur, Average };

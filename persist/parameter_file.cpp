@@ -11,25 +11,30 @@ namespace {
 
 // How a line is written and read. An integer written as a real ("%f") is read back
 // truncated toward zero.
-enum class EForm { Int, IntAsFixed, Fixed, Real };
+// A flag is written 0 or 1 and read as an integer, any but 0 being on.
+enum class EForm { Int, Flag, IntAsFixed, Fixed, Real };
 
 struct CLineRule {
   EForm form;
   int CParameterSet::*pInt;
   double CParameterSet::*pReal;
+  bool CParameterSet::*pFlag;  // null for line 38, which is not the set's
 };
 
-constexpr CLineRule Int(int CParameterSet::*p) { return {EForm::Int, p, nullptr}; }
-constexpr CLineRule IntAsFixed(int CParameterSet::*p) { return {EForm::IntAsFixed, p, nullptr}; }
-constexpr CLineRule Fixed(double CParameterSet::*p) { return {EForm::Fixed, nullptr, p}; }
-constexpr CLineRule Real(double CParameterSet::*p) { return {EForm::Real, nullptr, p}; }
-constexpr CLineRule NewViewOnZoom() { return {EForm::Int, nullptr, nullptr}; }
+constexpr CLineRule Int(int CParameterSet::*p) { return {EForm::Int, p, nullptr, nullptr}; }
+constexpr CLineRule Flag(bool CParameterSet::*p) { return {EForm::Flag, nullptr, nullptr, p}; }
+constexpr CLineRule IntAsFixed(int CParameterSet::*p) {
+  return {EForm::IntAsFixed, p, nullptr, nullptr};
+}
+constexpr CLineRule Fixed(double CParameterSet::*p) { return {EForm::Fixed, nullptr, p, nullptr}; }
+constexpr CLineRule Real(double CParameterSet::*p) { return {EForm::Real, nullptr, p, nullptr}; }
+constexpr CLineRule NewViewOnZoom() { return {EForm::Flag, nullptr, nullptr, nullptr}; }
 
 using S = CParameterSet;
 
 // Lines 2..41 in file order; line 1 is the formula tag as it stands.
 const CLineRule kLines[] = {
-    Int(&S::m_nFormula),          Int(&S::m_bJulia),           Int(&S::m_bJuliaFixed),
+    Int(&S::m_nFormula),          Flag(&S::m_bJulia),          Flag(&S::m_bJuliaFixed),
     Int(&S::m_nMaxIter),          Int(&S::m_nStartRed),        Int(&S::m_nStartGreen),
     Int(&S::m_nStartBlue),        Int(&S::m_nStepRed),         Int(&S::m_nStepGreen),
     Int(&S::m_nStepBlue),         IntAsFixed(&S::m_nBailout),  Real(&S::m_dLeft),
@@ -38,22 +43,23 @@ const CLineRule kLines[] = {
     Real(&S::m_dJuliaTop),        Real(&S::m_dCenterX),        Real(&S::m_dCenterY),
     Real(&S::m_dJuliaX),          Real(&S::m_dJuliaY),         Fixed(&S::m_dBayFactor1),
     Fixed(&S::m_dBayFactor2),     IntAsFixed(&S::m_nThirdComponent), Fixed(&S::m_dStrands),
-    Int(&S::m_bInsideOut),        Int(&S::m_bZeroInit),        Real(&S::m_dReservedReal),
+    Flag(&S::m_bInsideOut),       Flag(&S::m_bZeroInit),       Real(&S::m_dReservedReal),
     Int(&S::m_nFilter),           Int(&S::m_nSeparationOrder), Real(&S::m_dLowerWatermark),
     Real(&S::m_dUpperWatermark),  Real(&S::m_dOrientRe),       Real(&S::m_dOrientIm),
-    NewViewOnZoom(),              Int(&S::m_bColorSeparation), Int(&S::m_nFdVariant),
+    NewViewOnZoom(),              Flag(&S::m_bColorSeparation), Int(&S::m_nFdVariant),
     Int(&S::m_nColorMethod),
 };
 
 static_assert(std::size(kLines) == kParameterLines - 1, "one rule for each of the lines 2..41");
 
-int* IntField(const CLineRule& rule, CParameterSet& set, int& bNewViewOnZoom) {
-  return rule.pInt ? &(set.*rule.pInt) : &bNewViewOnZoom;
+bool& FlagField(const CLineRule& rule, CParameterSet& set, bool& bNewViewOnZoom) {
+  return rule.pFlag ? set.*rule.pFlag : bNewViewOnZoom;
 }
 
-std::string FormatLine(const CLineRule& rule, const CParameterSet& set, int bNewViewOnZoom) {
+std::string FormatLine(const CLineRule& rule, const CParameterSet& set, bool bNewViewOnZoom) {
   switch (rule.form) {
-    case EForm::Int: return FormatInt(rule.pInt ? set.*rule.pInt : bNewViewOnZoom);
+    case EForm::Int: return FormatInt(set.*rule.pInt);
+    case EForm::Flag: return FormatInt((rule.pFlag ? set.*rule.pFlag : bNewViewOnZoom) ? 1 : 0);
     case EForm::IntAsFixed: return FormatFixed(set.*rule.pInt);
     case EForm::Fixed: return FormatFixed(set.*rule.pReal);
     case EForm::Real: return FormatReal(set.*rule.pReal);
@@ -62,13 +68,15 @@ std::string FormatLine(const CLineRule& rule, const CParameterSet& set, int bNew
 }
 
 void ScanLine(const CLineRule& rule, const std::string& line, CParameterSet& set,
-              int& bNewViewOnZoom) {
+              bool& bNewViewOnZoom) {
+  int value;
   switch (rule.form) {
-    case EForm::Int: {
-      int value;
-      if (ScanInt(line, value)) *IntField(rule, set, bNewViewOnZoom) = value;
+    case EForm::Int:
+      if (ScanInt(line, value)) set.*rule.pInt = value;
       break;
-    }
+    case EForm::Flag:
+      if (ScanInt(line, value)) FlagField(rule, set, bNewViewOnZoom) = value != 0;
+      break;
     case EForm::IntAsFixed: set.*rule.pInt = frm::T(ScanReal(line)); break;
     case EForm::Fixed:
     case EForm::Real: set.*rule.pReal = ScanReal(line); break;
@@ -77,14 +85,14 @@ void ScanLine(const CLineRule& rule, const std::string& line, CParameterSet& set
 
 }  // namespace
 
-std::string WriteParameterFile(const CParameterSet& set, int bNewViewOnZoom) {
+std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom) {
   std::string text = set.m_strFormulaTag + "\r\n";
   for (const CLineRule& rule : kLines) text += FormatLine(rule, set, bNewViewOnZoom) + "\r\n";
   return text;
 }
 
 int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
-                      int& bNewViewOnZoom) {
+                      bool& bNewViewOnZoom) {
   if (lines.empty()) return 0;
   set.m_strFormulaTag = lines[0];
   const int available = static_cast<int>(std::min<std::size_t>(lines.size(), kParameterLines));
@@ -118,7 +126,7 @@ std::string ParameterSetProblem(const CParameterSet& set) {
     return "line 2: formula " + FormatInt(set.m_nFormula) + " is outside 1..60";
   }
   // A fresh Julia render draws its own window around the origin.
-  if (set.m_bJulia == 1 && set.m_bJuliaFixed != 1) return {};
+  if (set.m_bJulia && !set.m_bJuliaFixed) return {};
   const struct {
     int nLine;
     double v;

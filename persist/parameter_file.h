@@ -12,15 +12,15 @@ constexpr int kParameterLines = 41;
 
 // The 41 lines, each ended by CR LF. Line 38 holds the application-wide "New view on
 // zoom" setting, which is not part of a parameter set.
-std::string WriteParameterFile(const CParameterSet& set, int bNewViewOnZoom);
+std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom);
 
-// Reads the lines over set, and line 38 over bNewViewOnZoom. A line without a leading
-// integer keeps its integer field; a line without a leading number sets its real field
+// Reads the lines over set, and line 38 over bNewViewOnZoom. A flag is on for any number
+// but 0. A line without a leading integer keeps its integer field or flag; a line without a leading number sets its real field
 // to 0 (line 31: 1e-11). The magnification is left as it is: the reader of the set
 // derives it. Returns the number of lines taken; 0 for an empty file, which changes
 // nothing. A file that ends early leaves the fields of its missing lines unchanged.
 int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
-                      int& bNewViewOnZoom);
+                      bool& bNewViewOnZoom);
 
 // Why the text cannot be a parameter file (or colour file) ("it is a BMP picture", "it is a PNG
 // picture", "it holds binary data"), or "" when it may be one. Parameter files are short lines of

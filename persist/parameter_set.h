@@ -1,5 +1,6 @@
 // CParameterSet: everything that describes one fractal, the values the parameter file
-// stores plus the magnification. A view owns one; the files read and write it whole.
+// stores plus the magnification. A view owns one; the files read and write it whole, and
+// turn its flags into the file's 0 and 1 and back (any other number read is on).
 #pragma once
 
 #include <string>
@@ -7,8 +8,8 @@
 struct CParameterSet {
   std::string m_strFormulaTag;  // "1.) ".."60.) ", shown in the caption; empty until chosen
   int m_nFormula = 1;           // 1..60
-  int m_bJulia = 0;             // Julia mode (1) or Mandelbrot mode (0)
-  int m_bJuliaFixed = 1;        // 0 from "Draw Julia" until its first render ends
+  bool m_bJulia = false;        // Julia mode, or Mandelbrot mode
+  bool m_bJuliaFixed = true;    // off from "Draw Julia" until its first render ends
   int m_nMaxIter = 128;         // iteration limit
   int m_nStartRed = 143, m_nStartGreen = 58, m_nStartBlue = 27;  // colour start values
   int m_nStepRed = 2, m_nStepGreen = 2, m_nStepBlue = 2;         // colour steps
@@ -22,14 +23,14 @@ struct CParameterSet {
   double m_dBayFactor1 = 1.0, m_dBayFactor2 = 1.0;
   int m_nThirdComponent = 0;  // stored with the set, read by nothing
   double m_dStrands = 0.02;   // trap width of the filters
-  int m_bInsideOut = 0;       // c and z0 replaced by their reciprocals
-  int m_bZeroInit = 0;        // z0 = 0 in Mandelbrot mode
+  bool m_bInsideOut = false;  // c and z0 replaced by their reciprocals
+  bool m_bZeroInit = false;   // z0 = 0 in Mandelbrot mode
   double m_dReservedReal = 1e-11;  // stored with the set, read by nothing
   int m_nFilter = 0;               // 0..38
   int m_nSeparationOrder = 4;      // "RGB", "RBG", "GRB", "GBR", "BRG", "BGR"
   double m_dLowerWatermark = 20.0, m_dUpperWatermark = 150.0;
   double m_dOrientRe = 1.0, m_dOrientIm = 0.0;  // the orientation factor T
-  int m_bColorSeparation = 1;  // channels from the engine's three values, or all from the index
+  bool m_bColorSeparation = true;  // channels from the engine's three values, or all from the index
   int m_nFdVariant = 0;        // 1..10 for the fractal-dimension filters
   int m_nColorMethod = 0;      // 0..39
   // Not in the file: derived from the window whenever a file is read. The window's

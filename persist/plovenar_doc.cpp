@@ -15,9 +15,7 @@ bool CPlovenarDoc::OpenDocument(const std::string& path) {
                           (why.empty() ? "" : " (" + why + ")"));
     return false;
   }
-  const CSize size = m_dib.GetSize();
-  m_nImageWidth = size.cx;
-  m_nImageHeight = size.cy;
+  m_size = m_dib.GetSize();
   return true;
 }
 
@@ -29,13 +27,17 @@ bool CPlovenarDoc::SaveDocument(const std::string& path) {
 bool CPlovenarDoc::PrepareDocument(const std::string& path, CAtomicFileWriter& file) {
   m_strImagePath = path;
   CWaitCursor wait(m_platform);
-  if (m_dib.PreparePicture(path, file)) return true;
+  const CImageStatus status = m_dib.PreparePicture(path, file);
+  if (status) return true;
+  m_platform.MessageBox(status.strError);
   m_platform.MessageBox("Error Saving File");
   return false;
 }
 
 bool CPlovenarDoc::ReplaceDocument(CAtomicFileWriter& file) {
-  if (m_dib.ReplaceFile(file)) return true;
+  const CImageStatus status = CImageBuffer::ReplaceFile(file);
+  if (status) return true;
+  m_platform.MessageBox(status.strError);
   m_platform.MessageBox("Error Saving File");
   return false;
 }

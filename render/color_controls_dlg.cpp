@@ -40,45 +40,18 @@ void CColorControlsDlg::ScrollBarsFromStarts() {
   for (int c = 0; c < 3; ++c) m_nScroll[c] = std::clamp(ReadStart(c), 0, 255);
 }
 
-void CColorControlsDlg::OnApply() {
-  DataExchange();
-  m_platform.PostMessage(kColorApplyMessage, kCodeApply);
-  ScrollBarsFromStarts();
-}
-
-void CColorControlsDlg::OnInvert() {
-  DataExchange();
+void CColorControlsDlg::InvertStarts() {
   for (int c = 0; c < 3; ++c) m_strStart[c] = std::to_string(ReadStart(c) ^ 255);
-  m_send(kColorApplyMessage, kCodeApply);
-  ScrollBarsFromStarts();
 }
 
-void CColorControlsDlg::OnScroll(int channel, EScrollRequest request, int position) {
+bool CColorControlsDlg::Scroll(int channel, EScrollRequest request, int position) {
   int& pos = m_nScroll[channel];
   switch (request) {
     case EScrollRequest::LineLeft: pos = std::max(pos - 1, 0); break;
     case EScrollRequest::LineRight: pos = std::min(pos + 1, 255); break;
     case EScrollRequest::ThumbPosition: pos = std::clamp(position, 0, 255); break;
-    default: return;  // page moves, tracking and the end of a scroll change nothing
+    default: return false;
   }
   for (int c = 0; c < 3; ++c) m_strStart[c] = std::to_string(m_nScroll[c]);
-  DataExchange();
-  m_send(kColorNotifyMessage, kCodeApply);
-}
-
-void CColorControlsDlg::OnForward() {
-  DataExchange();
-  m_send(kColorNotifyMessage, kCodeForward);
-  ScrollBarsFromStarts();
-}
-
-void CColorControlsDlg::OnReverse() {
-  DataExchange();
-  m_send(kColorNotifyMessage, kCodeReverse);
-  ScrollBarsFromStarts();
-}
-
-void CColorControlsDlg::OnCycle() {
-  DataExchange();
-  m_platform.PostCommand(kCommandCycle);
+  return true;
 }

@@ -1,31 +1,20 @@
 // CColorControlsDlg: the logic of the modeless colour-controls dialog (six fields, three
-// scroll bars, a status text and its buttons). The Qt dialog only displays this object
-// and forwards the user's actions to it; the view reacts to the dialog's notifications.
+// scroll bars, a status text and the pressed state of "Cycle"). The Qt dialog displays
+// this object; its buttons call the view's operations, which read and set it.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "base/platform.h"
 
-// The dialog's two private notifications to its view, with their codes.
-constexpr int kColorApplyMessage = 0x0400 + 3;   // WM_COLOR_APPLY
-constexpr int kColorNotifyMessage = 0x0400 + 7;  // WM_COLOR_NOTIFY
-constexpr int kCodeApply = 1030;    // with kColorApplyMessage: apply; with notify: remap
-constexpr int kCodeClose = 1029;    // with kColorApplyMessage: close the dialog
-constexpr int kCodeReverse = 1034;  // with kColorNotifyMessage
-constexpr int kCodeForward = 1035;  // with kColorNotifyMessage
 constexpr int kCommandCycle = 32781;
 
 enum class EScrollRequest { LineLeft, LineRight, ThumbPosition, PageLeft, PageRight, ThumbTrack, EndScroll };
 
 class CColorControlsDlg {
  public:
-  // send delivers a notification to the view at once (a sent message); posted ones go
-  // through the platform's queue.
-  CColorControlsDlg(CPlatform& platform, std::function<void(int, int)> send)
-      : m_platform(platform), m_send(std::move(send)) {}
+  explicit CColorControlsDlg(CPlatform& platform) : m_platform(platform) {}
 
   bool IsOpen() const { return m_bOpen; }
 
@@ -43,15 +32,11 @@ class CColorControlsDlg {
   void SetSteps(const std::array<int, 3>& steps);
   void ScrollBarsFromStarts();
   void SetMode(bool bForward) { m_strStatus = bForward ? "Forward" : "Reverse"; }
-
-  // The buttons and controls.
-  void OnApply();
-  void OnInvert();
-  void OnScroll(int channel, EScrollRequest request, int position);
-  void OnForward();
-  void OnReverse();
-  void OnCycle();
-  void OnCloseBox() { m_platform.PostMessage(kColorApplyMessage, kCodeClose); }
+  // "Invert": every start value becomes 255 minus itself.
+  void InvertStarts();
+  // A scroll bar's request: its position moves and the start fields follow. False for the
+  // requests that change nothing (page moves, tracking, the end of a scroll).
+  bool Scroll(int channel, EScrollRequest request, int position);
 
   std::array<std::string, 3> m_strStep;   // red, green, blue, as typed
   std::array<std::string, 3> m_strStart;
@@ -61,6 +46,5 @@ class CColorControlsDlg {
 
  private:
   CPlatform& m_platform;
-  std::function<void(int, int)> m_send;
   bool m_bOpen = false;
 };

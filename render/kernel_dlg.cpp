@@ -33,17 +33,14 @@ bool CKernelDlg::DataExchange() {
   return true;
 }
 
-void CKernelDlg::OnAutoButton() {
+void CKernelDlg::PressAuto() {
   m_bAutoPressed = true;
   m_bStopPressed = false;
-  m_bAuto = 1;
-  m_platform.PostCommand(kCommandKernelAuto);
+  m_bAuto = true;
 }
 
-void CKernelDlg::OnStopButton() {
+void CKernelDlg::PressStop() {
   m_bAutoPressed = false;
   m_bStopPressed = true;
-  m_bAuto = 0;
-  m_platform.PostCommand(kCommandKernelStop);
-  DataExchange();
+  m_bAuto = false;
 }

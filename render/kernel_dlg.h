@@ -1,6 +1,6 @@
 // CKernelDlg: the logic of the modeless kernel dialog (nine weights, a title, the Auto
-// flag and the buttons that post the kernel commands to the view). The Qt dialog only
-// displays this object.
+// flag and the pressed states of its buttons). The Qt dialog displays this object; its
+// buttons call the view's operations.
 #pragma once
 
 #include <array>
@@ -9,7 +9,7 @@
 #include "base/platform.h"
 #include "image/kernel.h"
 
-// The kernel commands, as the dialog's buttons post them.
+// The kernel commands of the menus; a pass repeated by Auto posts kCommandKernelApply.
 constexpr int kCommandKernelApply = 32970;
 constexpr int kCommandKernelAuto = 32971;
 constexpr int kCommandKernelStop = 32972;
@@ -30,17 +30,14 @@ class CKernelDlg {
   bool DataExchange();
   void FieldsFromWeights();
 
-  // The buttons.
-  void OnApplyButton() { m_platform.PostCommand(kCommandKernelApply); }
-  void OnUndoButton() { m_platform.PostCommand(kCommandKernelUndo); }
-  void OnAutoButton();
-  void OnStopButton();
-  void OnCloseBox() { m_platform.PostCommand(kCommandKernelDialog); }
+  // "AUTO" and "Stop" pressed: which of the two shows pressed, and the Auto flag.
+  void PressAuto();
+  void PressStop();
 
   CKernel m_weights = kInitialKernel;
   std::array<std::string, 9> m_strWeights;  // k0..k8 as typed
   std::string m_strTitle;
-  int m_bAuto = 0;
+  bool m_bAuto = false;
   bool m_bAutoPressed = false;
   bool m_bStopPressed = false;
 

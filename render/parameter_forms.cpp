@@ -1,6 +1,5 @@
 #include "render/parameter_forms.h"
 
-#include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
 
 const std::array<const char*, CParametersForm::kFields> CParametersForm::kLabels = {
@@ -37,12 +36,10 @@ const std::array<const char*, 11> CImageSizeForm::kChoices = {
     "160 * 120",  "256 * 256",   "320 * 240",   "640 * 480",   "800 * 600", "1024 * 768",
     "1280 * 960", "1600 * 1200", "2560 * 1920", "3564 * 2784", "Custom"};
 
-void CImageSizeForm::Fill(CPlovenarView& view) {
-  view.m_nWidth = view.GetDocument().m_nImageWidth;
-  view.m_nHeight = view.GetDocument().m_nImageHeight;
-  m_nChoice = view.m_nSizePreset;
-  m_strX = FormatIntField(view.m_nWidth);
-  m_strY = FormatIntField(view.m_nHeight);
+void CImageSizeForm::Fill(const CPlovenarView& view) {
+  m_nChoice = view.SizePreset();
+  m_strX = FormatIntField(view.ImageSize().cx);
+  m_strY = FormatIntField(view.ImageSize().cy);
 }
 
 std::optional<CFieldError> CImageSizeForm::Apply(CPlovenarView& view) const {

@@ -29,8 +29,8 @@ struct CImageSizeForm {
   int m_nChoice = -1;
   std::string m_strX, m_strY;
 
-  // The view first takes its document's picture size.
-  void Fill(CPlovenarView& view);
+  // The picture's size and the view's last choice.
+  void Fill(const CPlovenarView& view);
   std::optional<CFieldError> Apply(CPlovenarView& view) const;  // fields 0: X, 1: Y
 };
 

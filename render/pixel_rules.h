@@ -1,7 +1,5 @@
 // The per-pixel rules of a render as plain functions of their settings: how a plane
-// point becomes c and z0, and how channel values become a colour. A render takes the
-// settings once per work unit (commands only run between units), which keeps the
-// per-pixel work small; single pixels use the same functions.
+// point becomes c and z0, and how channel values become a colour.
 #pragma once
 
 #include <cmath>
@@ -15,6 +13,8 @@
 struct CComplex {
   double re = 0;
   double im = 0;
+
+  bool operator==(const CComplex&) const = default;
 };
 
 // The usual product (ac − bd) + i(bc + ad).
@@ -35,12 +35,14 @@ inline double AwayFromZero(double v) {
 }
 
 struct CMapRule {
-  int bJulia = 0;
-  int bJuliaFixed = 1;
-  int bInsideOut = 0;
-  int bZeroInit = 0;
+  bool bJulia = false;
+  bool bJuliaFixed = true;
+  bool bInsideOut = false;
+  bool bZeroInit = false;
   CComplex orient{1, 0};  // T
   CComplex seed;          // the constant of a fresh Julia render
+
+  bool operator==(const CMapRule&) const = default;
 };
 
 // Plane point p (a pixel's lower-left corner) to c and z0. julia holds the constant of
@@ -48,21 +50,21 @@ struct CMapRule {
 inline void MapPointByRule(const CMapRule& r, CComplex p, CComplex& julia, CComplex& c,
                            CComplex& z0) {
   p = {AwayFromZero(p.re), AwayFromZero(p.im)};
-  if (r.bJulia == 0) {
+  if (!r.bJulia) {
     julia = p;  // already away from zero
   } else {
-    if (r.bJuliaFixed == 0) julia = r.seed;
+    if (!r.bJuliaFixed) julia = r.seed;
     julia = {AwayFromZero(julia.re), AwayFromZero(julia.im)};
   }
   c = julia;
   z0 = p;
-  if (r.bJulia == 0) {
+  if (!r.bJulia) {
     if (r.bInsideOut) {
       c = Reciprocal(c);
       z0 = Reciprocal(z0);
     }
     c = Mul(r.orient, c);
-  } else if (r.bJuliaFixed == 0) {
+  } else if (!r.bJuliaFixed) {
     if (r.bInsideOut) {
       c = Reciprocal(c);
       z0 = Reciprocal(z0);
@@ -75,13 +77,15 @@ inline void MapPointByRule(const CMapRule& r, CComplex p, CComplex& julia, CComp
     z0 = Mul(r.orient, z0);
   }
   julia = c;
-  if (r.bZeroInit == 1 && r.bJulia == 0) z0 = CComplex{0.0, 0.0};
+  if (r.bZeroInit && !r.bJulia) z0 = CComplex{0.0, 0.0};
 }
 
 struct CColorRule {
   double step[3] = {2, 2, 2};   // red, green, blue; products are taken in reals
   int start[3] = {143, 58, 27};
   int source[3] = {2, 0, 1};    // which channel feeds red, green, blue (order "BRG")
+
+  bool operator==(const CColorRule&) const = default;
 };
 
 // trunc(step × v) + start, folded; the sum wraps instead of overflowing.
@@ -96,9 +100,9 @@ inline void ColorByRule(const CColorRule& r, const double channels[3], int rgb[3
 
 // The end of writing a pixel: the channels from the record (all from the index when
 // separation is off), and the colour, black for index 0.
-inline void ColorRecord(const CColorRule& rule, int bSeparation, int nIndex, double r0,
-                         double r1, double r2, double r3, double ch[3], int rgb[3]) {
-  if (bSeparation == 1) {
+inline void ColorRecord(const CColorRule& rule, bool bSeparation, int nIndex, double r0,
+                        double r1, double r2, double r3, double ch[3], int rgb[3]) {
+  if (bSeparation) {
     ch[0] = r1;
     ch[1] = r2;
     ch[2] = r3;

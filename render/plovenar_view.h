@@ -1,6 +1,7 @@
-// CPlovenarView: one fractal view. It owns the parameter set, the render state, the
-// per-pixel planes and the orbit arrays, and its own binding of frm_core. It draws into its
-// document's image buffer and reaches the window only through CPlatform.
+// CPlovenarView: one fractal view. It owns the parameter set, the state of its render, the
+// per-pixel planes, the selection, colour cycling, the spatial operators and its binding of
+// frm_core. Its renders run as jobs on the program's worker pool; it shows their pictures
+// in its document's picture and reaches the window only through CPlatform.
 //
 // The class is split over files by concern: view_construction.cpp, view_mapping.cpp,
 // view_commands.cpp, view_selection.cpp, view_render_loop.cpp, view_pixel.cpp,
@@ -8,25 +9,25 @@
 // view_startup.cpp.
 #pragma once
 
-#include <chrono>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/geometry.h"
 #include "base/platform.h"
-#include "engine/frm_core.h"
 #include "image/pixel_planes.h"
 #include "persist/parameter_set.h"
 #include "render/app_values.h"
 #include "render/color_controls_dlg.h"
-#include "render/engine_settings.h"
+#include "render/color_cycling.h"
 #include "render/formula_library.h"
 #include "render/kernel_dlg.h"
-#include "render/pixel_rules.h"
-#include "render/render_unit.h"
-#include "render/worker_pool.h"
+#include "render/operator_pass.h"
+#include "render/pixel_pipeline.h"
+#include "render/render_job.h"
+#include "render/render_pool.h"
+#include "render/render_progress.h"
+#include "render/selection.h"
 
 class CPlovenarDoc;
 
@@ -42,36 +43,42 @@ struct CParameterValues {
   double dJuliaX = 0, dJuliaY = 0;
 };
 
-// What a paint must draw besides the picture (the selection overlay).
+// What a paint draws besides the picture.
 struct CPaintOverlay {
-  bool bDrawTracker = false;    // the document's tracker at its rectangle
-  bool bDrawDiagonals = false;  // dotted corner-to-corner lines of m_rcSel
+  bool bDrawTracker = false;    // the tracker at rcTracker
+  CRect rcTracker;
+  bool bDrawDiagonals = false;  // dotted corner-to-corner lines of rcDiagonals
+  CRect rcDiagonals;
 };
 
-constexpr int kTickHint = 1025;        // the idle tick, as a view-update hint
-constexpr int kPlaneLimit = 1024;      // planes only up to 1024 × 1024
+constexpr int kTickHint = 1025;             // the idle tick, as a view-update hint
 constexpr int kCommandFormulaBase = 34000;  // formula n is command kCommandFormulaBase + n
 
 class CPlovenarView {
  public:
-  // app is the run's shared values; strLibraryPath names frm_core, empty meaning the
-  // program's own folder.
-  CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, CAppValues& app,
+  // app is the run's shared values and pool its workers; strLibraryPath names frm_core,
+  // empty meaning the program's own folder.
+  CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, CAppValues& app, CRenderPool& pool,
                 const std::string& strLibraryPath = {});
   ~CPlovenarView();
   CPlovenarView(const CPlovenarView&) = delete;
   CPlovenarView& operator=(const CPlovenarView&) = delete;
 
   CPlovenarDoc& GetDocument() { return m_doc; }
+  const CPlovenarDoc& GetDocument() const { return m_doc; }
+  const CFormulaLibrary& FormulaLibrary() const { return m_formulaLib; }
+  // The picture's size, as the document records it.
+  CSize ImageSize() const;
 
   // The parameter set. Commands and dialogs change it; a change takes effect at the next
-  // render, except what the per-pixel mapping and colouring read, which counts at once.
+  // render, except what the per-pixel mapping and colouring read, which counts for every
+  // unit handed to the workers afterwards.
   CParameterSet& Params() { return m_params; }
   const CParameterSet& Params() const { return m_params; }
   // Takes a parameter set read from a file, with what follows from it: the seed of a fresh
-  // Julia render (reset to the whole set for a Julia spawn), the document's recorded size,
-  // and the magnification from the window (or the origin as centre of a fresh Julia set).
-  void TakeParameterSet(const CParameterSet& set);
+  // Julia render (reset to the whole set for a Julia spawn), and the magnification from the
+  // window (or the origin as centre of a fresh Julia set).
+  void TakeParameterSet(const CParameterSet& set, bool bJuliaSpawn = false);
   // The lines of a parameter file, read over the parameter set and taken as above; line 38
   // sets "New view on zoom" for every window. An empty file changes nothing and shows
   // "Error Reading from Parameter File:" with strFileName.
@@ -83,12 +90,13 @@ class CPlovenarView {
   // ---- Plane mapping (view_mapping.cpp)
   void ComputeWindow();
   void MagnificationFromWindow();
+  // Maps pixel (x, y) to c and z0 as a render does, and keeps them (LastPixel) with the
+  // Julia constant it leaves.
   void MapPixel(int x, int y);
-  // MapPixel from the pixel's plane point p (its lower-left corner).
-  void MapPoint(CComplex p);
-  bool HasSelection() const {
-    return m_dSelLeft < m_dSelRight && m_dSelBottom < m_dSelTop;
-  }
+  // The rules a pixel of a render started now would follow.
+  CPixelRecipe PixelRecipe() const;
+  // The state the render's last pixel left (or the last MapPixel).
+  const CPixelState& LastPixel() const { return m_lastPixel; }
 
   // ---- Commands that change the parameter set (view_commands.cpp)
   void OnZoom();
@@ -100,58 +108,76 @@ class CPlovenarView {
   void OnFormula(int nFormula);
   void OnInsideOut();
   void OnZeroInit();
-  void OnOrientation(double dRe, double dIm);  // the dialog's OK
+  void OnOrientation(double dRe, double dIm);         // the dialog's OK
   void OnParameters(const CParameterValues& values);  // the dialog's OK
   CParameterValues ParameterDialogValues() const;     // what the dialog opens with
-  void OnAbort() { m_bAbort = 1; }
+  void OnAbort();
   // The filter, fractal-dimension variant and colour-method families.
   void OnFilter(int nFilter);
   void OnFdVariant(int nVariant);
   void OnColorMethod(int nMethod);
   void OnNewViewOnZoom() { m_app.g_bNewViewOnZoom = !m_app.g_bNewViewOnZoom; }
-  bool NewViewOnZoom() const { return m_app.g_bNewViewOnZoom != 0; }
-  void OnShowSelBox() { m_bShowSelBox = !m_bShowSelBox; }
-  void RestoreAfterSpawn();
+  bool NewViewOnZoom() const { return m_app.g_bNewViewOnZoom; }
+  void OnShowSelBox() { m_sel.bShowBox = !m_sel.bShowBox; }
+  bool ShowSelBox() const { return m_sel.bShowBox; }
 
   // ---- Selection and painting (view_selection.cpp)
-  // After the mouse has dragged (or moved) the tracker to rcSel, in window coordinates.
-  void OnSelectionDragged(const CRect& rcSel);
-  // Everything a paint decides: offset, caption, selection snapping and plane selection,
-  // status text. clientSize is the view's client area, scroll its scroll position.
-  CPaintOverlay OnPaint(CSize clientSize, CSize scroll, bool bPrinting = false);
+  // After the mouse has dragged (or moved) the tracker to rcSel, in window coordinates of
+  // a client area of clientSize scrolled by scroll: the box snaps to the picture's aspect
+  // and becomes a box of the plane, whose middle is the new centre.
+  void OnSelectionDragged(const CRect& rcSel, CSize clientSize, CSize scroll);
+  // A selection of the plane exists (Zoom and Julia are enabled).
+  bool HasSelection() const { return m_sel.HasPlaneBox(); }
+  const CPlaneRect& PlaneSelection() const { return m_sel.plane; }
+  const CRect& Tracker() const { return m_sel.rcTracker; }
+  // What a paint shows besides the picture; it writes the caption and the status line
+  // (unless a render is running or colours cycle) and changes nothing of the view.
+  CPaintOverlay OnPaint(CSize clientSize, CSize scroll) const;
   CSize ImageOffset(CSize clientSize) const;
 
   // ---- Render loop (view_render_loop.cpp)
-  void RequestRender() {
-    m_bRenderRequested = 1;
-    m_bRenderStarted = 0;
-    m_bRenderFinished = 0;
-  }
-  void OnUpdate(int nHint);  // kTickHint: one unit of work
-  void RenderTick();
+  void RequestRender() { m_progress.Request(); }
+  void OnUpdate(int nHint);  // kTickHint: one step of work
+  // A render (or kernel pass) is wanted or running.
+  bool IsRendering() const { return m_progress.Requested(); }
+  // The last render or kernel pass ran to its end.
+  bool RenderFinished() const { return m_progress.Finished(); }
+  const CRenderProgress& Progress() const { return m_progress; }
   // Whether this view wants idle ticks: a render is pending or running, or colours cycle.
-  bool NeedsTicks() const { return m_bRenderRequested != 0 || m_bCycling != 0; }
-  // True while the workers compute the units this view's next step would commit, and no
-  // computed unit waits: a step now would do nothing.
-  bool WaitingForWorkers();
-
-  // ---- Pixel colouring (view_pixel.cpp)
-  void WritePixel();
-  void ChannelsToColour();
+  bool NeedsTicks() const { return m_progress.Requested() || m_cycling.bOn; }
+  // True while the workers compute what this view's next step would commit: a step now
+  // would do nothing. The pool's wake tells when that changes.
+  bool WaitingForWorkers() const;
+  // The highest colour index of the last render, for the status line.
+  int MaxIterReached() const { return m_nMaxIterReached; }
+  // The filter of the last render is one of the statistics filters.
+  bool OrbitStats() const { return m_bOrbitStats; }
 
   // ---- Colour mapping, separation and cycling (view_colors.cpp)
   // True when the planes exist and describe the picture shown, row for row. Every re-map,
   // cycling step and dialog action checks it; without it they only record the settings.
   bool PlanesFitPicture() const;
+  // The planes describe the picture: "Cycle" and "Color Controls" are enabled.
+  bool PlanesValid() const { return m_bColorPlanesValid; }
+  const CPixelPlanes& Planes() const { return m_planes; }
   void RemapColors();
   void CycleStep();
+  bool IsCycling() const { return m_cycling.bOn; }
   void OnSeparationOrder(int nOrder);  // "RGB" .. "BGR"
   void OnColorSeparation();
   void OnCycle();
   void OnColorControls();
   bool ColorDlgShown() const { return m_pColorDlg->IsOpen(); }
-  // The colour-controls dialog's notifications (kColorApplyMessage, kColorNotifyMessage).
-  void OnColorMessage(int nMessage, int nCode);
+  CColorControlsDlg& ColorDlg() { return *m_pColorDlg; }
+  const CColorControlsDlg& ColorDlg() const { return *m_pColorDlg; }
+  // The colour controls' buttons, scroll bars and close box.
+  void OnColorApplyButton();
+  void OnColorInvertButton();
+  void OnColorScroll(int nChannel, EScrollRequest request, int nPosition);
+  void OnColorForwardButton();
+  void OnColorReverseButton();
+  void OnColorCycleButton();
+  void OnColorCloseBox();
 
   // ---- Spatial operators (view_kernel.cpp)
   void OnKernelDialog();
@@ -163,6 +189,16 @@ class CPlovenarView {
   void OnTraceContour();
   void OnAntiAlias();
   void HalfSizeReduce();
+  CKernelDlg& KernelDlg() { return *m_pKernelDlg; }
+  const CKernelDlg& KernelDlg() const { return *m_pKernelDlg; }
+  // The kernel dialog's buttons ("APPLY" and "UNDO" are OnKernelApply and OnKernelUndo).
+  void OnKernelAutoButton();
+  void OnKernelStopButton();
+  bool KernelPass() const { return m_progress.KernelPass(); }
+  bool TraceContour() const { return m_operators.bTraceContour; }
+  void SetTraceContour(bool bOn) { m_operators.bTraceContour = bOn; }
+  bool PresetMarked(EKernelPreset preset) const { return m_operators.Marked(preset); }
+  const CKernel& Kernel() const { return m_operators.kernel; }
 
   // ---- Files (view_files.cpp)
   void OnSaveParameters();
@@ -174,152 +210,115 @@ class CPlovenarView {
   // Save and Save As: the picture (its name must end in .bmp or .png) and its companion
   // parameter file beside it, both or neither.
   bool SavePicture(const std::string& path);
+  const std::string& WorkName() const { return m_strWorkName; }  // the file last written
 
   // ---- Start-up (view_startup.cpp)
-  // The view's first showing (spawned window, opened picture, or new empty document).
+  // The view's first showing: a window spawned by Zoom or Julia takes the parameter set
+  // handed over (CAppValues::spawn); a picture opened from a file reads its companion
+  // file; a new empty document starts from the seed files or renders formula 1.
   void OnInitialUpdate();
-
-  // The commands that are posted to the view.
-  void OnCommand(int nCommand);
+  // A second view of the same picture ("New Window") takes the first one's parameters.
+  void StartAsCopyOf(const CPlovenarView& other);
 
   // ---- Image size (view_image_size.cpp)
   // The image-size dialog's OK: preset 0..9, or 10 with the custom fields; -1 when no
   // button was selected.
   void OnImageSize(int nPreset, int nCustomX, int nCustomY);
+  int SizePreset() const { return m_nSizePreset; }
   void FitFrame();
 
-  // ---- Image and display
-  int m_nWidth;
-  int m_nHeight;
-  int m_nSizePreset = 0;
-  int m_bShowSelBox = 1;
-  int m_bSelPending = 0;
-  CRect m_rcSel;
-  double m_dSelLeft = 0, m_dSelRight = 0, m_dSelBottom = 0, m_dSelTop = 0;
-  double m_dSavedLeft = 0, m_dSavedRight = 0, m_dSavedBottom = 0, m_dSavedTop = 0;
-  double m_dSavedCenterX = 0, m_dSavedCenterY = 0;
-  double m_dJuliaCenterX = 0, m_dJuliaCenterY = 0;
-
-  // ---- Render state
-  int m_bRenderRequested = 0;
-  int m_bRenderStarted = 0;
-  int m_bRenderFinished = 0;  // the last render or kernel pass ran to its end
-  int m_bAbort = 0;
-  int m_bKernelPass = 0;
-  int m_bAntiAliasPending = 0;
-  int m_bCycling = 0;
-  int m_nPassCount = 0, m_nPass = 0;
-  int m_nRow = 0;
-  int m_nX = 0, m_nY = 0;
-  int m_bOrbitStats = 0;
-  double m_dChannel1 = 0, m_dChannel2 = 0, m_dChannel3 = 0;
-  int m_nRed = 0, m_nGreen = 0, m_nBlue = 0;
-  CComplex m_c, m_z0;
-
-  // ---- Per-pixel planes (pictures up to 1024 × 1024): index and channels of each pixel.
-  CPixelPlanes m_planes;
-  int m_bColorPlanesValid = 0;
-  int m_bCycleUpRed = 1, m_bCycleUpGreen = 1, m_bCycleUpBlue = 1;
-  int m_bCycleForward = 1;  // the mode "Forward" (1) or "Reverse" (0)
-
-  // ---- Spatial operators
-  int m_bPresetEdge = 0, m_bPresetSharpen = 0, m_bPresetEmboss = 0, m_bPresetBlur = 0,
-      m_bPresetAverage = 0;
-  int m_bTraceContour = 0;
-  std::string m_strWorkName;  // the file last written or proposed
-
-  // ---- The modeless dialogs (their logic; the shell displays them)
-  std::unique_ptr<CColorControlsDlg> m_pColorDlg;
-  std::unique_ptr<CKernelDlg> m_pKernelDlg;
-
-  // ---- Binding of frm_core
-  CFormulaLibrary m_formulaLib;
-
-  // ---- What the render loop keeps to itself, readable for tests and the status line
-  int MaxIterReached() const { return m_nMaxIterReached; }
-  const double* OrbitArrayA() const { return m_pOrbitA.get(); }
-  int OrbitArraySize() const { return m_nOrbitArraySize; }
-
  private:
+  // Construction.
   void BindFormulaLibrary(const std::string& strLibraryPath);
-  bool SetUp();
+  // Mapping.
+  double PlaneX(int x) const;
+  double PlaneY(int y) const;
+  std::shared_ptr<const CPlaneTables> PlaneTables();
+  CMapRule MapRule() const;
+  CColorRule ColorRule() const;
+  int EngineLimit() const;
+  // Selection.
+  void SnapSelection();
+  void SelectionToPlane(CSize offset, CSize scroll);
+  void ClearSelection();
+  // Commands.
+  void SpawnNewView(bool bJulia);
+  void RestoreAfterSpawn();
+  // The render loop.
+  void RenderTick();
   bool RenderStep();
-  void PixelWork(int x, int y);
-  void Progress();
+  bool SetUp();
+  bool SetUpKernelPass();
+  bool InstallSetUp();
+  bool CommitNext();
+  void HandOverUnits();
+  void AfterUnit();
   void Complete();
-  void ComputeOrbitStatistics();
-  void SpawnNewView();
+  void CancelJob();
+  void SetProgressCaption(int n) { m_platform.SetCaption(std::to_string(n)); }
+  CPlaneEntry* PlanesOfPicture();
+  // Colours.
+  void ReadColorFields();
+  void ApplyFromColorDialog();
+  void TurnCycling(bool bForward);
+  void SyncColorDialog();
+  // Operators.
+  void StartKernelPass();
+  void CompleteKernelPass(bool bAborted);
+  void OpenOrCloseKernelDialog();
+  // Files.
   void SaveSeedOnFirstRun();
   bool WriteParametersTo(const std::string& path);
   bool SavePictureWithParameters(const std::string& path);
-  CPlaneEntry* PlanesOfPicture();  // the planes when they are the picture's size
   bool ReadParametersFrom(const std::string& path);
   bool IsSettingsText(const std::string& path, const char* kind, const std::string& text);
   bool ReadSettingsText(const std::string& path, const char* kind, std::string& text);
   void SizePresetAfterRead(bool bSmallPreset);
-  bool StartFromTransferFile();
+  // Start-up.
+  void StartFromSpawn();
   void StartFromOpenedPicture();
   bool StartNewDocument();
   void ForgetPlanes();
-  CMapRule MapRule() const;
-  CColorRule ColorRule() const;
-  int EngineLimit() const;
-  void KeepPixelColor(const double ch[3], const int rgb[3]);
-  void StorePlanes(int x, int y, int nIndex, const double ch[3]);
-  bool CanRenderFast() const;
-  void KernelPixel(int x, int y);
-  void CompleteKernelPass(bool bAborted);
-  void OpenOrCloseKernelDialog();
-  void ClearPresetMarks();
-  void ReadColorFields();
-  void ApplyFromColorDialog();
-  void TurnCycling(bool bForward);
-  bool StartKernelPass();
-  template <class Visit>
-  void ForEachPixelOfUnit(Visit visit);
-  CUnitOrder UnitOrder(int nUnit) const;
-  int CurrentUnit() const;
-  int UnitAfter(int nUnit) const;  // −1 after the last
-  void RenderUnitsFast(int nUnits);
-  std::shared_ptr<CUnitJob> PrepareUnits(bool bInPlace, int nFirst, int nCount);
-  void CommitUnit(const CUnitJob& job, int nUnit);
-  void StartUnitsInFlight(int nFirst);
-  void FitUnitsPerJob();
-  void CancelUnitInFlight();
-  bool StepsInFlight();
-  CWorkerPool& Workers();
-  double PlaneX(int x) const;
-  double PlaneY(int y) const;
-  void UpdatePlaneTables();
-  void SetProgressCaption(int n) { m_platform.SetCaption(std::to_string(n)); }
-  void SnapSelection();
-  void SelectionToPlane(CSize offset, CSize scroll, bool bPrinting);
-
-  CParameterSet m_params;
-  CRect m_rcLastSel;  // the selection of the previous mouse press
-  std::string m_strKernelTitle;
-  int m_nPlaneWidth = 0, m_nPlaneHeight = 0;  // the size the planes were made for
-
-  // Render internals.
-  std::unique_ptr<double[]> m_pOrbitA, m_pOrbitB;  // the orbit samples of one pixel
-  int m_nOrbitArraySize = 0;                       // elements in each orbit array
-  CEngineSettings m_engineSettings;  // taken at set-up, handed to the engine every step
-  bool m_bFdErrorShown = false;      // "FD Error" was reported in this render
-  EngineResult m_result{};           // the engine's record of the current pixel
-  int m_nIterations = 0;             // its colour index
-  int m_nMaxIterReached = 0;  // highest colour index of the run, for the status line
-  std::unique_ptr<CWorkerPool> m_pWorkers;  // made at the first render
-  std::shared_ptr<CUnitJob> m_pUnitInFlight;  // units the workers compute between steps
-  std::shared_ptr<CUnitJob> m_pUnitsDone;     // computed units, committed one per step
-  std::shared_ptr<CUnitJob> m_pSpareUnit;     // the last units' job, for its buffers
-  int m_nUnitsPerJob = 1;                     // units each job in flight takes
-  std::chrono::steady_clock::time_point m_jobStarted;  // when the job in flight began
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;
   CAppValues& m_app;
-  std::vector<double> m_planeX, m_planeY;  // PlaneX and PlaneY of every column and row
-  double m_tableWindow[4] = {};             // the window they were made for
-  CSize m_lastOffset;           // the picture's offset in the window at the last paint
-  std::string m_strStatusText;  // the text last formatted for the status line
+  CRenderPool& m_pool;
+  CFormulaLibrary m_formulaLib;
+
+  CParameterSet m_params;
+  int m_nSizePreset = 0;  // the image-size dialog's last choice: 0..9 presets, 10 "Custom"
+
+  // The plane windows that Zoom and Julia keep, and the seed of a fresh Julia render.
+  CSelection m_sel;
+  CPlaneRect m_saved;      // the window before a spawning Zoom or Julia
+  CComplex m_savedCenter;  // the centre before the last selection moved it
+  CComplex m_juliaSeed;    // the constant of a fresh Julia render
+
+  // The render.
+  CRenderProgress m_progress;
+  std::shared_ptr<CRenderJob> m_pJob;  // the running render's job; dropped, not waited for
+  bool m_bInstalled = false;           // its set-up's buffers are the picture's
+  bool m_bOrbitStats = false;
+  int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds
+  CEngineSettings m_engineSettings;    // what the engine gets for the whole render
+  int m_nMaxIterReached = 0;
+  bool m_bFdErrorShown = false;        // "FD Error" was reported in this render
+  CPixelState m_lastPixel;
+  std::shared_ptr<const CPlaneTables> m_pTables;  // made for m_tableWindow and the size
+  CPlaneRect m_tableWindow;
+  CSize m_tableSize;
+  std::shared_ptr<const CPixelRecipe> m_pRecipe;   // the recipe last handed over
+
+  // The per-pixel planes (pictures up to 1024 × 1024): index and channels of each pixel.
+  CPixelPlanes m_planes;
+  bool m_bColorPlanesValid = false;
+  CColorCycling m_cycling;
+
+  COperatorPass m_operators;
+  std::string m_strWorkName;  // the file last written or proposed
+
+  // The modeless dialogs (their logic; the shell displays them).
+  std::unique_ptr<CColorControlsDlg> m_pColorDlg;
+  std::unique_ptr<CKernelDlg> m_pKernelDlg;
 };

@@ -5,42 +5,24 @@
 
 namespace {
 
-bool IsLarge(int w, int h) { return w > kPlaneLimit || h > kPlaneLimit; }
-
-// One bounce step of a start value: up by the step until it would pass 255, then down
-// until it would pass 0.
-void Bounce(int& nStart, int nStep, int& bUp) {
-  if (bUp) {
-    const int t = nStart + nStep;
-    if (t > 255) {
-      bUp = 0;
-      nStart -= nStep;
-    } else {
-      nStart = t;
-    }
-  } else {
-    const int t = nStart - nStep;
-    if (t < 0) {
-      bUp = 1;
-      nStart += nStep;
-    } else {
-      nStart = t;
-    }
-  }
-}
+// Pictures above 1024 in either dimension have no planes: nothing recolours them, and the
+// colour controls leave them alone.
+bool IsLarge(CSize size) { return size.cx > kPlaneLimit || size.cy > kPlaneLimit; }
 
 }  // namespace
 
 bool CPlovenarView::PlanesFitPicture() const {
-  return !m_planes.IsEmpty() && m_planes.Width() == m_nWidth &&
-         m_planes.Height() == m_nHeight && m_doc.m_dib.GetSize() == CSize{m_nWidth, m_nHeight};
+  const CSize size = ImageSize();
+  return !m_planes.IsEmpty() && m_planes.Width() == size.cx && m_planes.Height() == size.cy &&
+         m_doc.Picture().GetSize() == size;
 }
 
 void CPlovenarView::RemapColors() {
-  if (IsLarge(m_nWidth, m_nHeight) || !PlanesFitPicture()) return;
-  if (!m_doc.m_dib.MapColors(m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue,
-                             m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue,
-                             m_planes, m_params.m_nSeparationOrder)) {
+  if (IsLarge(ImageSize()) || !PlanesFitPicture()) return;
+  if (!m_doc.Picture().MapColors(m_params.m_nStepRed, m_params.m_nStepGreen,
+                                 m_params.m_nStepBlue, m_params.m_nStartRed,
+                                 m_params.m_nStartGreen, m_params.m_nStartBlue, m_planes,
+                                 m_params.m_nSeparationOrder)) {
     m_platform.MessageBox("Color shift error");
   }
   if (m_pColorDlg->IsOpen()) {
@@ -52,10 +34,8 @@ void CPlovenarView::RemapColors() {
 }
 
 void CPlovenarView::CycleStep() {
-  if (IsLarge(m_nWidth, m_nHeight)) return;
-  Bounce(m_params.m_nStartRed, m_params.m_nStepRed, m_bCycleUpRed);
-  Bounce(m_params.m_nStartGreen, m_params.m_nStepGreen, m_bCycleUpGreen);
-  Bounce(m_params.m_nStartBlue, m_params.m_nStepBlue, m_bCycleUpBlue);
+  if (IsLarge(ImageSize())) return;
+  m_cycling.Step(m_params);
   RemapColors();
 }
 
@@ -70,18 +50,18 @@ void CPlovenarView::OnColorSeparation() {
 }
 
 void CPlovenarView::OnCycle() {
-  if (IsLarge(m_nWidth, m_nHeight)) return;
+  if (IsLarge(ImageSize())) return;
   // Cycling needs planes that describe the picture; without them it does not start.
-  if (m_bRenderRequested == 0 && m_bCycling == 0 && PlanesFitPicture()) {
-    m_bCycling = 1;
+  if (!m_progress.Requested() && !m_cycling.bOn && PlanesFitPicture()) {
+    m_cycling.bOn = true;
     m_pColorDlg->m_bCyclePressed = true;
     return;
   }
-  m_bCycling = 0;
+  m_cycling.bOn = false;
   if (m_pColorDlg->IsOpen()) {
     m_pColorDlg->m_bCyclePressed = false;
     m_pColorDlg->SetStarts({m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue});
-    m_pColorDlg->SetMode(m_bCycleForward);
+    m_pColorDlg->SetMode(m_cycling.bForward);
     m_pColorDlg->DataExchange();
     m_pColorDlg->ScrollBarsFromStarts();
   }
@@ -93,8 +73,15 @@ void CPlovenarView::OnColorControls() {
   } else {
     m_pColorDlg->Open({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue},
                       {m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue},
-                      m_bCycleForward);
+                      m_cycling.bForward);
   }
+}
+
+// The open dialog shows the colours the view holds (after a file or a render changed them).
+void CPlovenarView::SyncColorDialog() {
+  if (!m_pColorDlg->IsOpen()) return;
+  m_pColorDlg->SetStarts({m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue});
+  m_pColorDlg->SetSteps({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue});
 }
 
 // The view reads the six fields as signed integers, valid or not.
@@ -110,11 +97,12 @@ void CPlovenarView::ReadColorFields() {
 void CPlovenarView::ApplyFromColorDialog() {
   m_pColorDlg->DataExchange();
   ReadColorFields();
-  m_pColorDlg->SetMode(m_bCycleForward);
+  m_pColorDlg->SetMode(m_cycling.bForward);
   if (!PlanesFitPicture()) return;  // the settings are recorded; there is nothing to map
-  if (!m_doc.m_dib.MapColors(m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue,
-                             m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue,
-                             m_planes, m_params.m_nSeparationOrder)) {
+  if (!m_doc.Picture().MapColors(m_params.m_nStepRed, m_params.m_nStepGreen,
+                                 m_params.m_nStepBlue, m_params.m_nStartRed,
+                                 m_params.m_nStartGreen, m_params.m_nStartBlue, m_planes,
+                                 m_params.m_nSeparationOrder)) {
     m_platform.MessageBox("Color shift error");
   }
   m_platform.Repaint(false);
@@ -124,32 +112,53 @@ void CPlovenarView::ApplyFromColorDialog() {
 // around; every press makes one step.
 void CPlovenarView::TurnCycling(bool bForward) {
   ReadColorFields();
-  if (m_bCycleForward != (bForward ? 1 : 0)) {
-    m_bCycleUpRed = !m_bCycleUpRed;
-    m_bCycleUpGreen = !m_bCycleUpGreen;
-    m_bCycleUpBlue = !m_bCycleUpBlue;
-    m_bCycleForward = bForward ? 1 : 0;
-  }
-  m_pColorDlg->SetMode(m_bCycleForward);
+  m_cycling.TurnTo(bForward);
+  m_pColorDlg->SetMode(m_cycling.bForward);
   CycleStep();
 }
 
-void CPlovenarView::OnColorMessage(int nMessage, int nCode) {
-  if (IsLarge(m_nWidth, m_nHeight)) return;  // no planes, no dialog: ignored entirely
-  if (nMessage == kColorApplyMessage) {
-    if (nCode == kCodeApply) ApplyFromColorDialog();
-    if (nCode == kCodeClose) m_pColorDlg->Close();
-    return;
-  }
-  if (nMessage != kColorNotifyMessage) return;
-  switch (nCode) {
-    case kCodeApply:
-      ReadColorFields();
-      m_pColorDlg->SetMode(m_bCycleForward);
-      RemapColors();
-      break;
-    case kCodeReverse: TurnCycling(false); break;
-    case kCodeForward: TurnCycling(true); break;
-    default: break;
-  }
+// ---- The dialog's buttons, scroll bars and close box. Each first takes the fields as
+// typed (the range message shows when one is not 0..255).
+
+void CPlovenarView::OnColorApplyButton() {
+  m_pColorDlg->DataExchange();
+  if (!IsLarge(ImageSize())) ApplyFromColorDialog();
+  m_pColorDlg->ScrollBarsFromStarts();
+}
+
+void CPlovenarView::OnColorInvertButton() {
+  m_pColorDlg->DataExchange();
+  m_pColorDlg->InvertStarts();
+  if (!IsLarge(ImageSize())) ApplyFromColorDialog();
+  m_pColorDlg->ScrollBarsFromStarts();
+}
+
+void CPlovenarView::OnColorScroll(int nChannel, EScrollRequest request, int nPosition) {
+  if (!m_pColorDlg->Scroll(nChannel, request, nPosition)) return;
+  m_pColorDlg->DataExchange();
+  if (IsLarge(ImageSize())) return;
+  ReadColorFields();
+  m_pColorDlg->SetMode(m_cycling.bForward);
+  RemapColors();
+}
+
+void CPlovenarView::OnColorForwardButton() {
+  m_pColorDlg->DataExchange();
+  if (!IsLarge(ImageSize())) TurnCycling(true);
+  m_pColorDlg->ScrollBarsFromStarts();
+}
+
+void CPlovenarView::OnColorReverseButton() {
+  m_pColorDlg->DataExchange();
+  if (!IsLarge(ImageSize())) TurnCycling(false);
+  m_pColorDlg->ScrollBarsFromStarts();
+}
+
+void CPlovenarView::OnColorCycleButton() {
+  m_pColorDlg->DataExchange();
+  OnCycle();
+}
+
+void CPlovenarView::OnColorCloseBox() {
+  if (!IsLarge(ImageSize())) m_pColorDlg->Close();
 }

@@ -4,97 +4,85 @@
 #include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
 
-namespace {
-
-void ClearSelection(CPlovenarView& v) {
-  v.m_dSelLeft = v.m_dSelRight = v.m_dSelBottom = v.m_dSelTop = 0;
-}
-
-}  // namespace
+void CPlovenarView::ClearSelection() { m_sel.plane = CPlaneRect{}; }
 
 void CPlovenarView::OnZoom() {
-  m_doc.m_rcTracker = CRect{};
+  m_sel.rcTracker = CRect{};
   if (!HasSelection()) return;
-  m_dSavedLeft = m_params.m_dLeft;
-  m_dSavedRight = m_params.m_dRight;
-  m_dSavedBottom = m_params.m_dBottom;
-  m_dSavedTop = m_params.m_dTop;
-  m_params.m_dLeft = m_params.m_dJuliaLeft = m_dSelLeft;
-  m_params.m_dRight = m_params.m_dJuliaRight = m_dSelRight;
-  m_params.m_dBottom = m_params.m_dJuliaBottom = m_dSelBottom;
-  m_params.m_dTop = m_params.m_dJuliaTop = m_dSelTop;
-  ClearSelection(*this);
-  if (m_app.g_bNewViewOnZoom == 1) {
-    m_app.g_bSpawnPending = 1;
-    SpawnNewView();
+  CParameterSet& p = m_params;
+  m_saved = {p.m_dLeft, p.m_dRight, p.m_dBottom, p.m_dTop};
+  p.m_dLeft = p.m_dJuliaLeft = m_sel.plane.dLeft;
+  p.m_dRight = p.m_dJuliaRight = m_sel.plane.dRight;
+  p.m_dBottom = p.m_dJuliaBottom = m_sel.plane.dBottom;
+  p.m_dTop = p.m_dJuliaTop = m_sel.plane.dTop;
+  ClearSelection();
+  m_sel.bFresh = false;
+  if (m_app.g_bNewViewOnZoom) {
+    SpawnNewView(false);
     RestoreAfterSpawn();
     return;
   }
   // In a fresh Julia render the window stays ±2; the selection only moved the centre.
-  if (m_params.m_bJulia == 0 || m_params.m_bJuliaFixed == 1) MagnificationFromWindow();
+  if (!p.m_bJulia || p.m_bJuliaFixed) MagnificationFromWindow();
   RequestRender();
 }
 
 void CPlovenarView::RestoreAfterSpawn() {
-  if (!(m_dSavedLeft < m_dSavedRight && m_dSavedBottom < m_dSavedTop)) return;
-  m_params.m_dLeft = m_params.m_dJuliaLeft = m_dSavedLeft;
-  m_params.m_dRight = m_params.m_dJuliaRight = m_dSavedRight;
-  m_params.m_dBottom = m_params.m_dJuliaBottom = m_dSavedBottom;
-  m_params.m_dTop = m_params.m_dJuliaTop = m_dSavedTop;
-  m_params.m_dCenterX = m_dSavedCenterX;
-  m_params.m_dCenterY = m_dSavedCenterY;
-  ClearSelection(*this);
-  m_doc.m_rcTracker = CRect{};
+  if (!m_saved.IsValid()) return;
+  CParameterSet& p = m_params;
+  p.m_dLeft = p.m_dJuliaLeft = m_saved.dLeft;
+  p.m_dRight = p.m_dJuliaRight = m_saved.dRight;
+  p.m_dBottom = p.m_dJuliaBottom = m_saved.dBottom;
+  p.m_dTop = p.m_dJuliaTop = m_saved.dTop;
+  p.m_dCenterX = m_savedCenter.re;
+  p.m_dCenterY = m_savedCenter.im;
+  ClearSelection();
+  m_sel.rcTracker = CRect{};
 }
 
 void CPlovenarView::OnDrawJulia() {
-  const int bJulia = m_params.m_bJulia;
-  const int bJuliaFixed = m_params.m_bJuliaFixed;
-  m_params.m_dMagnification = 1;
-  m_dSavedCenterX = m_dSavedCenterY = 0;
-  m_params.m_bJulia = 1;
-  m_params.m_bJuliaFixed = 0;
-  if (m_app.g_bNewViewOnZoom == 1) {
-    m_app.g_bSpawnPending = 1;
-    m_app.g_bSpawnJulia = 1;
-    m_dSavedLeft = m_params.m_dLeft;
-    m_dSavedRight = m_params.m_dRight;
-    m_dSavedBottom = m_params.m_dBottom;
-    m_dSavedTop = m_params.m_dTop;
-    m_params.m_dLeft = m_params.m_dBottom = -1;
-    m_params.m_dRight = m_params.m_dTop = 1;
-    m_params.m_dJuliaLeft = m_dSelLeft;
-    m_params.m_dJuliaRight = m_dSelRight;
-    m_params.m_dJuliaBottom = m_dSelBottom;
-    m_params.m_dJuliaTop = m_dSelTop;
-    ClearSelection(*this);
-    SpawnNewView();
-    m_app.g_bSpawnPending = 0;
-    m_app.g_bSpawnJulia = 0;
+  CParameterSet& p = m_params;
+  const bool bJulia = p.m_bJulia;
+  const bool bJuliaFixed = p.m_bJuliaFixed;
+  p.m_dMagnification = 1;
+  m_savedCenter = {0, 0};
+  p.m_bJulia = true;
+  p.m_bJuliaFixed = false;
+  m_sel.bFresh = false;
+  if (m_app.g_bNewViewOnZoom) {
+    m_saved = {p.m_dLeft, p.m_dRight, p.m_dBottom, p.m_dTop};
+    p.m_dLeft = p.m_dBottom = -1;
+    p.m_dRight = p.m_dTop = 1;
+    p.m_dJuliaLeft = m_sel.plane.dLeft;
+    p.m_dJuliaRight = m_sel.plane.dRight;
+    p.m_dJuliaBottom = m_sel.plane.dBottom;
+    p.m_dJuliaTop = m_sel.plane.dTop;
+    ClearSelection();
+    SpawnNewView(true);
     RestoreAfterSpawn();
-    m_params.m_bJulia = bJulia;
-    m_params.m_bJuliaFixed = bJuliaFixed;
+    p.m_bJulia = bJulia;
+    p.m_bJuliaFixed = bJuliaFixed;
     return;
   }
-  m_params.m_dLeft = m_params.m_dBottom = -1;
-  m_params.m_dRight = m_params.m_dTop = 1;
-  m_params.m_dJuliaLeft = m_params.m_dJuliaBottom = -1.5;
-  m_params.m_dJuliaRight = m_params.m_dJuliaTop = 1.5;
-  // The last painted selection moved the centre to its middle: that point is the seed.
-  m_dJuliaCenterX = m_params.m_dCenterX;
-  m_dJuliaCenterY = m_params.m_dCenterY;
-  m_params.m_dCenterX = m_params.m_dCenterY = 0;
-  m_doc.m_rcTracker = CRect{};
+  p.m_dLeft = p.m_dBottom = -1;
+  p.m_dRight = p.m_dTop = 1;
+  p.m_dJuliaLeft = p.m_dJuliaBottom = -1.5;
+  p.m_dJuliaRight = p.m_dJuliaTop = 1.5;
+  // The selection moved the centre to its middle: that point is the seed.
+  m_juliaSeed = {p.m_dCenterX, p.m_dCenterY};
+  p.m_dCenterX = p.m_dCenterY = 0;
+  m_sel.rcTracker = CRect{};
   RequestRender();
 }
 
 void CPlovenarView::OnClearRectangle() {
-  ClearSelection(*this);
-  m_params.m_dCenterX = m_params.m_dLeft + (m_params.m_dRight - m_params.m_dLeft) / 2;
-  m_params.m_dCenterY = m_params.m_dBottom + (m_params.m_dTop - m_params.m_dBottom) / 2;
-  m_doc.m_rcTracker = CRect{};
-  m_bSelPending = 0;
-  if (m_bRenderRequested == 0) m_platform.Repaint(true);
+  ClearSelection();
+  CParameterSet& p = m_params;
+  p.m_dCenterX = p.m_dLeft + (p.m_dRight - p.m_dLeft) / 2;
+  p.m_dCenterY = p.m_dBottom + (p.m_dTop - p.m_dBottom) / 2;
+  m_sel.rcTracker = CRect{};
+  m_sel.bFresh = false;
+  if (!m_progress.Requested()) m_platform.Repaint(true);
 }
 
 void CPlovenarView::OnReset() {
@@ -107,8 +95,8 @@ void CPlovenarView::OnReset() {
 void CPlovenarView::OnDraw() { RequestRender(); }
 
 void CPlovenarView::OnDrawFractal() {
-  m_params.m_bJulia = 0;
-  m_params.m_bJuliaFixed = 1;
+  m_params.m_bJulia = false;
+  m_params.m_bJuliaFixed = true;
   RequestRender();
 }
 
@@ -152,53 +140,52 @@ void CPlovenarView::OnZeroInit() { m_params.m_bZeroInit = !m_params.m_bZeroInit;
 void CPlovenarView::OnOrientation(double dRe, double dIm) {
   m_params.m_dOrientRe = dRe;
   m_params.m_dOrientIm = dIm;
-  m_params.m_bZeroInit = 1;
+  m_params.m_bZeroInit = true;
   RequestRender();
 }
 
 CParameterValues CPlovenarView::ParameterDialogValues() const {
+  const CParameterSet& p = m_params;
   CParameterValues v;
-  v.dMagnification = m_params.m_dMagnification;
-  v.dCenterX = m_params.m_dCenterX;
-  v.dCenterY = m_params.m_dCenterY;
-  v.nMaxIter = m_params.m_nMaxIter;
-  v.dBailout = m_params.m_nBailout;
-  v.dUpperWatermark = m_params.m_dUpperWatermark;
-  v.dLowerWatermark = m_params.m_dLowerWatermark;
-  v.dBayFactor1 = m_params.m_dBayFactor1;
-  v.dBayFactor2 = m_params.m_dBayFactor2;
-  v.dStrands = m_params.m_dStrands;
-  v.dJuliaX = m_params.m_bJulia ? m_params.m_dJuliaX : 0;
-  v.dJuliaY = m_params.m_bJulia ? m_params.m_dJuliaY : 0;
+  v.dMagnification = p.m_dMagnification;
+  v.dCenterX = p.m_dCenterX;
+  v.dCenterY = p.m_dCenterY;
+  v.nMaxIter = p.m_nMaxIter;
+  v.dBailout = p.m_nBailout;
+  v.dUpperWatermark = p.m_dUpperWatermark;
+  v.dLowerWatermark = p.m_dLowerWatermark;
+  v.dBayFactor1 = p.m_dBayFactor1;
+  v.dBayFactor2 = p.m_dBayFactor2;
+  v.dStrands = p.m_dStrands;
+  v.dJuliaX = p.m_bJulia ? p.m_dJuliaX : 0;
+  v.dJuliaY = p.m_bJulia ? p.m_dJuliaY : 0;
   return v;
 }
 
 void CPlovenarView::OnParameters(const CParameterValues& v) {
-  m_params.m_dMagnification = v.dMagnification;
-  m_params.m_dCenterX = v.dCenterX;
-  m_params.m_dCenterY = v.dCenterY;
-  m_params.m_nMaxIter = v.nMaxIter;
-  m_params.m_dUpperWatermark = v.dUpperWatermark;
-  m_params.m_dLowerWatermark = v.dLowerWatermark;
-  m_params.m_dBayFactor1 = v.dBayFactor1;
-  m_params.m_dBayFactor2 = v.dBayFactor2;
-  m_params.m_dStrands = v.dStrands;
-  m_params.m_nBailout = frm::T(v.dBailout);
-  if (m_params.m_bJulia) {
-    m_params.m_dJuliaX = v.dJuliaX;
-    m_params.m_dJuliaY = v.dJuliaY;
+  CParameterSet& p = m_params;
+  p.m_dMagnification = v.dMagnification;
+  p.m_dCenterX = v.dCenterX;
+  p.m_dCenterY = v.dCenterY;
+  p.m_nMaxIter = v.nMaxIter;
+  p.m_dUpperWatermark = v.dUpperWatermark;
+  p.m_dLowerWatermark = v.dLowerWatermark;
+  p.m_dBayFactor1 = v.dBayFactor1;
+  p.m_dBayFactor2 = v.dBayFactor2;
+  p.m_dStrands = v.dStrands;
+  p.m_nBailout = frm::T(v.dBailout);
+  if (p.m_bJulia) {
+    p.m_dJuliaX = v.dJuliaX;
+    p.m_dJuliaY = v.dJuliaY;
     RequestRender();
   } else if (v.dJuliaX != 0 || v.dJuliaY != 0) {
     // A typed point becomes the constant of a new Julia set.
-    m_params.m_dJuliaX = m_params.m_dCenterX = v.dJuliaX;
-    m_params.m_dJuliaY = m_params.m_dCenterY = v.dJuliaY;
-    m_dSelLeft = v.dJuliaX - 1;
-    m_dSelRight = v.dJuliaX + 1;
-    m_dSelBottom = v.dJuliaY - 1;
-    m_dSelTop = v.dJuliaY + 1;
+    p.m_dJuliaX = p.m_dCenterX = v.dJuliaX;
+    p.m_dJuliaY = p.m_dCenterY = v.dJuliaY;
+    m_sel.plane = {v.dJuliaX - 1, v.dJuliaX + 1, v.dJuliaY - 1, v.dJuliaY + 1};
     OnDrawJulia();
   } else {
-    m_params.m_dJuliaX = m_params.m_dJuliaY = 0;
+    p.m_dJuliaX = p.m_dJuliaY = 0;
     RequestRender();
   }
 }

@@ -5,20 +5,21 @@
 #include "render/plovenar_view.h"
 
 CPlovenarView::CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, CAppValues& app,
-                             const std::string& strLibraryPath)
-    : m_nWidth(app.g_nDefaultWidth),
-      m_nHeight(app.g_nDefaultHeight),
-      m_pColorDlg(std::make_unique<CColorControlsDlg>(
-          platform, [this](int nMessage, int nCode) { OnColorMessage(nMessage, nCode); })),
-      m_pKernelDlg(std::make_unique<CKernelDlg>(platform)),
-      m_doc(doc),
+                             CRenderPool& pool, const std::string& strLibraryPath)
+    : m_doc(doc),
       m_platform(platform),
-      m_app(app) {
+      m_app(app),
+      m_pool(pool),
+      m_pColorDlg(std::make_unique<CColorControlsDlg>(platform)),
+      m_pKernelDlg(std::make_unique<CKernelDlg>(platform)) {
   BindFormulaLibrary(strLibraryPath);
 }
 
-// A unit still in the workers' hands is stopped, not finished.
-CPlovenarView::~CPlovenarView() { CancelUnitInFlight(); }
+// A job still in the workers' hands is stopped, not waited for: it owns everything its
+// chunks touch.
+CPlovenarView::~CPlovenarView() { CancelJob(); }
+
+CSize CPlovenarView::ImageSize() const { return m_doc.ImageSize(); }
 
 // The view opens in every case; a failure is reported once, here, and again by every
 // render that is requested without the library.

@@ -27,14 +27,15 @@ bool CanOpenForReading(const std::string& path) {
 // After a parameter file: "Custom" in the image-size dialog, unless the remembered preset
 // still describes the picture (160 × 120 counts only for a window's start-up).
 void CPlovenarView::SizePresetAfterRead(bool bSmallPreset) {
-  const bool bSmall = bSmallPreset && m_nSizePreset == 0 && m_nWidth == 160 && m_nHeight == 120;
-  const bool bSquare = m_nSizePreset == 1 && m_nWidth == 256 && m_nHeight == 256;
+  const CSize size = ImageSize();
+  const bool bSmall = bSmallPreset && m_nSizePreset == 0 && size == CSize{160, 120};
+  const bool bSquare = m_nSizePreset == 1 && size == CSize{256, 256};
   if (!bSmall && !bSquare) m_nSizePreset = 10;
 }
 
 std::string CPlovenarView::ParameterFileText() {
-  m_app.g_nDefaultWidth = m_nWidth;
-  m_app.g_nDefaultHeight = m_nHeight;
+  m_app.g_nDefaultWidth = ImageSize().cx;
+  m_app.g_nDefaultHeight = ImageSize().cy;
   return WriteParameterFile(m_params, m_app.g_bNewViewOnZoom);
 }
 
@@ -46,13 +47,14 @@ bool CPlovenarView::WriteParametersTo(const std::string& path) {
 void CPlovenarView::ReadParameterLines(const std::vector<std::string>& lines,
                                        const std::string& strFileName) {
   CParameterSet set = m_params;
-  int bNewViewOnZoom = m_app.g_bNewViewOnZoom;
+  bool bNewViewOnZoom = m_app.g_bNewViewOnZoom;
   if (ReadParameterFile(lines, set, bNewViewOnZoom) == 0) {
     m_platform.MessageBox("Error Reading from Parameter File:" + strFileName);
     return;
   }
   TakeParameterSet(set);
   m_app.g_bNewViewOnZoom = bNewViewOnZoom;  // a file sets it for every window
+  SyncColorDialog();
 }
 
 // False, with a message, when the text is plainly not a parameter or colour file (a
@@ -81,22 +83,19 @@ bool CPlovenarView::ReadParametersFrom(const std::string& path) {
   return true;
 }
 
-void CPlovenarView::TakeParameterSet(const CParameterSet& set) {
+void CPlovenarView::TakeParameterSet(const CParameterSet& set, bool bJuliaSpawn) {
   m_params = set;
   CParameterSet& p = m_params;
-  if (p.m_bJulia == 1) {
+  if (p.m_bJulia) {
     // The Julia rectangle's middle is the seed of a fresh Julia render.
-    m_dJuliaCenterX = p.m_dJuliaLeft + (p.m_dJuliaRight - p.m_dJuliaLeft) * 0.5;
-    m_dJuliaCenterY = p.m_dJuliaBottom + (p.m_dJuliaTop - p.m_dJuliaBottom) * 0.5;
-    if (m_app.g_bSpawnJulia) {
+    m_juliaSeed = {p.m_dJuliaLeft + (p.m_dJuliaRight - p.m_dJuliaLeft) * 0.5,
+                   p.m_dJuliaBottom + (p.m_dJuliaTop - p.m_dJuliaBottom) * 0.5};
+    if (bJuliaSpawn) {
       p.m_dJuliaLeft = p.m_dJuliaBottom = -2;
       p.m_dJuliaRight = p.m_dJuliaTop = 2;
-      m_app.g_bSpawnJulia = 0;
     }
   }
-  m_doc.m_nImageWidth = m_nWidth;
-  m_doc.m_nImageHeight = m_nHeight;
-  if (p.m_bJulia == 0 || p.m_bJuliaFixed == 1) {
+  if (!p.m_bJulia || p.m_bJuliaFixed) {
     MagnificationFromWindow();
   } else {
     p.m_dCenterX = p.m_dCenterY = 0;  // a fresh Julia set is drawn around the origin
@@ -171,18 +170,28 @@ bool CPlovenarView::LoadColorsFrom(const std::string& path) {
   if (m_pColorDlg->IsOpen()) {
     m_pColorDlg->Open({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue},
                       {m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue},
-                      m_bCycleForward);
+                      m_cycling.bForward);
     m_pColorDlg->DataExchange();
   }
   return true;
 }
 
-// The parameter set goes to a new window through the transfer file; the new view reads it
-// in its start-up, before OpenNewDocument returns.
-void CPlovenarView::SpawnNewView() {
-  if (!WriteTextFile(m_app.g_strTransferFile, ParameterFileText(), m_platform)) return;
+// The parameter set goes to a new window as a value: the set the transfer file's text reads
+// back as, so the new window is what that file describes (and the file is written too, for
+// users and older copies of the program). The new view takes it in its start-up, before
+// OpenNewDocument returns.
+void CPlovenarView::SpawnNewView(bool bJulia) {
+  const std::string text = ParameterFileText();
+  if (!WriteTextFile(m_app.g_strTransferFile, text, m_platform)) return;
   if (m_pColorDlg->IsOpen()) m_pColorDlg->Close();
+  CViewSpawn spawn;
+  bool bNewViewOnZoom = false;  // line 38 sets it
+  ReadParameterFile(SplitLines(text), spawn.params, bNewViewOnZoom);
+  spawn.bNewViewOnZoom = bNewViewOnZoom;
+  spawn.bJulia = bJulia;
+  m_app.spawn = std::move(spawn);
   m_platform.OpenNewDocument();
+  m_app.spawn.reset();  // taken by the new view, or dropped when none opened
 }
 
 // The first pass of a session that has no seed file yet leaves the seed picture and its

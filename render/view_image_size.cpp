@@ -18,24 +18,20 @@ int CustomDimension(int v) {
 
 }  // namespace
 
+// The new size is the document's at once; the render's job makes the picture at that size,
+// off the window's thread, so even the largest size keeps the window responsive.
 void CPlovenarView::OnImageSize(int nPreset, int nCustomX, int nCustomY) {
   if (nPreset < 0 || nPreset > kCustomPreset) {
     m_platform.MessageBox("Shouldn't Get Here - OnImageSize");
     return;
   }
   m_nSizePreset = nPreset;
-  if (nPreset == kCustomPreset) {
-    m_nWidth = CustomDimension(nCustomX);
-    m_nHeight = CustomDimension(nCustomY);
-  } else {
-    m_nWidth = kPresets[nPreset].cx;
-    m_nHeight = kPresets[nPreset].cy;
-  }
-  m_app.g_nDefaultWidth = m_nWidth;
-  m_app.g_nDefaultHeight = m_nHeight;
-  m_doc.m_nImageWidth = m_nWidth;
-  m_doc.m_nImageHeight = m_nHeight;
-  if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
+  const CSize size = nPreset == kCustomPreset
+                         ? CSize{CustomDimension(nCustomX), CustomDimension(nCustomY)}
+                         : kPresets[nPreset];
+  m_app.g_nDefaultWidth = size.cx;
+  m_app.g_nDefaultHeight = size.cy;
+  m_doc.SetImageSize(size);
   FitFrame();
   RequestRender();
 }
@@ -44,7 +40,8 @@ void CPlovenarView::OnImageSize(int nPreset, int nCustomX, int nCustomY) {
 // the main window.
 void CPlovenarView::FitFrame() {
   const CSize area = m_platform.MainWindowSize();
-  CSize frame{m_nWidth + 40, m_nHeight + 60};
+  const CSize size = ImageSize();
+  CSize frame{size.cx + 40, size.cy + 60};
   if (frame.cx > area.cx - 20) frame.cx = area.cx - 80;
   if (frame.cy > area.cy - 45) frame.cy = area.cy - 135;
   m_platform.ResizeChildFrame(frame);

@@ -1,14 +1,15 @@
 // Where the picture lies in the complex plane: the window from centre and magnification,
-// and the c and z0 of every pixel.
+// the c and z0 of every pixel, and the rules a pixel of a render follows.
 #include <algorithm>
 #include <cmath>
 
+#include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
-
+#include "image/separation.h"
 
 void CPlovenarView::ComputeWindow() {
   const double r = 2.0 / m_params.m_dMagnification;
-  if (m_params.m_bJulia == 1 && m_params.m_bJuliaFixed != 1) {
+  if (m_params.m_bJulia && !m_params.m_bJuliaFixed) {
     // The first render after Draw Julia shows the whole set.
     m_params.m_dLeft = -2.0;
     m_params.m_dRight = 2.0;
@@ -21,8 +22,8 @@ void CPlovenarView::ComputeWindow() {
     m_params.m_dTop = m_params.m_dCenterY + r;
   }
   // Stretch the square to the picture's aspect ratio.
-  const double w = m_nWidth;
-  const double h = m_nHeight;
+  const double w = ImageSize().cx;
+  const double h = ImageSize().cy;
   const double dx = r * (w / h - 1.0) / 2.0;
   const double dy = r * (h / w - 1.0) / 2.0;
   m_params.m_dRight += dx;
@@ -32,8 +33,8 @@ void CPlovenarView::ComputeWindow() {
 }
 
 void CPlovenarView::MagnificationFromWindow() {
-  const double w = m_nWidth;
-  const double h = m_nHeight;
+  const double w = ImageSize().cx;
+  const double h = ImageSize().cy;
   const double ax = (1.0 + w / h) / 2.0;
   const double ay = (1.0 + h / w) / 2.0;
   const double r = (std::fabs(m_params.m_dRight - m_params.m_dLeft) / (2.0 * ax) +
@@ -44,30 +45,38 @@ void CPlovenarView::MagnificationFromWindow() {
 
 // The pixel's lower-left corner.
 double CPlovenarView::PlaneX(int x) const {
-  return m_params.m_dLeft + x * (m_params.m_dRight - m_params.m_dLeft) / m_nWidth;
+  return m_params.m_dLeft + x * (m_params.m_dRight - m_params.m_dLeft) / ImageSize().cx;
 }
 double CPlovenarView::PlaneY(int y) const {
-  return m_params.m_dBottom + y * (m_params.m_dTop - m_params.m_dBottom) / m_nHeight;
+  return m_params.m_dBottom + y * (m_params.m_dTop - m_params.m_dBottom) / ImageSize().cy;
 }
 
-void CPlovenarView::MapPixel(int x, int y) { MapPoint({PlaneX(x), PlaneY(y)}); }
+void CPlovenarView::MapPixel(int x, int y) {
+  CComplex julia{m_params.m_dJuliaX, m_params.m_dJuliaY};
+  m_lastPixel.x = x;
+  m_lastPixel.y = y;
+  MapPointByRule(MapRule(), {PlaneX(x), PlaneY(y)}, julia, m_lastPixel.c, m_lastPixel.z0);
+  m_lastPixel.julia = julia;
+  m_params.m_dJuliaX = julia.re;
+  m_params.m_dJuliaY = julia.im;
+}
 
-// A render maps every pixel of a column and a row to the same coordinates: they are taken
-// from tables, made anew whenever the window or the size differs from what they were made
-// for (checked once per work unit; commands only run between units).
-void CPlovenarView::UpdatePlaneTables() {
-  const double window[4] = {m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom,
-                            m_params.m_dTop};
-  if (m_planeX.size() == static_cast<std::size_t>(m_nWidth) &&
-      m_planeY.size() == static_cast<std::size_t>(m_nHeight) &&
-      std::equal(window, window + 4, m_tableWindow)) {
-    return;
-  }
-  std::copy(window, window + 4, m_tableWindow);
-  m_planeX.resize(m_nWidth);
-  m_planeY.resize(m_nHeight);
-  for (int x = 0; x < m_nWidth; ++x) m_planeX[x] = PlaneX(x);
-  for (int y = 0; y < m_nHeight; ++y) m_planeY[y] = PlaneY(y);
+// Every pixel of a column and a row maps from the same coordinates: they are taken from
+// tables, made anew whenever the window or the size differs from what they were made for.
+std::shared_ptr<const CPlaneTables> CPlovenarView::PlaneTables() {
+  const CPlaneRect window{m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom,
+                          m_params.m_dTop};
+  const CSize size = ImageSize();
+  if (m_pTables && window == m_tableWindow && size == m_tableSize) return m_pTables;
+  auto tables = std::make_shared<CPlaneTables>();
+  tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
+  tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
+  for (int x = 0; x < size.cx; ++x) tables->x[static_cast<std::size_t>(x)] = PlaneX(x);
+  for (int y = 0; y < size.cy; ++y) tables->y[static_cast<std::size_t>(y)] = PlaneY(y);
+  m_pTables = std::move(tables);
+  m_tableWindow = window;
+  m_tableSize = size;
+  return m_pTables;
 }
 
 CMapRule CPlovenarView::MapRule() const {
@@ -77,13 +86,56 @@ CMapRule CPlovenarView::MapRule() const {
   rule.bInsideOut = m_params.m_bInsideOut;
   rule.bZeroInit = m_params.m_bZeroInit;
   rule.orient = {m_params.m_dOrientRe, m_params.m_dOrientIm};
-  rule.seed = {m_dJuliaCenterX, m_dJuliaCenterY};
+  rule.seed = m_juliaSeed;
   return rule;
 }
 
-void CPlovenarView::MapPoint(CComplex p) {
-  CComplex julia{m_params.m_dJuliaX, m_params.m_dJuliaY};
-  MapPointByRule(MapRule(), p, julia, m_c, m_z0);
-  m_params.m_dJuliaX = julia.re;
-  m_params.m_dJuliaY = julia.im;
+CColorRule CPlovenarView::ColorRule() const {
+  CColorRule rule;
+  rule.step[0] = m_params.m_nStepRed;
+  rule.step[1] = m_params.m_nStepGreen;
+  rule.step[2] = m_params.m_nStepBlue;
+  rule.start[0] = m_params.m_nStartRed;
+  rule.start[1] = m_params.m_nStartGreen;
+  rule.start[2] = m_params.m_nStartBlue;
+  const int* sources = SeparationSources(m_params.m_nSeparationOrder);
+  for (int i = 0; i < 3; ++i) rule.source[i] = sources[i];
+  return rule;
+}
+
+// The iteration limit handed to the engine. For the statistics filters it writes one orbit
+// sample per step: never let it run past the arrays made for the render, whatever has
+// changed since.
+int CPlovenarView::EngineLimit() const {
+  if (IsOrbitStatsFilter(m_params.m_nFilter) && m_params.m_nMaxIter >= m_nOrbitArraySize) {
+    return m_nOrbitArraySize - 1;
+  }
+  return m_params.m_nMaxIter;
+}
+
+CPixelRecipe CPlovenarView::PixelRecipe() const {
+  const CParameterSet& p = m_params;
+  CPixelRecipe r;
+  r.initialize = m_formulaLib.Initialize();
+  r.formulae = m_formulaLib.Formulae();
+  r.batch = m_formulaLib.FormulaeBatch();
+  r.map = MapRule();
+  r.color = ColorRule();
+  r.settings = {p.m_bJulia,          p.m_bJuliaFixed,  p.m_dStrands,     p.m_dBayFactor1,
+                p.m_dBayFactor2,     p.m_dLowerWatermark, p.m_dUpperWatermark, nullptr,
+                nullptr,             p.m_nStepRed,     p.m_nStepGreen,   p.m_nStepBlue,
+                p.m_nStartRed,       p.m_nStartGreen,  p.m_nStartBlue};
+  r.bSeparation = p.m_bColorSeparation;
+  r.nFormula = p.m_nFormula;
+  r.nFilter = p.m_nFilter;
+  r.nColorMethod = p.m_nColorMethod;
+  r.nBailout = p.m_nBailout;
+  r.nLimit = EngineLimit();
+  r.bOrbitStats = m_bOrbitStats;
+  r.nFdVariant = p.m_nFdVariant;
+  r.dBayFactor1 = p.m_dBayFactor1;
+  r.nOrbitArraySize = m_nOrbitArraySize;
+  r.julia0 = {p.m_dJuliaX, p.m_dJuliaY};
+  r.tables = m_pTables;
+  return r;
 }

@@ -1,10 +1,14 @@
-// The render loop: one unit of work per idle tick. A request only sets flags; the next
-// tick sets the render up from scratch. Pictures up to 1024 in either dimension are
-// covered in interleaved column passes, larger ones row by row from the top.
+// The render loop: one step per idle tick. A request only changes the state; the next step
+// sets the render up from scratch as a job on the worker pool, and each later step commits
+// the next unit the workers have finished (pictures up to 1024 in either dimension are
+// covered in interleaved column passes, larger ones row by row from the top).
+//
+// In the window the steps never wait: the workers compute units ahead, each into a slot of
+// its own, and a step that finds the next unit unfinished does nothing; the pool's wake
+// says when to look again. Elsewhere (the command line, tests) a step hands its units to
+// the workers, waits for them, and they write the picture in place.
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <new>
 
 #include "persist/plovenar_doc.h"
 #include "render/orbit_statistics.h"
@@ -12,23 +16,14 @@
 
 namespace {
 
-bool IsRowMode(int w, int h) { return w > kPlaneLimit && h > kPlaneLimit; }
-bool HasPlanes(int w, int h) { return w <= kPlaneLimit && h <= kPlaneLimit; }
-
-int PassCount(int w, int h) {
-  const long long pixels = static_cast<long long>(w) * h;
-  return pixels <= 76800 ? 30 : static_cast<int>(pixels * 0.0001);
-}
-
 // Orbit arrays beyond half a gigabyte each are refused rather than attempted: the
 // allocation might succeed and then exhaust memory while it is cleared.
 constexpr long long kMaxOrbitSamples = 1LL << 26;
 
-std::unique_ptr<double[]> ZeroedDoubles(long long count) {
-  if (count < 1) count = 1;
-  if (count > kMaxOrbitSamples) return nullptr;
-  return std::unique_ptr<double[]>(new (std::nothrow) double[count]());
-}
+// Units the workers may compute ahead of the window's steps, and the pixels their slots
+// may hold (about 10 MB).
+constexpr int kMaxUnitsAhead = 64;
+constexpr long long kMaxPixelsAhead = 1LL << 19;
 
 }  // namespace
 
@@ -39,7 +34,7 @@ void CPlovenarView::OnUpdate(int nHint) {
   if (m_platform.IsShowingMessage() || m_doc.Platform().IsShowingMessage()) return;
   CMessageHold hold(m_platform);
   CMessageHold holdDocument(m_doc.Platform());
-  if (m_bRenderRequested == 0 && m_bCycling == 1) {
+  if (!m_progress.Requested() && m_cycling.bOn) {
     CycleStep();
     return;
   }
@@ -47,336 +42,263 @@ void CPlovenarView::OnUpdate(int nHint) {
 }
 
 void CPlovenarView::RenderTick() {
-  if (m_bRenderRequested == 0) return;
-  if (m_bAbort == 0 && !RenderStep()) return;  // refused at set-up: nothing to complete
-  if (m_bRenderStarted == 1 && m_bAbort == 0) return;
+  if (!m_progress.Requested()) return;
+  if (!m_progress.AbortRequested() && !RenderStep()) return;  // refused: nothing to complete
+  if (m_progress.Running() && !m_progress.AbortRequested()) return;
   Complete();
 }
 
+void CPlovenarView::OnAbort() { m_progress.Abort(); }
+
 bool CPlovenarView::RenderStep() {
-  if (m_bRenderStarted == 0) {
-    CancelUnitInFlight();
+  if (!m_progress.Running()) {
+    CancelJob();
     if (!SetUp()) return false;
   }
-  if (m_pUnitsDone || m_pUnitInFlight) {
-    // Units started at an earlier step are committed one per step once the workers are
-    // done with them; the units after them go to the workers at once.
-    if (!m_pUnitsDone) {
-      if (!Workers().Done()) return true;
-      Workers().Wait();
-      m_pUnitsDone = std::move(m_pUnitInFlight);
-      FitUnitsPerJob();
-      const CUnitOrder& last = m_pUnitsDone->units.back();
-      const int nNext = UnitAfter(last.bRow ? last.nRow : last.nPass);
-      if (nNext >= 0) StartUnitsInFlight(nNext);
+  const bool bInFlight = m_app.g_bStepsInFlight;
+  if (!m_bInstalled) {
+    if (!m_pJob->SetUpDone()) {
+      if (bInFlight) return true;
+      m_pJob->WaitSetUp();
     }
-    CUnitJob& job = *m_pUnitsDone;
-    CommitUnit(job, job.nCommitted++);
-    if (job.nCommitted == static_cast<int>(job.units.size())) {
-      m_pSpareUnit = std::move(m_pUnitsDone);
+    if (!InstallSetUp()) return false;
+    if (bInFlight) {
+      HandOverUnits();
+      return true;
     }
-    if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
-    Progress();
+  }
+  if (bInFlight) {
+    if (!m_pJob->UnitDone(m_progress.UnitsCommitted())) return true;
+    if (!CommitNext()) return false;
+    if (m_progress.Running()) HandOverUnits();
     return true;
   }
-  if (StepsInFlight()) {
-    StartUnitsInFlight(CurrentUnit());
-    return true;
+  // The step's units, written in place; every one is waited for before the step returns,
+  // so nothing writes the picture between steps.
+  const int nFirst = m_progress.UnitsCommitted();
+  HandOverUnits();
+  const int nLast = m_pJob->UnitsHandedOver();
+  for (int u = nFirst; u < nLast; ++u) m_pJob->WaitUnit(u);
+  for (int u = nFirst; u < nLast && m_progress.Running(); ++u) {
+    if (!CommitNext()) return false;
   }
-  if (!m_bKernelPass) HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
-  UpdatePlaneTables();
-  if (CanRenderFast()) {
-    RenderUnitsFast(m_app.g_nUnitsPerStep);
-    return true;
-  }
-  ForEachPixelOfUnit([this](int x, int y) { PixelWork(x, y); });
-  if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
-  Progress();
   return true;
 }
 
 bool CPlovenarView::SetUp() {
-  if (m_bKernelPass) {
-    // A kernel pass filters the picture: it needs neither the library nor fresh planes,
-    // and keeps the planes, from which the picture can still be recoloured.
-    m_bRenderStarted = 1;
-    m_nRow = IsRowMode(m_nWidth, m_nHeight) ? m_nHeight - 1 : 0;
-    m_nPass = 0;
-    m_nPassCount = PassCount(m_nWidth, m_nHeight);
-    return true;
-  }
+  const CSize size = ImageSize();
+  const CUnitPlan plan = CUnitPlan::For(size.cx, size.cy);
+  if (m_progress.KernelPass()) return SetUpKernelPass();
   // Without the library there is nothing to compute: say so instead of rendering.
   if (m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {
     m_platform.MessageBox("Cannot render: the formula library " +
                           std::string(kFormulaLibraryFile) + " is not loaded");
-    m_bRenderRequested = m_bRenderStarted = 0;
+    m_progress.Refuse();
     return false;
   }
-  m_bRenderStarted = 1;
+  m_progress.Start(plan);
   ComputeWindow();
-  m_nRow = IsRowMode(m_nWidth, m_nHeight) ? m_nHeight - 1 : 0;
-  m_nPass = 0;
-  m_nUnitsPerJob = 1;
-  if (HasPlanes(m_nWidth, m_nHeight)) {
-    if (m_app.g_bKeepPlanes && m_planes.Allocate(m_nWidth, m_nHeight)) {
-      m_bColorPlanesValid = 1;
-      m_nPlaneWidth = m_nWidth;
-      m_nPlaneHeight = m_nHeight;
-    } else {
-      m_bColorPlanesValid = 0;  // the picture renders; it just cannot be recoloured
-      m_nPlaneWidth = m_nPlaneHeight = 0;
-    }
-    m_bCycleUpRed = m_bCycleUpGreen = m_bCycleUpBlue = 1;
-  } else {
-    m_bColorPlanesValid = 0;
-  }
-  m_nPassCount = PassCount(m_nWidth, m_nHeight);
-  m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter) ? 1 : 0;
+  m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
   if (m_bOrbitStats) {
-    // An absurd iteration limit must not bring the program down.
-    const long long size = static_cast<long long>(m_params.m_nMaxIter) + 1;
-    m_pOrbitA = ZeroedDoubles(size);
-    m_pOrbitB = ZeroedDoubles(size);
-    m_nOrbitArraySize = size < 1 ? 1 : static_cast<int>(size);
-    if (!m_pOrbitA || !m_pOrbitB) {
-      m_pOrbitA.reset();
-      m_pOrbitB.reset();
-      m_nOrbitArraySize = 0;
-      m_platform.MessageBox(size > kMaxOrbitSamples
-                                ? "The statistics filters allow an iteration limit of at most " +
-                                      std::to_string(kMaxOrbitSamples - 1) + ", not " +
-                                      std::to_string(m_params.m_nMaxIter)
-                                : "Not enough memory for an iteration limit of " +
-                                      std::to_string(m_params.m_nMaxIter));
-      m_bRenderRequested = m_bRenderStarted = 0;
+    // An absurd iteration limit must not bring the program down: each worker keeps orbit
+    // arrays of this size.
+    const long long samples = static_cast<long long>(m_params.m_nMaxIter) + 1;
+    if (samples > kMaxOrbitSamples) {
+      m_platform.MessageBox("The statistics filters allow an iteration limit of at most " +
+                            std::to_string(kMaxOrbitSamples - 1) + ", not " +
+                            std::to_string(m_params.m_nMaxIter));
+      m_progress.Refuse();
       return false;
     }
+    m_nOrbitArraySize = samples < 1 ? 1 : static_cast<int>(samples);
+  }
+  CRenderRequest request;
+  request.plan = plan;
+  request.nIterationLimit = m_params.m_nMaxIter;
+  const CImageBuffer& picture = m_doc.Picture();
+  request.bMakePicture = picture.GetSize() != size || !picture.GetBits();
+  m_bColorPlanesValid = false;
+  if (CUnitPlan::HasPlanes(size.cx, size.cy)) {
+    // The planes are made anew (or cleared where they are) with the picture; until then
+    // nothing recolours.
+    if (m_app.g_bKeepPlanes) {
+      request.bMakePlanes = true;
+      request.planesToClear = std::move(m_planes);
+      m_planes.Free();
+    }
+    m_cycling.Restart();
   }
   m_nMaxIterReached = 0;
   m_bFdErrorShown = false;
+  m_pRecipe.reset();
   const CParameterSet& p = m_params;
   m_engineSettings = {p.m_bJulia,          p.m_bJuliaFixed,     p.m_dStrands,
                       p.m_dBayFactor1,     p.m_dBayFactor2,     p.m_dLowerWatermark,
-                      p.m_dUpperWatermark, m_pOrbitA.get(),     m_pOrbitB.get(),
+                      p.m_dUpperWatermark, nullptr,             nullptr,
                       p.m_nStepRed,        p.m_nStepGreen,      p.m_nStepBlue,
                       p.m_nStartRed,       p.m_nStartGreen,     p.m_nStartBlue};
+  m_pJob = std::make_shared<CRenderJob>(std::move(request), m_pool, &m_doc);
+  m_pJob->StartSetUp();
   return true;
 }
 
-void CPlovenarView::PixelWork(int x, int y) {
-  m_nX = x;
-  m_nY = y;
-  if (m_bKernelPass) {
-    KernelPixel(x, y);
+// A kernel pass filters the picture: it needs neither the library nor fresh planes, and
+// keeps the planes, from which the picture can still be recoloured. Its job makes the
+// temporary block the pass writes into.
+bool CPlovenarView::SetUpKernelPass() {
+  const CSize size = ImageSize();
+  if (m_doc.Picture().GetSize() != size) {
+    m_platform.MessageBox("Error with Spatial Operator");
+    m_progress.Refuse();
+    m_progress.EndKernelPasses();
+    m_progress.HalveAfterPass(false);
+    return false;
+  }
+  m_progress.Start(CUnitPlan::For(size.cx, size.cy));
+  CRenderRequest request;
+  request.kind = CRenderRequest::EKind::Kernel;
+  request.plan = m_progress.Plan();
+  request.bMakeTemp = true;
+  m_pJob = std::make_shared<CRenderJob>(std::move(request), m_pool, &m_doc);
+  m_pJob->StartSetUp();
+  return true;
+}
+
+// What the job made before its first unit becomes the picture's.
+bool CPlovenarView::InstallSetUp() {
+  m_bInstalled = true;
+  if (m_progress.KernelPass()) {
+    CDibBlock temp = m_pJob->TakeTemp();
+    if (temp.IsEmpty()) {
+      m_platform.MessageBox("Error Creating DIB_Temp");
+      CancelJob();
+      m_progress.Refuse();
+      m_progress.EndKernelPasses();
+      m_progress.HalveAfterPass(false);
+      return false;
+    }
+    m_doc.Picture().AdoptTemp(std::move(temp));
+    return true;
+  }
+  const CUnitPlan& plan = m_progress.Plan();
+  CDibBlock picture = m_pJob->TakePicture();
+  if (!picture.IsEmpty()) {
+    m_doc.Picture().Adopt(std::move(picture));
+  } else if (m_doc.Picture().GetSize() != CSize{plan.nWidth, plan.nHeight}) {
+    m_platform.MessageBox("Error Creating DIB");
+    CancelJob();
+    m_progress.Refuse();
+    return false;
+  }
+  CPixelPlanes planes = m_pJob->TakePlanes();
+  if (!planes.IsEmpty()) {
+    m_planes = std::move(planes);
+    m_bColorPlanesValid = true;
+  }
+  return true;
+}
+
+// Units to the workers: in the window as many as the slots allow ahead of the steps,
+// elsewhere the units this step commits, in place.
+void CPlovenarView::HandOverUnits() {
+  const CUnitPlan& plan = m_progress.Plan();
+  const int nNext = m_pJob->UnitsHandedOver();
+  if (nNext >= plan.Units()) return;
+  std::shared_ptr<const CPixelRecipe> recipe;
+  std::shared_ptr<const CKernelRecipe> kernel;
+  if (m_progress.KernelPass()) {
+    auto k = std::make_shared<CKernelRecipe>();
+    k->source = m_doc.Picture().Lease();
+    k->kernel = m_operators.kernel;
+    k->bTraceContour = m_operators.bTraceContour;
+    kernel = std::move(k);
+  } else {
+    // The per-pixel rules as they are now; the engine's settings as the set-up took them.
+    m_pTables = PlaneTables();
+    CPixelRecipe r = PixelRecipe();
+    r.settings = m_engineSettings;
+    if (!m_pRecipe || !(*m_pRecipe == r)) m_pRecipe = std::make_shared<CPixelRecipe>(std::move(r));
+    recipe = m_pRecipe;
+  }
+  if (!m_app.g_bStepsInFlight) {
+    CUnitTarget target;
+    target.pBits = kernel ? m_doc.Picture().GetTempBits() : m_doc.Picture().GetBits();
+    target.pPlanes = kernel ? nullptr : PlanesOfPicture();
+    m_pJob->Compute(nNext, std::max(m_app.g_nUnitsPerStep, 1), recipe, kernel, &target);
     return;
   }
-  MapPoint({m_planeX[x], m_planeY[y]});
-  WritePixel();
-}
-
-// Units are numbered by their row (row mode, counting down) or their pass.
-CUnitOrder CPlovenarView::UnitOrder(int nUnit) const {
-  CUnitOrder order;
-  order.bRow = IsRowMode(m_nWidth, m_nHeight);
-  order.nRow = order.bRow ? nUnit : m_nRow;
-  order.nWidth = m_nWidth;
-  order.nHeight = m_nHeight;
-  order.nStep = m_nPassCount;
-  order.nPass = order.bRow ? m_nPass : nUnit;
-  return order;
-}
-
-int CPlovenarView::CurrentUnit() const { return IsRowMode(m_nWidth, m_nHeight) ? m_nRow : m_nPass; }
-
-int CPlovenarView::UnitAfter(int nUnit) const {
-  if (IsRowMode(m_nWidth, m_nHeight)) return nUnit > 0 ? nUnit - 1 : -1;
-  return nUnit + 1 < m_nPassCount ? nUnit + 1 : -1;
-}
-
-template <class Visit>
-void CPlovenarView::ForEachPixelOfUnit(Visit visit) {
-  const CUnitOrder order = UnitOrder(CurrentUnit());
-  order.ForRange(0, order.Count(), [&](int, int x, int y) { visit(x, y); });
-}
-
-// The fast path needs a picture of the view's size (so no write can fail), and for the
-// statistics filters orbit arrays small enough for every worker to keep a copy of its
-// own; everything else is handled pixel by pixel.
-bool CPlovenarView::CanRenderFast() const {
-  constexpr int kMaxWorkerOrbitSamples = 1 << 22;  // 32 MiB per array and thread
-  const bool bStatsFit = m_bOrbitStats == 0 ||
-                         (m_pOrbitA && m_pOrbitB && m_nOrbitArraySize <= kMaxWorkerOrbitSamples);
-  return m_bKernelPass == 0 && bStatsFit && m_doc.m_dib.GetSize() == CSize{m_nWidth, m_nHeight};
-}
-
-// WritePixel for a whole unit, with the settings taken once: commands only run between
-// units, so this is the same as reading them for every pixel. Every pixel depends only on
-// those settings and the Julia constant the unit starts with, so the unit is a job that
-// worker threads compute in chunks (render_unit.h); committing it leaves the per-pixel
-// fields as the unit's last pixel would have left them. A job takes nCount units from
-// nFirst on (fewer at the end of the render); units in place write their pixels straight
-// into the picture and planes.
-std::shared_ptr<CUnitJob> CPlovenarView::PrepareUnits(bool bInPlace, int nFirst, int nCount) {
-  // The last unit's job, when nothing holds it any more, lends its buffers: fresh ones for
-  // every unit would cost the system a page fault for every page they touch.
-  std::shared_ptr<CUnitJob> job = std::move(m_pSpareUnit);
-  if (!job || job.use_count() != 1) job = std::make_shared<CUnitJob>();
-  job->bCancelled = false;
-  job->pBits = bInPlace ? m_doc.m_dib.GetBits() : nullptr;
-  job->pPlanes = bInPlace ? PlanesOfPicture() : nullptr;
-  job->nRowPixels = static_cast<std::size_t>(m_nWidth);
-  job->map = MapRule();
-  job->color = ColorRule();
-  job->settings = m_engineSettings;
-  job->initialize = m_formulaLib.Initialize();
-  job->formulae = m_formulaLib.Formulae();
-  job->batch = m_formulaLib.FormulaeBatch();
-  job->nFormula = m_params.m_nFormula;
-  job->nFilter = m_params.m_nFilter;
-  job->nColorMethod = m_params.m_nColorMethod;
-  job->nBailout = m_params.m_nBailout;
-  job->nLimit = EngineLimit();
-  job->bSeparation = m_params.m_bColorSeparation;
-  job->bOrbitStats = m_bOrbitStats != 0;
-  job->nFdVariant = m_params.m_nFdVariant;
-  job->dBayFactor1 = m_params.m_dBayFactor1;
-  job->nOrbitArraySize = m_nOrbitArraySize;
-  job->planeX = m_planeX;
-  job->planeY = m_planeY;
-  job->julia0 = {m_params.m_dJuliaX, m_params.m_dJuliaY};
-  job->units.clear();
-  for (int nUnit = nFirst; nUnit >= 0 && nCount-- > 0; nUnit = UnitAfter(nUnit)) {
-    job->units.push_back(UnitOrder(nUnit));
+  const int nAhead = nNext - m_progress.UnitsCommitted();
+  long long nPixels = m_pJob->PixelsInFlight();
+  int nCount = 0;
+  while (nNext + nCount < plan.Units() && nAhead + nCount < kMaxUnitsAhead) {
+    const long long n = plan.Unit(nNext + nCount).Count();
+    if (nAhead + nCount > 0 && nPixels + n > kMaxPixelsAhead) break;
+    nPixels += n;
+    ++nCount;
   }
-  // More chunks than threads, so a thread that drew cheap pixels takes another chunk.
-  const int nThreads = Workers().Threads();
-  job->Prepare(nThreads == 1 ? 1 : nThreads * 8);
-  return job;
-}
-
-void CPlovenarView::CommitUnit(const CUnitJob& job, int nUnit) {
-  if (m_doc.m_dib.GetSize() != CSize{m_nWidth, m_nHeight}) return;  // no longer this picture
-  const std::size_t u = static_cast<std::size_t>(nUnit);
-  const std::size_t w = static_cast<std::size_t>(m_nWidth);
-  CPlaneEntry* planes = PlanesOfPicture();
-  std::uint8_t* bits = m_doc.m_dib.GetBits();
-  if (!job.pBits) {
-    const std::size_t nFirst = static_cast<std::size_t>(job.unitPixels[u]);
-    job.units[u].ForComputeRange(0, job.units[u].Count(), [&](int k, int x, int y) {
-      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-      const std::size_t j = nFirst + static_cast<std::size_t>(k);
-      if (planes) planes[i] = job.planes[j];
-      std::copy(job.bgr[j].begin(), job.bgr[j].end(), bits + 3 * i);
-    });
-  }
-  for (int k = job.unitChunks[u]; k < job.unitChunks[u + 1]; ++k) {
-    const CChunkResult& chunk = job.chunks[static_cast<std::size_t>(k)];
-    // Every pixel of such a render fails alike: one message per render.
-    if (chunk.bFdError && !m_bFdErrorShown) {
-      m_bFdErrorShown = true;
-      m_platform.MessageBox("FD Error");
-    }
-    m_nMaxIterReached = std::max(m_nMaxIterReached, chunk.nMaxReached);
-    if (!chunk.bLast) continue;
-    const CPixelState& s = chunk.last;
-    m_nX = s.x;
-    m_nY = s.y;
-    m_params.m_dJuliaX = s.julia.re;
-    m_params.m_dJuliaY = s.julia.im;
-    m_c = s.c;
-    m_z0 = s.z0;
-    m_result = s.r;
-    m_nIterations = s.nIndex;
-    KeepPixelColor(s.ch, s.rgb);
-  }
-}
-
-// Nothing reads the picture while the workers compute units here, so they write their
-// pixels in place and only the chunks' results are committed, unit after unit.
-void CPlovenarView::RenderUnitsFast(int nUnits) {
-  const std::shared_ptr<CUnitJob> job = PrepareUnits(true, CurrentUnit(), std::max(nUnits, 1));
-  Workers().Run(job->nChunks, [&job](int k) { ComputeUnitChunk(*job, k); });
-  for (int u = 0; u < static_cast<int>(job->units.size()); ++u) {
-    CommitUnit(*job, u);
-    if (IsRowMode(m_nWidth, m_nHeight)) --m_nRow;
-    Progress();
-  }
-  m_pSpareUnit = job;
+  if (nCount > 0) m_pJob->Compute(nNext, nCount, recipe, kernel, nullptr);
 }
 
 CPlaneEntry* CPlovenarView::PlanesOfPicture() {
-  return m_planes.Width() == m_nWidth && m_planes.Height() == m_nHeight ? m_planes.Entries()
-                                                                        : nullptr;
+  const CSize size = ImageSize();
+  return m_planes.Width() == size.cx && m_planes.Height() == size.cy ? m_planes.Entries()
+                                                                      : nullptr;
 }
 
-// Units the workers compute while the window goes on (the shell's steps never wait).
-void CPlovenarView::StartUnitsInFlight(int nFirst) {
-  HandToEngine(m_formulaLib.Initialize(), m_engineSettings);
-  UpdatePlaneTables();
-  // Room for the results of at most half a million pixels (about 10 MB) per job.
-  constexpr int kMaxJobPixels = 1 << 19;
-  const int nUnitPixels = std::max(1, UnitOrder(nFirst).Count());
-  const int nUnits = std::clamp(kMaxJobPixels / nUnitPixels, 1, m_nUnitsPerJob);
-  m_pUnitInFlight = PrepareUnits(false, nFirst, nUnits);
-  m_jobStarted = std::chrono::steady_clock::now();
-  std::shared_ptr<CUnitJob> job = m_pUnitInFlight;
-  Workers().Start(job->nChunks, [job](int k) { ComputeUnitChunk(*job, k); });
-}
-
-// A job of units costs the workers a pause until the window notices it is done: jobs that
-// take a few milliseconds keep that small, and the picture still grows in many steps.
-void CPlovenarView::FitUnitsPerJob() {
-  constexpr int kMaxUnitsPerJob = 64;
-  const std::chrono::duration<double, std::milli> took =
-      std::chrono::steady_clock::now() - m_jobStarted;
-  if (took.count() < 10 && m_nUnitsPerJob < kMaxUnitsPerJob) m_nUnitsPerJob *= 2;
-  if (took.count() > 40 && m_nUnitsPerJob > 1) m_nUnitsPerJob /= 2;
-}
-
-void CPlovenarView::CancelUnitInFlight() {
-  m_pUnitsDone.reset();  // computed, not yet committed: dropped
-  if (!m_pUnitInFlight) return;
-  m_pUnitInFlight->bCancelled = true;
-  Workers().Wait();
-  m_pUnitInFlight.reset();
-}
-
-bool CPlovenarView::WaitingForWorkers() {
-  return !m_pUnitsDone && m_pUnitInFlight && !Workers().Done();
-}
-
-bool CPlovenarView::StepsInFlight() {
-  return m_app.g_bAsyncSteps != 0 && !m_bKernelPass && CanRenderFast() &&
-         Workers().Threads() > 1;
-}
-
-// The threads of this view's renders, made anew when the number asked for changes.
-CWorkerPool& CPlovenarView::Workers() {
-  const int nWanted =
-      m_app.g_nRenderThreads > 0 ? m_app.g_nRenderThreads : CWorkerPool::CoreCount();
-  // With steps in flight the window's thread computes nothing: the workers are all others.
-  const int nPool = m_app.g_bAsyncSteps ? nWanted + 1 : nWanted;
-  if (!m_pWorkers || m_pWorkers->Threads() != nPool) {
-    m_pWorkers = std::make_unique<CWorkerPool>(nPool);
+// The next unit, done, becomes part of the picture; false when the workers failed.
+bool CPlovenarView::CommitNext() {
+  const std::string failure = m_pJob->Failure();
+  if (!failure.empty()) {
+    m_platform.MessageBox(failure);
+    CancelJob();
+    m_progress.Refuse();
+    return false;
   }
-  return *m_pWorkers;
+  const int u = m_progress.UnitsCommitted();
+  const CUnitPlan& plan = m_progress.Plan();
+  const CSize size{plan.nWidth, plan.nHeight};
+  CImageBuffer& picture = m_doc.Picture();
+  const bool bKernel = m_progress.KernelPass();
+  // A picture that is no longer this render's size gets nothing.
+  const bool bFits = bKernel ? picture.GetTempSize() == size : picture.GetSize() == size;
+  std::uint8_t* bits = nullptr;
+  if (bFits) bits = bKernel ? picture.GetTempBits() : picture.GetBits();
+  const CUnitSummary summary = m_pJob->Commit(u, bits, bKernel ? nullptr : PlanesOfPicture());
+  if (bFits) {
+    // Every pixel of such a render fails alike: one message per render.
+    if (summary.bFdError && !m_bFdErrorShown) {
+      m_bFdErrorShown = true;
+      m_platform.MessageBox("FD Error");
+    }
+    m_nMaxIterReached = std::max(m_nMaxIterReached, summary.nMaxReached);
+    if (summary.bHasLast) {
+      if (bKernel) {
+        m_lastPixel.x = summary.last.x;
+        m_lastPixel.y = summary.last.y;
+      } else {
+        m_lastPixel = summary.last;
+        m_params.m_dJuliaX = summary.last.julia.re;
+        m_params.m_dJuliaY = summary.last.julia.im;
+      }
+    }
+  }
+  AfterUnit();
+  return true;
 }
 
-void CPlovenarView::Progress() {
-  bool bFinished;
-  if (IsRowMode(m_nWidth, m_nHeight)) {
-    if (m_nRow % 32 == 0) m_platform.Repaint(false);
-    if (m_nRow % 2 == 0) SetProgressCaption(m_nRow);
-    bFinished = m_nRow < 0;
+// The caption counts what is left; the picture is repainted once per pass or per 32 rows.
+void CPlovenarView::AfterUnit() {
+  const CUnitPlan& plan = m_progress.Plan();
+  const bool bFinished = m_progress.Advance();
+  if (plan.bRowMode) {
+    const int nRow = m_progress.Row();
+    if (nRow % 32 == 0) m_platform.Repaint(false);
+    if (nRow % 2 == 0) SetProgressCaption(nRow);
   } else {
-    ++m_nPass;
-    SetProgressCaption(m_nPassCount - m_nPass);
+    SetProgressCaption(plan.nPassCount - m_progress.UnitsCommitted());
     m_platform.Repaint(false);
-    bFinished = m_nPass >= m_nPassCount;
   }
   if (bFinished) {
-    m_bRenderRequested = m_bRenderStarted = 0;
-    m_bRenderFinished = 1;
     char text[64];
     std::snprintf(text, sizeof text, "max iteration = %d", m_nMaxIterReached);
     m_platform.SetStatusText(text);
@@ -384,15 +306,30 @@ void CPlovenarView::Progress() {
 }
 
 void CPlovenarView::Complete() {
-  CancelUnitInFlight();  // an aborted render leaves the picture as far as it got
-  const bool bAborted = m_bAbort != 0;
-  m_bRenderRequested = 0;
-  m_bAbort = 0;
-  m_bSelPending = 0;
-  if (HasPlanes(m_nWidth, m_nHeight) && PlanesFitPicture()) m_bColorPlanesValid = 1;
-  m_params.m_bJuliaFixed =
-      m_params.m_bJulia;  // a first Julia render, finished or not, settles the constant
+  CancelJob();  // an aborted render leaves the picture as far as it got
+  const bool bAborted = m_progress.Complete();
+  m_sel.bFresh = false;
+  const CSize size = ImageSize();
+  if (CUnitPlan::HasPlanes(size.cx, size.cy) && PlanesFitPicture()) m_bColorPlanesValid = true;
+  // A first Julia render, finished or not, settles the constant.
+  m_params.m_bJuliaFixed = m_params.m_bJulia;
   SaveSeedOnFirstRun();
-  if (m_bKernelPass) CompleteKernelPass(bAborted);
+  if (m_progress.KernelPass()) CompleteKernelPass(bAborted);
+  SyncColorDialog();
   m_platform.Repaint(false);
+}
+
+void CPlovenarView::CancelJob() {
+  if (m_pJob) m_pJob->Cancel();
+  m_pJob.reset();
+  m_bInstalled = false;
+}
+
+bool CPlovenarView::WaitingForWorkers() const {
+  if (!m_app.g_bStepsInFlight || !m_pJob || !m_progress.Running() ||
+      m_progress.AbortRequested()) {
+    return false;
+  }
+  if (!m_bInstalled) return !m_pJob->SetUpDone();
+  return !m_pJob->UnitDone(m_progress.UnitsCommitted());
 }

@@ -1,106 +1,110 @@
-// The mouse selection and everything a paint decides: the image offset, the snapped
-// selection box, the plane selection with its suggested magnification, caption and status.
+// The mouse selection, and what a paint shows: the image offset, the tracker, the caption
+// and the status line. A dragged box is snapped and turned into plane coordinates when the
+// mouse lets go of it; a paint only shows the result.
 #include <cmath>
 #include <cstdio>
 
 #include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
 
+CRect SnappedBox(const CRect& dragged, CSize picture) {
+  const int w = dragged.Width();
+  const int h = dragged.Height();
+  const int cx = dragged.left + w / 2;
+  const int cy = dragged.top + h / 2;
+  const int s = (w + h) / 2 - 6;
+  const int a = (picture.cx + picture.cy) / 2;
+  const int hx = static_cast<int>(static_cast<double>(picture.cx) / a * s * 0.5);
+  const int hy = static_cast<int>(static_cast<double>(picture.cy) / a * s * 0.5);
+  return CRect{cx - hx, cy - hy, cx + hx, cy + hy};
+}
+
 CSize CPlovenarView::ImageOffset(CSize client) const {
-  const int ox = client.cx > m_nWidth ? static_cast<int>((client.cx - m_nWidth) / 2.0) : 0;
-  const int oy = client.cy > m_nHeight ? static_cast<int>((client.cy - m_nHeight) / 2.0) : 0;
+  const CSize size = ImageSize();
+  const int ox = client.cx > size.cx ? static_cast<int>((client.cx - size.cx) / 2.0) : 0;
+  const int oy = client.cy > size.cy ? static_cast<int>((client.cy - size.cy) / 2.0) : 0;
   return {ox, oy};
 }
 
-void CPlovenarView::OnSelectionDragged(const CRect& rcSel) {
-  m_rcSel = rcSel;
-  m_doc.m_rcTracker = rcSel;
-  if (m_rcSel.Width() > 10 && m_rcSel.Height() > 10) m_bSelPending = 1;
-  // The previous box may have been drawn outside the picture, on the background.
-  const CRect& last = m_rcLastSel;
-  const bool bErase = last.left < m_lastOffset.cx || last.right > m_lastOffset.cx + m_nWidth ||
-                      last.bottom > m_lastOffset.cy + m_nHeight || last.top < m_lastOffset.cy;
-  m_platform.Repaint(bErase);
-  m_rcLastSel = m_rcSel;
-}
-
-// The first thing a paint does with a dragged box: it takes the picture's aspect ratio
-// around its centre, a little smaller than dragged.
-void CPlovenarView::SnapSelection() {
-  const int w = m_rcSel.Width();
-  const int h = m_rcSel.Height();
-  const int cx = m_rcSel.left + w / 2;
-  const int cy = m_rcSel.top + h / 2;
-  const int s = (w + h) / 2 - 6;
-  const int a = (m_nWidth + m_nHeight) / 2;
-  const int hx = static_cast<int>(static_cast<double>(m_nWidth) / a * s * 0.5);
-  const int hy = static_cast<int>(static_cast<double>(m_nHeight) / a * s * 0.5);
-  m_rcSel = CRect{cx - hx, cy - hy, cx + hx, cy + hy};
-  m_doc.m_rcTracker = s > 4 ? m_rcSel : CRect{};
-}
-
-// Then the box in plane coordinates, the centre moved to its middle, and the
-// status line. The divisors are W + 1 and H + 1.
-void CPlovenarView::SelectionToPlane(CSize offset, CSize scroll, bool bPrinting) {
-  m_bSelPending = 0;
-  m_rcSel = m_doc.m_rcTracker;
-  const double left = m_rcSel.left + scroll.cx;
-  const double right = m_rcSel.right + scroll.cx;
-  const double top = m_rcSel.top + scroll.cy;
-  const double bottom = m_rcSel.bottom + scroll.cy;
-  const double fl = (left - offset.cx) / (m_nWidth + 1);
-  const double fr = (right - offset.cx) / (m_nWidth + 1);
-  const double ft = (top - offset.cy) / (m_nHeight + 1);
-  const double fb = (bottom - offset.cy) / (m_nHeight + 1);
-  m_dSelLeft = m_params.m_dLeft + (m_params.m_dRight - m_params.m_dLeft) * fl;
-  m_dSelRight = m_params.m_dLeft + (m_params.m_dRight - m_params.m_dLeft) * fr;
-  m_dSelTop = m_params.m_dTop - (m_params.m_dTop - m_params.m_dBottom) * ft;
-  m_dSelBottom = m_params.m_dTop - (m_params.m_dTop - m_params.m_dBottom) * fb;
-
-  m_dSavedCenterX = m_params.m_dCenterX;
-  m_dSavedCenterY = m_params.m_dCenterY;
-  m_params.m_dCenterX = m_dSelLeft + (m_dSelRight - m_dSelLeft) / 2;
-  m_params.m_dCenterY = m_dSelBottom + (m_dSelTop - m_dSelBottom) / 2;
-
-  const double r =
-      (std::fabs(m_dSelRight - m_dSelLeft) / 2 + std::fabs(m_dSelTop - m_dSelBottom) / 2) / 2;
-  const double mn = r == 0.0 ? 0.0 : 2.0 / r;
-  if (!bPrinting) {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, Mn=%f", m_params.m_dCenterX,
-                  m_params.m_dCenterY, m_dSelLeft, m_dSelTop, m_dSelRight, m_dSelBottom, mn);
-    m_strStatusText = text;
-  }
-}
-
-CPaintOverlay CPlovenarView::OnPaint(CSize client, CSize scroll, bool bPrinting) {
-  CPaintOverlay overlay;
+void CPlovenarView::OnSelectionDragged(const CRect& rcSel, CSize client, CSize scroll) {
+  m_sel.rcSel = rcSel;
+  m_sel.rcTracker = rcSel;
   const CSize offset = ImageOffset(client);
-  m_lastOffset = offset;
-  if (m_bRenderRequested == 1) return overlay;  // the picture only, while it grows
+  const CSize size = ImageSize();
+  // The previous box may have been drawn outside the picture, on the background.
+  const CRect& last = m_sel.rcLastSel;
+  const bool bErase = last.left < offset.cx || last.right > offset.cx + size.cx ||
+                      last.bottom > offset.cy + size.cy || last.top < offset.cy;
+  if (rcSel.Width() > 10 && rcSel.Height() > 10) {
+    if (m_sel.bShowBox) SnapSelection();
+    SelectionToPlane(offset, scroll);
+  }
+  m_platform.Repaint(bErase);
+  m_sel.rcLastSel = rcSel;
+}
 
-  if (m_bShowSelBox == 1 && m_bSelPending == 1) SnapSelection();
-  overlay.bDrawTracker = !m_doc.m_rcTracker.IsEmpty();
-  if (m_bCycling == 1) return overlay;
+// A dragged box takes the picture's aspect ratio around its centre, a little smaller than
+// dragged; a box too small for that leaves no tracker.
+void CPlovenarView::SnapSelection() {
+  const CRect snapped = SnappedBox(m_sel.rcSel, ImageSize());
+  const int s = (m_sel.rcSel.Width() + m_sel.rcSel.Height()) / 2 - 6;
+  m_sel.rcSel = snapped;
+  m_sel.rcTracker = s > 4 ? snapped : CRect{};
+}
 
-  m_platform.SetCaption(m_doc.m_strTitle + " - " + m_params.m_strFormulaTag);
-  if (m_bSelPending == 1) {
-    SelectionToPlane(offset, scroll, bPrinting);
-    overlay.bDrawTracker = true;
+// Then the box in plane coordinates, the centre moved to its middle, and the status line
+// that describes it. The divisors are W + 1 and H + 1.
+void CPlovenarView::SelectionToPlane(CSize offset, CSize scroll) {
+  m_sel.bFresh = true;
+  m_sel.rcSel = m_sel.rcTracker;
+  const CSize size = ImageSize();
+  CParameterSet& p = m_params;
+  const double left = m_sel.rcSel.left + scroll.cx;
+  const double right = m_sel.rcSel.right + scroll.cx;
+  const double top = m_sel.rcSel.top + scroll.cy;
+  const double bottom = m_sel.rcSel.bottom + scroll.cy;
+  const double fl = (left - offset.cx) / (size.cx + 1);
+  const double fr = (right - offset.cx) / (size.cx + 1);
+  const double ft = (top - offset.cy) / (size.cy + 1);
+  const double fb = (bottom - offset.cy) / (size.cy + 1);
+  CPlaneRect& sel = m_sel.plane;
+  sel.dLeft = p.m_dLeft + (p.m_dRight - p.m_dLeft) * fl;
+  sel.dRight = p.m_dLeft + (p.m_dRight - p.m_dLeft) * fr;
+  sel.dTop = p.m_dTop - (p.m_dTop - p.m_dBottom) * ft;
+  sel.dBottom = p.m_dTop - (p.m_dTop - p.m_dBottom) * fb;
+
+  m_savedCenter = {p.m_dCenterX, p.m_dCenterY};
+  p.m_dCenterX = sel.dLeft + (sel.dRight - sel.dLeft) / 2;
+  p.m_dCenterY = sel.dBottom + (sel.dTop - sel.dBottom) / 2;
+
+  const double r = (std::fabs(sel.dRight - sel.dLeft) / 2 + std::fabs(sel.dTop - sel.dBottom) / 2) / 2;
+  const double mn = r == 0.0 ? 0.0 : 2.0 / r;
+  char text[256];
+  std::snprintf(text, sizeof text, "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, Mn=%f",
+                p.m_dCenterX, p.m_dCenterY, sel.dLeft, sel.dTop, sel.dRight, sel.dBottom, mn);
+  m_sel.strStatus = text;
+}
+
+CPaintOverlay CPlovenarView::OnPaint(CSize, CSize) const {
+  CPaintOverlay overlay;
+  if (m_progress.Requested()) return overlay;  // the picture only, while it grows
+  overlay.bDrawTracker = !m_sel.rcTracker.IsEmpty();
+  overlay.rcTracker = m_sel.rcTracker;
+  if (m_cycling.bOn) return overlay;
+
+  m_platform.SetCaption(m_doc.Title() + " - " + m_params.m_strFormulaTag);
+  if (m_sel.bFresh) {
+    overlay.bDrawTracker = !m_sel.rcTracker.IsEmpty();
     overlay.bDrawDiagonals = true;
-  } else {
-    char text[256];
-    std::snprintf(text, sizeof text, "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, M=%f",
-                  m_params.m_dCenterX, m_params.m_dCenterY, m_params.m_dLeft, m_params.m_dTop,
-                  m_params.m_dRight, m_params.m_dBottom, m_params.m_dMagnification);
-    m_strStatusText = text;
+    overlay.rcDiagonals = m_sel.rcSel;
+    m_platform.SetStatusText(m_sel.strStatus);
+    return overlay;
   }
-  m_platform.SetStatusText(m_strStatusText);
-  if (m_pColorDlg->IsOpen()) {
-    // The open colour dialog shows the values the picture was painted with.
-    m_pColorDlg->SetStarts({m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue});
-    m_pColorDlg->SetSteps({m_params.m_nStepRed, m_params.m_nStepGreen, m_params.m_nStepBlue});
-  }
+  const CParameterSet& p = m_params;
+  char text[256];
+  std::snprintf(text, sizeof text, "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, M=%f",
+                p.m_dCenterX, p.m_dCenterY, p.m_dLeft, p.m_dTop, p.m_dRight, p.m_dBottom,
+                p.m_dMagnification);
+  m_platform.SetStatusText(text);
   return overlay;
 }

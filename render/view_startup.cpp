@@ -6,56 +6,43 @@
 #include "persist/text_file.h"
 #include "render/plovenar_view.h"
 
-// The view's first showing: a spawned window reads the transfer file, a document opened
-// from a picture reads its companion file, and a new empty document starts from the seed
-// files or renders formula 1.
 void CPlovenarView::OnInitialUpdate() {
-  if (m_app.g_bNewViewOnZoom && m_app.g_bSpawnPending) {
-    if (!StartFromTransferFile()) return;
-  } else if (!m_doc.m_strImagePath.empty()) {
+  if (m_app.spawn) {
+    StartFromSpawn();
+  } else if (!m_doc.ImagePath().empty()) {
     StartFromOpenedPicture();
   } else if (!StartNewDocument()) {
     return;
   }
-  m_app.g_bSpawnPending = 0;
   m_platform.Repaint(true);
 }
 
-bool CPlovenarView::StartFromTransferFile() {
-  std::string text;
-  if (!ReadTextFile(m_app.g_strTransferFile, text)) {
-    m_app.g_bSpawnPending = 0;
-    m_platform.MessageBox("Error, Opening File:" + m_app.g_strTransferFile);
-    return false;
-  }
-  m_app.g_bNewViewOnZoom = 0;  // line 38 sets it again
-  ReadParameterLines(SplitLines(text), m_app.g_strTransferFile);
+// A window spawned by Zoom or Julia: the parameter set handed over, at the size of the
+// window that spawned it.
+void CPlovenarView::StartFromSpawn() {
+  const CViewSpawn spawn = std::move(*m_app.spawn);
+  m_app.spawn.reset();
+  m_doc.SetImageSize({m_app.g_nDefaultWidth, m_app.g_nDefaultHeight});
+  TakeParameterSet(spawn.params, spawn.bJulia);
+  m_app.g_bNewViewOnZoom = spawn.bNewViewOnZoom;
+  SyncColorDialog();
   SizePresetAfterRead(true);
-  if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
-  m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
+  const CSize size = ImageSize();
+  m_platform.ResizeChildFrame({size.cx + 40, size.cy + 60});
   RequestRender();
-  return true;
 }
 
 void CPlovenarView::StartFromOpenedPicture() {
-  m_nWidth = m_doc.m_nImageWidth;
-  m_nHeight = m_doc.m_nImageHeight;
   FitFrame();
-  if (ReadParametersFrom(CompanionPath(m_doc.m_strImagePath, "plv"))) {
-    ForgetPlanes();
-  }
+  if (ReadParametersFrom(CompanionPath(m_doc.ImagePath(), "plv"))) ForgetPlanes();
 }
 
+// A new empty document: the seed picture with its parameters, or the first render.
 bool CPlovenarView::StartNewDocument() {
-  m_doc.m_nImageWidth = m_nWidth = m_app.g_nDefaultWidth;
-  m_doc.m_nImageHeight = m_nHeight = m_app.g_nDefaultHeight;
-  if (!m_doc.m_dib.Create(m_nWidth, m_nHeight)) m_platform.MessageBox("Error Creating DIB");
-
+  m_doc.SetImageSize({m_app.g_nDefaultWidth, m_app.g_nDefaultHeight});
   if (ReadParametersFrom(m_app.g_strSessionParams)) {
     // The seed picture sits beside the transfer file.
     if (m_doc.OpenDocument(CompanionPath(m_app.g_strTransferFile, "bmp"))) {
-      m_nWidth = m_doc.m_nImageWidth;
-      m_nHeight = m_doc.m_nImageHeight;
       ForgetPlanes();
     } else {
       RequestRender();
@@ -71,20 +58,27 @@ bool CPlovenarView::StartNewDocument() {
       }
       m_app.g_strSessionColors = FullPath(m_app.g_strSessionColors);
       m_platform.PostCommand(kCommandFormulaBase + 1);
-      m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
+      const CSize size = ImageSize();
+      m_platform.ResizeChildFrame({size.cx + 40, size.cy + 60});
       m_platform.Repaint(true);
       return false;  // this start ends here
     }
     m_platform.PostCommand(kCommandFormulaBase + 1);
   }
-  m_platform.ResizeChildFrame({m_nWidth + 40, m_nHeight + 60});
+  const CSize size = ImageSize();
+  m_platform.ResizeChildFrame({size.cx + 40, size.cy + 60});
   SizePresetAfterRead(true);
   return true;
 }
 
+void CPlovenarView::StartAsCopyOf(const CPlovenarView& other) {
+  m_params = other.m_params;
+  m_nSizePreset = other.m_nSizePreset;
+  FitFrame();
+}
+
 // The picture shown is no longer the rendered one: its planes must not recolour it.
 void CPlovenarView::ForgetPlanes() {
-  m_bColorPlanesValid = 0;
+  m_bColorPlanesValid = false;
   m_planes.Free();
-  m_nPlaneWidth = m_nPlaneHeight = 0;
 }

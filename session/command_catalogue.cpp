@@ -13,22 +13,19 @@ using V = const CPlovenarView&;
 
 constexpr const char* kSeparationLabels[6] = {"RGB", "RBG", "GRB", "GBR", "BRG", "BGR"};
 
-// The kernel presets in the order of the "Convolve" menu, with their own marks.
+// The kernel presets in the order of the "Convolve" menu.
 struct CPresetRow {
   EKernelPreset preset;
   const char* label;
-  int CPlovenarView::*pMark;
 };
 const CPresetRow kPresets[] = {
-    {EKernelPreset::Average, "Average", &CPlovenarView::m_bPresetAverage},
-    {EKernelPreset::Sharpen, "Sharpen", &CPlovenarView::m_bPresetSharpen},
-    {EKernelPreset::Edge, "Edge Detection", &CPlovenarView::m_bPresetEdge},
-    {EKernelPreset::Emboss, "Emboss", &CPlovenarView::m_bPresetEmboss},
-    {EKernelPreset::Blur, "Blur", &CPlovenarView::m_bPresetBlur},
+    {EKernelPreset::Average, "Average"}, {EKernelPreset::Sharpen, "Sharpen"},
+    {EKernelPreset::Edge, "Edge Detection"}, {EKernelPreset::Emboss, "Emboss"},
+    {EKernelPreset::Blur, "Blur"},
 };
 int PresetId(EKernelPreset preset) { return kPresetBase + static_cast<int>(preset); }
 
-bool PlanesValid(V v) { return v.m_bColorPlanesValid != 0; }
+bool PlanesValid(V v) { return v.PlanesValid(); }
 
 // The commands outside the families, in the order of the menus.
 std::vector<CCommand> FixedCommands() {
@@ -85,19 +82,19 @@ std::vector<CCommand> FixedCommands() {
       view(kZoom, "Zoom", "Zoom into Rectangle", "Zoom into Rectangle",
            [](auto& v) { v.OnZoom(); }, {}, [](V v) { return v.HasSelection(); }),
       view(kDrawJulia, "Julia", "Julia Mode", "Julia Mode", [](auto& v) { v.OnDrawJulia(); },
-           [](V v) { return v.Params().m_bJulia == 1; },
-           [](V v) { return v.HasSelection() && v.Params().m_bJulia == 0; }),
+           [](V v) { return v.Params().m_bJulia; },
+           [](V v) { return v.HasSelection() && !v.Params().m_bJulia; }),
       view(kDrawFractal, "Mandel", "Draw Mandel type", "Draw Mandel Type",
-           [](auto& v) { v.OnDrawFractal(); }, [](V v) { return v.Params().m_bJulia == 0; }),
+           [](auto& v) { v.OnDrawFractal(); }, [](V v) { return !v.Params().m_bJulia; }),
       view(kNewViewOnZoom, "New view on zoom", "New view on zoom", "New view on zoom",
            [](auto& v) { v.OnNewViewOnZoom(); }, [](V v) { return v.NewViewOnZoom(); }),
       view(kAbort, "Abort", "Abort", "Abort", [](auto& v) { v.OnAbort(); }, {},
-           [](V v) { return v.m_bRenderRequested == 1; }),
+           [](V v) { return v.IsRendering(); }),
       view(kInsideOut, "inside out", "Inside out", "Inside out", [](auto& v) { v.OnInsideOut(); },
-           [](V v) { return v.Params().m_bInsideOut != 0; }),
+           [](V v) { return v.Params().m_bInsideOut; }),
       view(kZeroInit, "Zero Init", "Sets the initial 'z' value to zero",
            "Sets the initial 'z' value to zero", [](auto& v) { v.OnZeroInit(); },
-           [](V v) { return v.Params().m_bZeroInit != 0; }),
+           [](V v) { return v.Params().m_bZeroInit; }),
       shell(kOrientation, "Orientation", "", "Rotates the fractal", "Rotates the fractal",
             E::Orientation, true),
       view(kDraw, "Draw", "Draw", "Draw", [](auto& v) { v.OnDraw(); }),
@@ -121,29 +118,29 @@ std::vector<CCommand> FixedCommands() {
             false),
       // Convolve
       view(kKernelDialog, "Dialog", "", "", [](auto& v) { v.OnKernelDialog(); },
-           [](V v) { return v.m_bKernelPass != 0; }),
+           [](V v) { return v.KernelPass(); }),
       view(kAntiAlias, "Anti-Alias", "Anti-Aliases the image by re-sompling to 1/2 size",
            "Anti-Aliases the image by re-sompling to 1/2 size", [](auto& v) { v.OnAntiAlias(); }),
       view(kTraceContour, "Trace Contour", "", "", [](auto& v) { v.OnTraceContour(); },
-           [](V v) { return v.m_bTraceContour != 0; }),
+           [](V v) { return v.TraceContour(); }),
       view(kKernelApply, "Apply", "", "", [](auto& v) { v.OnKernelApply(); }),
       view(kKernelUndo, "Undo", "", "", [](auto& v) { v.OnKernelUndo(); }),
       view(kKernelAuto, "Auto", "", "", [](auto& v) { v.OnKernelAuto(); },
-           [](V v) { return v.m_pKernelDlg->m_bAuto != 0; }),
+           [](V v) { return v.KernelDlg().m_bAuto; }),
       view(kKernelStop, "Stop", "", "", [](auto& v) { v.OnKernelStop(); },
-           [](V v) { return v.m_pKernelDlg->m_bAuto != 0; }),
+           [](V v) { return v.KernelDlg().m_bAuto; }),
       // Color
       view(kCycle, "Cycle", "", "", [](auto& v) { v.OnCycle(); },
-           [](V v) { return v.m_bCycling != 0; }, PlanesValid),
+           [](V v) { return v.IsCycling(); }, PlanesValid),
       view(kColorControls, "Color Parameters", "Color Controls", "Color Controls",
            [](auto& v) { v.OnColorControls(); }, [](V v) { return v.ColorDlgShown(); },
            PlanesValid),
       view(kColorSeparation, "Color Separation", "Seperate Red, Green, Blue components",
            "Seperate Red, Green, Blue components", [](auto& v) { v.OnColorSeparation(); },
-           [](V v) { return v.Params().m_bColorSeparation != 0; }),
+           [](V v) { return v.Params().m_bColorSeparation; }),
       // No menu, button or key sends this one.
       view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
-           [](V v) { return v.m_bShowSelBox != 0; }),
+           [](V v) { return v.ShowSelBox(); }),
   };
   // The dialogs of the two modeless windows belong to the view, which opens and closes
   // them; the shell shows them.
@@ -153,10 +150,9 @@ std::vector<CCommand> FixedCommands() {
   }
   for (const CPresetRow& row : kPresets) {
     const EKernelPreset preset = row.preset;
-    const auto mark = row.pMark;
     CCommand command = view(PresetId(preset), row.label, "", "",
                             [preset](auto& v) { v.OnKernelPreset(preset); },
-                            [mark](V v) { return v.*mark != 0; });
+                            [preset](V v) { return v.PresetMarked(preset); });
     command.shell = E::KernelDialog;
     c.push_back(std::move(command));
   }
@@ -164,7 +160,7 @@ std::vector<CCommand> FixedCommands() {
     c.push_back(view(kSeparationOrderBase + order, kSeparationLabels[order], "", "",
                      [order](auto& v) { v.OnSeparationOrder(order); },
                      [order](V v) { return v.Params().m_nSeparationOrder == order; },
-                     [](V v) { return v.Params().m_bColorSeparation != 0; }));
+                     [](V v) { return v.Params().m_bColorSeparation; }));
   }
   return c;
 }
@@ -183,7 +179,7 @@ CCommand FamilyCommand(const CMenuEntry& entry) {
     const int n = entry.nId - kFdVariantBase;
     c.onView = [n](CPlovenarView& v) { v.OnFdVariant(n); };
     c.isChecked = [n](V v) { return v.Params().m_nFdVariant == n; };
-    c.isEnabled = [](V v) { return v.m_bOrbitStats != 0; };
+    c.isEnabled = [](V v) { return v.OrbitStats(); };
   } else if (entry.nId >= kFilterBase) {
     const int n = entry.nId - kFilterBase;
     c.onView = [n](CPlovenarView& v) { v.OnFilter(n); };

@@ -29,7 +29,7 @@ bool CSession::Start(CPlatform& platform) {
   m_app.g_strTransferFile = FullPath(m_app.g_strTransferFile);
   ResolveIfPresent(m_app.g_strSessionColors);
   ResolveIfPresent(m_app.g_strSessionParams);
-  m_app.g_bSessionFiles = 1;
+  m_app.g_bSessionFiles = true;
   return true;
 }
 
@@ -37,18 +37,18 @@ void CSession::End(CPlatform& platform) {
   if (m_app.g_bSessionFiles && std::remove(m_app.g_strTransferFile.c_str()) != 0) {
     platform.MessageBox("File: " + m_app.g_strTransferFile + " cannot be removed");
   }
-  m_app.g_bSessionFiles = 0;
+  m_app.g_bSessionFiles = false;
 }
 
 CPlovenarDoc& CSession::NewDocument(CPlatform& platform) {
-  m_app.g_bNewViewOnZoom = 1;
+  m_app.g_bNewViewOnZoom = true;
   m_docs.push_back(std::make_unique<CPlovenarDoc>(platform));
   return *m_docs.back();
 }
 
 CPlovenarView& CSession::NewView(CPlovenarDoc& doc, CPlatform& platform,
                                  const std::string& strLibraryPath) {
-  m_views.push_back(std::make_unique<CPlovenarView>(doc, platform, m_app, strLibraryPath));
+  m_views.push_back(std::make_unique<CPlovenarView>(doc, platform, m_app, m_pool, strLibraryPath));
   return *m_views.back();
 }
 
@@ -75,6 +75,12 @@ void CSession::Tick(CPlovenarDoc& activeDoc) {
 bool CSession::NeedsTicks(const CPlovenarDoc& doc) const {
   return std::any_of(m_views.begin(), m_views.end(), [&](const auto& v) {
     return &v->GetDocument() == &doc && v->NeedsTicks();
+  });
+}
+
+bool CSession::OnlyWaiting(const CPlovenarDoc& doc) const {
+  return std::all_of(m_views.begin(), m_views.end(), [&](const auto& v) {
+    return &v->GetDocument() != &doc || !v->NeedsTicks() || v->WaitingForWorkers();
   });
 }
 

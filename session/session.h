@@ -1,7 +1,8 @@
 // CSession: one run of the windowed program. It owns the values all windows share, the
 // fixed-name files of the start-up directory (the transfer file "Gorvel.tmp", created at
 // start and deleted at exit, the seed parameter file "Gorvel.plv" with its picture
-// Gorvel.bmp, and the default color file "Gorvel.clr"), and the run's documents and views.
+// Gorvel.bmp, and the default color file "Gorvel.clr"), the one worker pool every view
+// renders on, and the run's documents and views.
 #pragma once
 
 #include <memory>
@@ -11,16 +12,19 @@
 #include "persist/plovenar_doc.h"
 #include "render/app_values.h"
 #include "render/plovenar_view.h"
+#include "render/render_pool.h"
 
 class CPlatform;
 
 class CSession {
  public:
-  CSession() = default;
+  // nThreads workers render for every view; 0: one per processor core.
+  explicit CSession(int nThreads = 0) : m_pool(nThreads) {}
   CSession(const CSession&) = delete;
   CSession& operator=(const CSession&) = delete;
 
   CAppValues& Values() { return m_app; }
+  CRenderPool& Pool() { return m_pool; }
 
   // Start-up: the shared values set to their defaults, the transfer file created and its
   // full path taken, and the full paths of the seed and color files that exist. False
@@ -41,9 +45,13 @@ class CSession {
   // Closes a document that has no view (one whose picture could not be opened).
   void CloseDocument(CPlovenarDoc& doc);
 
+  // The active window's document: its renders' work goes first.
+  void Activate(const CPlovenarDoc* doc) { m_pool.Prefer(doc); }
   // One idle tick for the document of the active window: each of its views advances its
   // render or cycles its colors by one step. Views of other documents wait.
   void Tick(CPlovenarDoc& activeDoc);
+  // Whether every view of doc that wants ticks only waits for the workers.
+  bool OnlyWaiting(const CPlovenarDoc& doc) const;
   // Whether any view wants ticks (a render pending or running, or colors cycling), or any
   // view of one document.
   bool NeedsTicks() const;
@@ -54,7 +62,9 @@ class CSession {
 
  private:
   CAppValues m_app;
-  // Documents outlive their views: views are declared last, so they are destroyed first.
+  // The pool outlives the documents and views, and documents outlive their views: views
+  // are declared last, so they are destroyed first.
+  CRenderPool m_pool;
   std::vector<std::unique_ptr<CPlovenarDoc>> m_docs;
   std::vector<std::unique_ptr<CPlovenarView>> m_views;
 };

@@ -16,6 +16,8 @@
 
 #include "batch/batch_render.h"
 #include "persist/text_file.h"
+#include "render/render_pool.h"
+#include "session/command_catalogue.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -53,12 +55,13 @@ using CRecord = std::map<std::string, std::string>;
 
 // ---- How the jobs reach a view: the only part that follows the view's interface.
 
-bool Rendering(const CPlovenarView& v) { return v.m_bRenderRequested != 0; }
-const CPixelPlanes& PlanesOf(const CPlovenarView& v) { return v.m_planes; }
+bool Rendering(const CPlovenarView& v) { return v.IsRendering(); }
+const CPixelPlanes& PlanesOf(const CPlovenarView& v) { return v.Planes(); }
 void Tick(CPlovenarView& v) { v.OnUpdate(kTickHint); }
-// The mouse drags a selection over a picture shown at the top left of a client area.
+// The mouse drags a selection over a picture shown at the top left of a client area, and
+// the window is painted.
 void Select(CPlovenarView& v, CRect r, CSize client) {
-  v.OnSelectionDragged(r);
+  v.OnSelectionDragged(r, client, CSize{0, 0});
   v.OnPaint(client, CSize{0, 0});
 }
 void TurnOffNewViewOnZoom(CPlovenarView& v) {
@@ -69,26 +72,27 @@ void DeliverPostedCommands(CFakePlatform& platform, CPlovenarView& v) {
   while (!platform.m_postedCommands.empty()) {
     const int command = platform.m_postedCommands.front();
     platform.m_postedCommands.erase(platform.m_postedCommands.begin());
-    v.OnCommand(command);
+    RunViewCommand(command, v);
   }
 }
 
-// One environment: shared values with their fixed-name files in a folder of their own.
+// One environment: shared values with their fixed-name files in a folder of their own,
+// and the pool of workers.
 class CGoldenRun {
  public:
-  explicit CGoldenRun(const fs::path& dir, bool bStepsInFlight = false, int nThreads = 2) {
+  explicit CGoldenRun(const fs::path& dir, bool bStepsInFlight = false, int nThreads = 2)
+      : m_pool(nThreads) {
     m_app.g_strTransferFile = (dir / "Gorvel.tmp").string();
     m_app.g_strSessionParams = (dir / "Gorvel.plv").string();
     m_app.g_strSessionColors = (dir / "Gorvel.clr").string();
-    m_app.g_bAsyncSteps = bStepsInFlight ? 1 : 0;
-    m_app.g_nRenderThreads = nThreads;
+    m_app.g_bStepsInFlight = bStepsInFlight;
   }
 
   struct CWindow {
     CFakePlatform platform;
     std::unique_ptr<CPlovenarDoc> doc;
     std::unique_ptr<CPlovenarView> view;
-    const CImageBuffer& Picture() const { return doc->m_dib; }
+    const CImageBuffer& Picture() const { return doc->Picture(); }
   };
 
   CWindow& Open(int w, int h) {
@@ -96,10 +100,8 @@ class CGoldenRun {
     m_app.g_nDefaultHeight = h;
     auto window = std::make_unique<CWindow>();
     window->doc = std::make_unique<CPlovenarDoc>(window->platform);
-    window->doc->m_dib.Create(w, h);
-    window->doc->m_nImageWidth = w;
-    window->doc->m_nImageHeight = h;
-    window->view = std::make_unique<CPlovenarView>(*window->doc, window->platform, m_app);
+    window->doc->SetImageSize({w, h});
+    window->view = std::make_unique<CPlovenarView>(*window->doc, window->platform, m_app, m_pool);
     m_windows.push_back(std::move(window));
     return *m_windows.back();
   }
@@ -121,6 +123,7 @@ class CGoldenRun {
   }
 
   CAppValues m_app;
+  CRenderPool m_pool;
   std::vector<std::unique_ptr<CWindow>> m_windows;
 };
 

@@ -19,9 +19,6 @@ class CFakePlatform : public CPlatform {
   void SetStatusText(const std::string& text) override { m_statusTexts.push_back(text); }
   void Repaint(bool bErase) override { m_repaints.push_back(bErase); }
   void PostCommand(int nCommand) override { m_postedCommands.push_back(nCommand); }
-  void PostMessage(int nMessage, int nCode) override {
-    m_postedMessages.emplace_back(nMessage, nCode);
-  }
   CSize MainWindowSize() override { return m_mainWindow; }
   void ResizeChildFrame(CSize size) override { m_frameSizes.push_back(size); }
   void OpenNewDocument() override {
@@ -54,7 +51,6 @@ class CFakePlatform : public CPlatform {
   std::vector<std::string> m_statusTexts;
   std::vector<bool> m_repaints;  // true: with erasing
   std::vector<int> m_postedCommands;
-  std::vector<std::pair<int, int>> m_postedMessages;
   std::vector<CSize> m_frameSizes;
   CSize m_mainWindow{1280, 1024};
   int m_nNewDocuments = 0;

@@ -13,6 +13,8 @@
 #include "persist/plovenar_doc.h"
 #include "render/app_values.h"
 #include "render/plovenar_view.h"
+#include "render/render_pool.h"
+#include "session/command_catalogue.h"
 #include "support/fake_platform.h"
 
 // A folder of its own for each test, holding the fixed-name files.
@@ -42,54 +44,52 @@ class CViewTest : public ::testing::Test {
   CPlovenarView& MakeView(int w = 320, int h = 240) {
     m_app.g_nDefaultWidth = w;
     m_app.g_nDefaultHeight = h;
-    m_view = std::make_unique<CPlovenarView>(m_doc, m_platform, m_app);
-    EXPECT_EQ(m_view->m_formulaLib.Status(), CFormulaLibrary::EStatus::Loaded);
-    EXPECT_EQ(m_doc.m_dib.Create(w, h), 1);
+    m_view.reset();
+    m_view = std::make_unique<CPlovenarView>(m_doc, m_platform, m_app, m_pool);
+    EXPECT_EQ(m_view->FormulaLibrary().Status(), CFormulaLibrary::EStatus::Loaded);
+    m_doc.SetImageSize({w, h});
+    EXPECT_EQ(m_doc.Picture().Create(w, h), 1);
     return *m_view;
   }
 
   // Idle ticks until the render is done; returns how many it took.
   static int RenderToEnd(CPlovenarView& view, int nMaxTicks = 1000000) {
     int ticks = 0;
-    while (view.m_bRenderRequested && ticks < nMaxTicks) {
+    while (view.IsRendering() && ticks < nMaxTicks) {
       view.OnUpdate(kTickHint);
       ++ticks;
     }
     return ticks;
   }
 
-  // Runs what was posted to the view, in order, as the message queue would.
+  // Runs the commands posted to the view, in order, as the message queue would.
   void DeliverPosted(CPlovenarView& view) {
-    while (!m_platform.m_postedCommands.empty() || !m_platform.m_postedMessages.empty()) {
-      if (!m_platform.m_postedMessages.empty()) {
-        const auto [message, code] = m_platform.m_postedMessages.front();
-        m_platform.m_postedMessages.erase(m_platform.m_postedMessages.begin());
-        view.OnColorMessage(message, code);
-      } else {
-        const int command = m_platform.m_postedCommands.front();
-        m_platform.m_postedCommands.erase(m_platform.m_postedCommands.begin());
-        view.OnCommand(command);
-      }
+    while (!m_platform.m_postedCommands.empty()) {
+      const int command = m_platform.m_postedCommands.front();
+      m_platform.m_postedCommands.erase(m_platform.m_postedCommands.begin());
+      RunViewCommand(command, view);
     }
   }
 
   // The picture's bytes.
   std::vector<std::uint8_t> Picture() {
-    const CSize size = m_doc.m_dib.GetSize();
-    return std::vector<std::uint8_t>(m_doc.m_dib.GetBits(),
-                                     m_doc.m_dib.GetBits() + 3 * size.cx * size.cy);
+    const CImageBuffer& dib = m_doc.Picture();
+    const CSize size = dib.GetSize();
+    return std::vector<std::uint8_t>(dib.GetBits(), dib.GetBits() + 3 * size.cx * size.cy);
   }
 
   // Red, green and blue of picture pixel (x, y) as 0x00BBGGRR.
   std::uint32_t ColorAt(int x, int y) {
-    const int w = m_doc.m_dib.GetSize().cx;
-    const std::uint8_t* p = m_doc.m_dib.GetBits() + 3 * (static_cast<std::size_t>(y) * w + x);
+    const CImageBuffer& dib = m_doc.Picture();
+    const int w = dib.GetSize().cx;
+    const std::uint8_t* p = dib.GetBits() + 3 * (static_cast<std::size_t>(y) * w + x);
     return p[2] | (p[1] << 8) | (p[0] << 16);
   }
 
   std::filesystem::path m_dir;
   CAppValues m_app;
   CFakePlatform m_platform;
+  CRenderPool m_pool{2};
   CPlovenarDoc m_doc{m_platform};
   std::unique_ptr<CPlovenarView> m_view;
 };

@@ -1,0 +1,100 @@
+#include "render/pixel_pipeline.h"
+
+#include <algorithm>
+
+#include "base/truncate.h"
+#include "render/orbit_statistics.h"
+
+void ThreadOrbitArrays(int nSize, double*& pA, double*& pB) {
+  thread_local std::vector<double> a, b;
+  const std::size_t size = static_cast<std::size_t>(std::max(nSize, 1));
+  if (a.size() < size) {
+    a.clear();  // both old arrays go before the new ones are made
+    b.clear();
+    a.shrink_to_fit();
+    b.shrink_to_fit();
+    a.assign(size, 0.0);
+    b.assign(size, 0.0);
+  }
+  pA = a.data();
+  pB = b.data();
+}
+
+bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const int* py,
+                          const double* pOrbitA, const double* pOrbitB) {
+  for (int i = 0; i < count; ++i) {
+    m_px[i] = px[i];
+    m_py[i] = py[i];
+    CComplex julia = r.julia0, c, z0;
+    MapPointByRule(r.map,
+                   {r.tables->x[static_cast<std::size_t>(px[i])],
+                    r.tables->y[static_cast<std::size_t>(py[i])]},
+                   julia, c, z0);
+    m_julia[i] = julia;
+    m_cx[i] = c.re;
+    m_cy[i] = c.im;
+    m_zx[i] = z0.re;
+    m_zy[i] = z0.im;
+  }
+  bool bFdError = false;
+  if (r.bOrbitStats) {
+    // The arrays hold one orbit: its statistics are taken before the next call.
+    for (int i = 0; i < count; ++i) {
+      EngineResult& rec = m_records[i];
+      r.formulae(&rec, r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit, m_cx[i],
+                 m_cy[i], m_zx[i], m_zy[i]);
+      const int nSamples = std::min(frm::T(rec.dIndex), r.nOrbitArraySize);
+      const COrbitStatistics stats = ComputeOrbitStatistics(
+          r.nFilter, r.nFdVariant, r.dBayFactor1, pOrbitA, pOrbitB, nSamples);
+      bFdError = bFdError || stats.bFdError;
+      m_indices[i] = stats.nIndex;
+      rec.dRed = stats.dChannel1;
+      rec.dGreen = stats.dChannel2;
+      rec.dBlue = stats.dChannel3;
+    }
+  } else if (r.batch) {
+    r.batch(m_records, count, r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit, m_cx,
+            m_cy, m_zx, m_zy);
+  } else {
+    for (int i = 0; i < count; ++i) {
+      r.formulae(&m_records[i], r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit,
+                 m_cx[i], m_cy[i], m_zx[i], m_zy[i]);
+    }
+  }
+  return bFdError;
+}
+
+int CPixelBlock::Colour(const CPixelRecipe& r, int i, double ch[3], int rgb[3]) const {
+  const EngineResult& rec = m_records[i];
+  const int nIndex = r.bOrbitStats ? m_indices[i] : frm::T(rec.dIndex);
+  ColorRecord(r.color, r.bSeparation, nIndex, rec.dIndex, rec.dRed, rec.dGreen, rec.dBlue, ch,
+              rgb);
+  return nIndex;
+}
+
+CPixelState CPixelBlock::State(const CPixelRecipe& r, int i) const {
+  CPixelState s;
+  s.r = m_records[i];
+  s.nIndex = Colour(r, i, s.ch, s.rgb);
+  s.x = m_px[i];
+  s.y = m_py[i];
+  s.julia = m_julia[i];
+  s.c = {m_cx[i], m_cy[i]};
+  s.z0 = {m_zx[i], m_zy[i]};
+  return s;
+}
+
+CPixelState ComputeSinglePixel(const CPixelRecipe& recipe, int x, int y) {
+  std::vector<double> a, b;
+  CEngineSettings settings = recipe.settings;
+  if (recipe.bOrbitStats) {
+    a.assign(static_cast<std::size_t>(std::max(recipe.nOrbitArraySize, 1)), 0.0);
+    b.assign(a.size(), 0.0);
+    settings.pOrbitX = a.data();
+    settings.pOrbitY = b.data();
+  }
+  HandToEngine(recipe.initialize, settings);
+  auto block = std::make_unique<CPixelBlock>();
+  block->Compute(recipe, 1, &x, &y, a.data(), b.data());
+  return block->State(recipe, 0);
+}

@@ -1,0 +1,95 @@
+// The one way a fractal pixel is computed, whether a whole unit of a render or a single
+// pixel is asked for: the pixel's plane point becomes c and z0, the engine runs the orbit
+// (several at once where it can), the statistics filters replace the channels, and the
+// record becomes a colour index, channel values and a colour.
+#pragma once
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "engine/frm_core.h"
+#include "image/pixel_planes.h"
+#include "render/engine_settings.h"
+#include "render/pixel_rules.h"
+
+// The plane coordinate of every column and row of one render window (a pixel's lower-left
+// corner).
+struct CPlaneTables {
+  std::vector<double> x, y;
+};
+
+// Everything a pixel needs, taken from its view when its unit is handed to the workers.
+struct CPixelRecipe {
+  PFN_INITIALIZE initialize = nullptr;
+  PFN_FORMULAE formulae = nullptr;
+  PFN_FORMULAE_BATCH batch = nullptr;  // may be missing: then point by point
+  CMapRule map;
+  CColorRule color;
+  CEngineSettings settings;  // without orbit arrays: each thread has its own
+  bool bSeparation = true;
+  int nFormula = 1, nFilter = 0, nColorMethod = 0, nBailout = 4;
+  int nLimit = 0;  // the iteration limit handed to the engine
+  // The statistics filters: the engine fills orbit arrays of nOrbitArraySize samples, one
+  // pixel at a time, and the channels come from their statistics.
+  bool bOrbitStats = false;
+  int nFdVariant = 0;
+  double dBayFactor1 = 1.0;
+  int nOrbitArraySize = 0;
+  CComplex julia0;  // the Julia constant as the render last left it
+  std::shared_ptr<const CPlaneTables> tables;
+
+  bool operator==(const CPixelRecipe&) const = default;
+};
+
+// What one pixel leaves behind: the state the view shows of its render's last pixel.
+struct CPixelState {
+  int x = 0, y = 0;
+  CComplex julia, c, z0;  // julia: the Julia constant after this pixel
+  EngineResult r{};
+  int nIndex = 0;
+  double ch[3] = {};
+  int rgb[3] = {};
+};
+
+// Up to kBlock pixels computed together.
+class CPixelBlock {
+ public:
+  static constexpr int kBlock = 512;
+
+  // Maps pixels (px[i], py[i]), i < count, and runs their orbits. The thread's engine
+  // record must hold the recipe's settings, with pOrbitA and pOrbitB as its orbit arrays
+  // for the statistics filters (nOrbitArraySize each). Returns whether a
+  // fractal-dimension variant outside 1..10 was met.
+  bool Compute(const CPixelRecipe& recipe, int count, const int* px, const int* py,
+               const double* pOrbitA, const double* pOrbitB);
+
+  // Pixel i's colour index, channel values and colour (red, green, blue).
+  int Colour(const CPixelRecipe& recipe, int i, double ch[3], int rgb[3]) const;
+  // Everything pixel i leaves.
+  CPixelState State(const CPixelRecipe& recipe, int i) const;
+
+  int X(int i) const { return m_px[i]; }
+  int Y(int i) const { return m_py[i]; }
+
+ private:
+  int m_px[kBlock], m_py[kBlock];
+  double m_cx[kBlock], m_cy[kBlock], m_zx[kBlock], m_zy[kBlock];
+  CComplex m_julia[kBlock];
+  EngineResult m_records[kBlock];
+  int m_indices[kBlock];  // the statistics filters' colour indices
+};
+
+// The plane entry and picture bytes (blue, green, red) of a coloured pixel.
+inline CPlaneEntry PlaneEntryOf(int nIndex, const double ch[3]) {
+  return CPlaneEntry{nIndex, frm::T(ch[0]), frm::T(ch[1]), frm::T(ch[2])};
+}
+
+// Pixel (x, y) alone, through the same block: on the calling thread, whose engine record
+// it sets. Orbit arrays for the statistics filters are made for the call.
+CPixelState ComputeSinglePixel(const CPixelRecipe& recipe, int x, int y);
+
+// This thread's orbit arrays for the statistics filters, zero where the engine never
+// writes (element 0), grown to at least nSize elements. Throws std::bad_alloc when that
+// much memory cannot be had.
+void ThreadOrbitArrays(int nSize, double*& pA, double*& pB);

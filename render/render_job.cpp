@@ -1,0 +1,298 @@
+#include "render/render_job.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "image/convolution.h"
+
+CUnitPlan CUnitPlan::For(int w, int h) {
+  CUnitPlan plan;
+  plan.nWidth = w;
+  plan.nHeight = h;
+  plan.bRowMode = w > kPlaneLimit && h > kPlaneLimit;
+  const long long pixels = static_cast<long long>(w) * h;
+  plan.nPassCount = pixels <= 76800 ? 30 : static_cast<int>(pixels * 0.0001);
+  return plan;
+}
+
+CUnitOrder CUnitPlan::Unit(int u) const {
+  CUnitOrder order;
+  order.bRow = bRowMode;
+  order.nRow = bRowMode ? nHeight - 1 - u : 0;
+  order.nWidth = nWidth;
+  order.nHeight = nHeight;
+  order.nStep = nPassCount;
+  order.nPass = bRowMode ? 0 : u;
+  return order;
+}
+
+// A chunk of one unit: its highest colour index, and the state of the unit's last pixel if
+// the chunk computed it.
+struct CChunkResult {
+  bool bLast = false;
+  bool bFdError = false;
+  int nMaxReached = INT_MIN;
+  CPixelState last;
+};
+
+// One unit handed to the workers: what computes its pixels, where they go, what its chunks
+// gave. Written by the driver before the unit is handed over, by its chunks (each its own
+// part) while it is computed, and read by the driver once it is done.
+struct CRenderJob::CUnit {
+  CUnitOrder order;
+  std::shared_ptr<const CPixelRecipe> recipe;
+  std::shared_ptr<const CKernelRecipe> kernel;
+  CUnitTarget target;
+  bool bInPlace = false;
+  int nChunks = 1;
+  std::vector<CChunkResult> chunks;
+  // Its own slot, pixel for pixel in the compute order, when not in place.
+  std::vector<std::array<std::uint8_t, 3>> bgr;
+  std::vector<CPlaneEntry> planes;
+  std::atomic<bool> bDone{false};
+};
+
+CRenderJob::CRenderJob(CRenderRequest request, CRenderPool& pool, CRenderPool::COwner owner)
+    : m_request(std::move(request)), m_pool(pool), m_owner(owner) {
+  m_units.resize(static_cast<std::size_t>(std::max(m_request.plan.Units(), 0)));
+}
+
+CRenderJob::~CRenderJob() = default;
+
+int CRenderJob::ChunksFor(int nPixels, int nIterationLimit, int nThreads) {
+  // A chunk costs at most about this many orbit steps: a few milliseconds on one core.
+  constexpr long long kChunkSteps = 1LL << 22;
+  const long long perPixel = std::max(nIterationLimit, 64);
+  const long long byWork = (static_cast<long long>(nPixels) * perPixel + kChunkSteps - 1) / kChunkSteps;
+  // More chunks than threads, so a thread that drew cheap pixels takes another one.
+  const long long n = std::max(byWork, static_cast<long long>(nThreads == 1 ? 1 : nThreads * 8));
+  return static_cast<int>(std::clamp<long long>(n, 1, std::max(nPixels, 1)));
+}
+
+// ---- Set-up
+
+void CRenderJob::StartSetUp() {
+  const CRenderRequest& r = m_request;
+  if (!r.bMakePicture && !r.bMakeTemp && !r.bMakePlanes) {
+    m_bSetUpDone.store(true, std::memory_order_release);
+    return;
+  }
+  std::shared_ptr<CRenderJob> self = shared_from_this();
+  m_pool.Submit(
+      m_owner, 1, [self](int) { self->RunSetUp(); },
+      [self] {
+        {
+          std::lock_guard<std::mutex> lock(self->m_mutex);
+          self->m_bSetUpDone.store(true, std::memory_order_release);
+        }
+        self->m_changed.notify_all();
+      });
+}
+
+void CRenderJob::RunSetUp() {
+  const CUnitPlan& plan = m_request.plan;
+  if (m_request.bMakePlanes) {
+    m_planes = std::move(m_request.planesToClear);
+    // The picture renders without planes when they cannot be had; it just cannot be
+    // recoloured.
+    if (!Cancelled() && !m_planes.Allocate(plan.nWidth, plan.nHeight)) m_planes.Free();
+  }
+  if (m_request.bMakePicture) m_picture = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
+  if (m_request.bMakeTemp) m_temp = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
+}
+
+void CRenderJob::WaitSetUp() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_changed.wait(lock, [&] { return SetUpDone(); });
+}
+
+// ---- Units
+
+void CRenderJob::Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRecipe> recipe,
+                         std::shared_ptr<const CKernelRecipe> kernel, const CUnitTarget* target) {
+  const int nUnits = m_request.plan.Units();
+  std::shared_ptr<CRenderJob> self = shared_from_this();
+  for (int u = nFirst; u < nUnits && u < nFirst + nCount; ++u) {
+    std::unique_ptr<CUnit>& slot = m_units[static_cast<std::size_t>(u)];
+    if (!m_spareSlots.empty()) {
+      slot = std::move(m_spareSlots.back());  // its buffers stay: no fresh memory to touch
+      m_spareSlots.pop_back();
+      slot->bDone.store(false, std::memory_order_relaxed);
+    } else {
+      slot = std::make_unique<CUnit>();
+    }
+    CUnit& unit = *slot;
+    unit.order = m_request.plan.Unit(u);
+    unit.recipe = recipe;
+    unit.kernel = kernel;
+    unit.bInPlace = target != nullptr;
+    unit.target = target ? *target : CUnitTarget{};
+    const int nPixels = unit.order.Count();
+    const int nLimit = recipe ? recipe->nLimit : 1;
+    unit.nChunks = ChunksFor(nPixels, nLimit, m_pool.Threads());
+    unit.chunks.assign(static_cast<std::size_t>(unit.nChunks), CChunkResult{});
+    if (!unit.bInPlace) {
+      unit.bgr.resize(static_cast<std::size_t>(nPixels));
+      unit.planes.resize(recipe ? static_cast<std::size_t>(nPixels) : 0);
+    }
+    m_nPixelsInFlight += nPixels;
+    m_pool.Submit(
+        m_owner, unit.nChunks, [self, u](int k) { self->RunChunk(u, k); },
+        [self, u] { self->Finish(u); });
+  }
+  m_nHandedOver = std::max(m_nHandedOver, std::min(nFirst + nCount, nUnits));
+}
+
+void CRenderJob::Finish(int u) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_units[static_cast<std::size_t>(u)]->bDone.store(true, std::memory_order_release);
+  }
+  m_changed.notify_all();
+}
+
+bool CRenderJob::UnitDone(int u) const {
+  if (u < 0 || u >= static_cast<int>(m_units.size())) return false;
+  const CUnit* unit = m_units[static_cast<std::size_t>(u)].get();
+  return unit && unit->bDone.load(std::memory_order_acquire);
+}
+
+void CRenderJob::WaitUnit(int u) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_changed.wait(lock, [&] { return UnitDone(u); });
+}
+
+void CRenderJob::RunChunk(int u, int k) {
+  CUnit& unit = *m_units[static_cast<std::size_t>(u)];
+  if (Cancelled()) return;
+  const int n = unit.order.Count();
+  const int begin = static_cast<int>(static_cast<long long>(n) * k / unit.nChunks);
+  const int end = static_cast<int>(static_cast<long long>(n) * (k + 1) / unit.nChunks);
+  try {
+    if (unit.recipe) {
+      RunFractal(unit, begin, end, unit.chunks[static_cast<std::size_t>(k)]);
+    } else {
+      RunKernel(unit, begin, end);
+    }
+  } catch (const std::bad_alloc&) {
+    Fail("Not enough memory for an iteration limit of " +
+         std::to_string(m_request.nIterationLimit));
+  }
+}
+
+void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) {
+  const CPixelRecipe& recipe = *unit.recipe;
+  CEngineSettings settings = recipe.settings;
+  double* pOrbitA = nullptr;
+  double* pOrbitB = nullptr;
+  if (recipe.bOrbitStats) {
+    ThreadOrbitArrays(recipe.nOrbitArraySize, pOrbitA, pOrbitB);
+    settings.pOrbitX = pOrbitA;
+    settings.pOrbitY = pOrbitB;
+  }
+  HandToEngine(recipe.initialize, settings);  // this thread's engine record
+  const CUnitOrder& order = unit.order;
+  const int nLast = order.Count() > 0 ? order.LastInComputeOrder() : -1;
+  const std::size_t w = static_cast<std::size_t>(order.nWidth);
+  // Blocks sized by their work as well, so a cancelled job lets go of its worker soon.
+  const int nBlock = static_cast<int>(std::clamp<long long>(
+      (1LL << 20) / std::max(recipe.nLimit, 1), 32, CPixelBlock::kBlock));
+  auto block = std::make_unique<CPixelBlock>();
+  int px[CPixelBlock::kBlock], py[CPixelBlock::kBlock];
+  for (int j0 = begin; j0 < end && !Cancelled(); j0 += nBlock) {
+    const int count = std::min(nBlock, end - j0);
+    order.ForComputeRange(j0, j0 + count, [&](int j, int x, int y) {
+      px[j - j0] = x;
+      py[j - j0] = y;
+    });
+    out.bFdError = block->Compute(recipe, count, px, py, pOrbitA, pOrbitB) || out.bFdError;
+    for (int b = 0; b < count; ++b) {
+      double ch[3];
+      int rgb[3];
+      const int nIndex = block->Colour(recipe, b, ch, rgb);
+      out.nMaxReached = std::max(out.nMaxReached, nIndex);
+      const CPlaneEntry entry = PlaneEntryOf(nIndex, ch);
+      const std::array<std::uint8_t, 3> bgr{static_cast<std::uint8_t>(rgb[2]),
+                                            static_cast<std::uint8_t>(rgb[1]),
+                                            static_cast<std::uint8_t>(rgb[0])};
+      if (unit.bInPlace) {
+        const std::size_t i = static_cast<std::size_t>(py[b]) * w + static_cast<std::size_t>(px[b]);
+        if (unit.target.pPlanes) unit.target.pPlanes[i] = entry;
+        std::copy(bgr.begin(), bgr.end(), unit.target.pBits + 3 * i);
+      } else {
+        const std::size_t j = static_cast<std::size_t>(j0 + b);
+        unit.planes[j] = entry;
+        unit.bgr[j] = bgr;
+      }
+    }
+    // The state of the unit's last pixel is what the unit leaves.
+    if (nLast >= j0 && nLast < j0 + count) {
+      out.bLast = true;
+      out.last = block->State(recipe, nLast - j0);
+    }
+  }
+}
+
+void CRenderJob::RunKernel(CUnit& unit, int begin, int end) {
+  const CKernelRecipe& kernel = *unit.kernel;
+  const CDibBlock& source = kernel.source->Block();
+  const std::size_t w = static_cast<std::size_t>(unit.order.nWidth);
+  constexpr int kCheck = 4096;  // pixels between looks at the cancel flag
+  for (int j0 = begin; j0 < end && !Cancelled(); j0 += kCheck) {
+    unit.order.ForComputeRange(j0, std::min(end, j0 + kCheck), [&](int j, int x, int y) {
+      std::uint8_t* out = unit.bInPlace
+                              ? unit.target.pBits + 3 * (static_cast<std::size_t>(y) * w +
+                                                         static_cast<std::size_t>(x))
+                              : unit.bgr[static_cast<std::size_t>(j)].data();
+      ConvolveBlockPixel(source, x, y, kernel.kernel, kernel.bTraceContour, out);
+    });
+  }
+}
+
+CUnitSummary CRenderJob::Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes) {
+  std::unique_ptr<CUnit> unit = std::move(m_units[static_cast<std::size_t>(u)]);
+  CUnitSummary summary;
+  if (!unit) return summary;
+  const std::size_t w = static_cast<std::size_t>(unit->order.nWidth);
+  if (!unit->bInPlace && pBits) {
+    const bool bPlanes = pPlanes && !unit->planes.empty();
+    unit->order.ForComputeRange(0, unit->order.Count(), [&](int k, int x, int y) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+      const std::size_t j = static_cast<std::size_t>(k);
+      if (bPlanes) pPlanes[i] = unit->planes[j];
+      std::copy(unit->bgr[j].begin(), unit->bgr[j].end(), pBits + 3 * i);
+    });
+  }
+  for (const CChunkResult& chunk : unit->chunks) {
+    summary.bFdError = summary.bFdError || chunk.bFdError;
+    summary.nMaxReached = std::max(summary.nMaxReached, chunk.nMaxReached);
+    if (chunk.bLast) {
+      summary.bHasLast = true;
+      summary.last = chunk.last;
+    }
+  }
+  if (!unit->recipe && unit->order.Count() > 0) {
+    // A kernel pass's pixel leaves only its place.
+    summary.bHasLast = true;
+    unit->order.ForRange(unit->order.Count() - 1, unit->order.Count(), [&](int, int x, int y) {
+      summary.last.x = x;
+      summary.last.y = y;
+    });
+  }
+  m_nPixelsInFlight -= unit->order.Count();
+  unit->recipe.reset();
+  unit->kernel.reset();
+  m_spareSlots.push_back(std::move(unit));
+  return summary;
+}
+
+void CRenderJob::Fail(const std::string& text) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_strFailure.empty()) m_strFailure = text;
+}
+
+std::string CRenderJob::Failure() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_strFailure;
+}

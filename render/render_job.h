@@ -1,0 +1,155 @@
+// CRenderJob: one render, or one kernel pass, computed on the program's worker pool,
+// belonging to no window. The request says what to compute; the job makes what the
+// render needs first (the picture at its size, the planes, the temporary block of a
+// kernel pass), then computes the units it is handed, in the render's order of units, and
+// tells for each unit when it is done and what it gave besides its pixels.
+//
+// Whoever drives the job (a view's steps, the command line) hands it units and commits
+// what they gave, on its own thread. A unit's pixels go either straight into the picture
+// ("in place": only while nothing else reads or writes the picture, because the driver
+// waits for them), or into the unit's own slot, from which the driver copies them when it
+// commits the unit. Cancelling never waits: the job's chunks stop at their next check, and
+// whatever they still give is dropped with the job.
+#pragma once
+
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "image/dib_block.h"
+#include "image/image_buffer.h"
+#include "image/kernel.h"
+#include "image/pixel_planes.h"
+#include "render/pixel_pipeline.h"
+#include "render/render_pool.h"
+#include "render/unit_order.h"
+
+// Pictures larger than this in both dimensions are rendered row by row from the top;
+// smaller ones in interleaved column passes. Only pictures within it in both dimensions
+// have planes.
+constexpr int kPlaneLimit = 1024;
+
+// How a picture of w × h is cut into units: passes, or rows.
+struct CUnitPlan {
+  int nWidth = 0, nHeight = 0;
+  bool bRowMode = false;
+  int nPassCount = 0;  // pass mode: the number of passes
+
+  static CUnitPlan For(int w, int h);
+  static bool HasPlanes(int w, int h) { return w <= kPlaneLimit && h <= kPlaneLimit; }
+  int Units() const { return bRowMode ? nHeight : nPassCount; }
+  // The pixels of unit u (units counted from 0 in the render's order: passes 0, 1, …, or
+  // rows from the top, H − 1 down to 0).
+  CUnitOrder Unit(int u) const;
+};
+
+// A kernel pass's recipe: the picture it reads (leased: never written meanwhile), the
+// kernel and whether it traces contours only.
+struct CKernelRecipe {
+  std::shared_ptr<const CPictureLease> source;
+  CKernel kernel{};
+  bool bTraceContour = false;
+};
+
+struct CRenderRequest {
+  enum class EKind { Fractal, Kernel };
+  EKind kind = EKind::Fractal;
+  CUnitPlan plan;
+  // What the job makes before its first unit, off the driver's thread.
+  bool bMakePicture = false;  // the picture, filled with the test pattern
+  bool bMakeTemp = false;     // a kernel pass's temporary block, the same
+  bool bMakePlanes = false;   // zeroed planes; reused when planesToClear has the size
+  CPixelPlanes planesToClear;
+  int nIterationLimit = 0;    // for the out-of-memory message
+};
+
+// What a unit gave besides its pixels.
+struct CUnitSummary {
+  int nMaxReached = INT_MIN;  // the highest colour index among its pixels
+  bool bFdError = false;      // a fractal-dimension variant outside 1..10 was met
+  bool bHasLast = false;      // last holds the state of its last pixel
+  CPixelState last;
+};
+
+// Where a unit's pixels go when it is computed in place.
+struct CUnitTarget {
+  std::uint8_t* pBits = nullptr;     // the picture's rows (or the temporary block's)
+  CPlaneEntry* pPlanes = nullptr;    // the planes, or none
+};
+
+class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
+ public:
+  CRenderJob(CRenderRequest request, CRenderPool& pool, CRenderPool::COwner owner);
+  ~CRenderJob();
+  CRenderJob(const CRenderJob&) = delete;
+  CRenderJob& operator=(const CRenderJob&) = delete;
+
+  const CUnitPlan& Plan() const { return m_request.plan; }
+
+  // The set-up: what the request asks to be made, on a worker.
+  void StartSetUp();
+  bool SetUpDone() const { return m_bSetUpDone.load(std::memory_order_acquire); }
+  void WaitSetUp();
+  // After the set-up: what it made (empty when it was not asked for or could not be had).
+  CDibBlock TakePicture() { return std::move(m_picture); }
+  CDibBlock TakeTemp() { return std::move(m_temp); }
+  CPixelPlanes TakePlanes() { return std::move(m_planes); }
+
+  // Hands units nFirst .. nFirst + nCount − 1 to the workers (fewer at the end). With a
+  // target they are written in place; without, each into a slot of its own. Fractal units
+  // take recipe, kernel units kernel.
+  void Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRecipe> recipe,
+               std::shared_ptr<const CKernelRecipe> kernel, const CUnitTarget* target);
+  // Units handed over so far (the next to hand over).
+  int UnitsHandedOver() const { return m_nHandedOver; }
+  // Pixels handed over whose units have not been released.
+  long long PixelsInFlight() const { return m_nPixelsInFlight; }
+
+  bool UnitDone(int u) const;
+  void WaitUnit(int u);
+  // A done unit's summary, and (not in place) its pixels copied into the picture's rows
+  // of width W and the planes (either may be null). Then its slot is free again.
+  CUnitSummary Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes);
+
+  // The chunks stop at their next check; nothing waits for them.
+  void Cancel() { m_bCancelled.store(true, std::memory_order_relaxed); }
+  bool Cancelled() const { return m_bCancelled.load(std::memory_order_relaxed); }
+
+  // The first failure of a worker ("Not enough memory …"), or "".
+  std::string Failure();
+
+  // What a chunk computes: sized by the work a pixel may cost (its iteration limit), so a
+  // chunk never holds a worker long.
+  static int ChunksFor(int nPixels, int nIterationLimit, int nThreads);
+
+ private:
+  struct CUnit;
+
+  void RunSetUp();
+  void RunChunk(int u, int k);
+  void RunFractal(CUnit& unit, int begin, int end, struct CChunkResult& out);
+  void RunKernel(CUnit& unit, int begin, int end);
+  void Finish(int u);
+  void Fail(const std::string& text);
+
+  CRenderRequest m_request;
+  CRenderPool& m_pool;
+  CRenderPool::COwner m_owner;
+  std::vector<std::unique_ptr<CUnit>> m_units;  // one per unit of the plan
+  int m_nHandedOver = 0;
+  long long m_nPixelsInFlight = 0;
+  std::vector<std::unique_ptr<CUnit>> m_spareSlots;  // slots of committed units, for reuse
+
+  CDibBlock m_picture, m_temp;
+  CPixelPlanes m_planes;
+
+  std::atomic<bool> m_bCancelled{false};
+  std::atomic<bool> m_bSetUpDone{false};
+  std::mutex m_mutex;                 // guards m_strFailure and the waits
+  std::condition_variable m_changed;  // the set-up or a unit is done
+  std::string m_strFailure;
+};

@@ -1,0 +1,99 @@
+#include "render/render_pool.h"
+
+#include <algorithm>
+
+int CRenderPool::CoreCount() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+CRenderPool::CRenderPool(int nThreads) {
+  const int n = nThreads > 0 ? nThreads : CoreCount();
+  for (int i = 0; i < n; ++i) m_threads.emplace_back([this] { WorkerLoop(); });
+}
+
+CRenderPool::~CRenderPool() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bStop = true;
+  }
+  m_work.notify_all();
+  for (std::thread& t : m_threads) t.join();
+  m_batches.clear();
+}
+
+void CRenderPool::Submit(COwner owner, int nChunks, std::function<void(int)> run,
+                         std::function<void()> done) {
+  auto batch = std::make_shared<CBatch>();
+  batch->owner = owner;
+  batch->nChunks = std::max(nChunks, 0);
+  batch->nUnfinished = batch->nChunks;
+  batch->run = std::move(run);
+  batch->done = std::move(done);
+  if (batch->nChunks == 0) {
+    if (batch->done) batch->done();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_batches.push_back(std::move(batch));
+  }
+  m_work.notify_all();
+}
+
+void CRenderPool::Prefer(COwner owner) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_preferred = owner;
+}
+
+void CRenderPool::SetWake(std::function<void()> wake) {
+  std::lock_guard<std::mutex> lock(m_wakeMutex);
+  m_wake = std::move(wake);
+}
+
+std::shared_ptr<CRenderPool::CBatch> CRenderPool::NextBatch() {
+  std::shared_ptr<CBatch> first;
+  for (const std::shared_ptr<CBatch>& batch : m_batches) {
+    if (batch->nNext == batch->nChunks) continue;
+    if (m_preferred && batch->owner == m_preferred) return batch;
+    if (!first) first = batch;
+  }
+  return first;
+}
+
+void CRenderPool::WorkerLoop() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    std::shared_ptr<CBatch> batch;
+    m_work.wait(lock, [&] { return m_bStop || (batch = NextBatch()) != nullptr; });
+    if (m_bStop) return;
+    const int chunk = batch->nNext++;
+    lock.unlock();
+    batch->run(chunk);
+    lock.lock();
+    if (--batch->nUnfinished > 0) continue;
+    lock.unlock();
+    if (batch->done) batch->done();
+    // What the batch holds goes on this thread, outside the lock; it leaves the queue
+    // only now, so WaitIdle returns after its completion.
+    batch->run = nullptr;
+    batch->done = nullptr;
+    {
+      std::lock_guard<std::mutex> wakeLock(m_wakeMutex);
+      if (m_wake) m_wake();
+    }
+    lock.lock();
+    m_batches.erase(std::find(m_batches.begin(), m_batches.end(), batch));
+    if (m_batches.empty()) m_idle.notify_all();
+  }
+}
+
+void CRenderPool::WaitIdle() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_idle.wait(lock, [&] { return m_batches.empty(); });
+}
+
+int CRenderPool::PendingBatches() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return static_cast<int>(m_batches.size());
+}
