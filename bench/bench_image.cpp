@@ -9,8 +9,7 @@
 namespace {
 
 void BM_MapColors(benchmark::State& state) {
-  CConsolePlatform platform;
-  CImageBuffer dib(platform);
+  CImageBuffer dib;
   dib.Create(1024, 1024);
   CPixelPlanes planes;
   planes.Allocate(1024, 1024);
@@ -34,14 +33,16 @@ void BM_KernelPass(benchmark::State& state) {
   CAppValues app;
   app.g_nDefaultWidth = 1024;
   app.g_nDefaultHeight = 768;
+  CRenderPool pool;
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);
-  doc.m_dib.Create(1024, 768);  // the test pattern: every kind of neighbourhood
-  CPlovenarView view(doc, platform, app);
-  view.m_pKernelDlg->m_weights = KernelPreset(EKernelPreset::Blur).weights;
+  doc.SetImageSize({1024, 768});
+  doc.Picture().Create(1024, 768);  // the test pattern: every kind of neighbourhood
+  CPlovenarView view(doc, platform, app, pool);
+  view.KernelDlg().m_weights = KernelPreset(EKernelPreset::Blur).weights;
   for (auto _ : state) {
     view.OnKernelApply();
-    while (view.m_bRenderRequested) view.OnUpdate(kTickHint);
+    while (view.IsRendering()) view.OnUpdate(kTickHint);
   }
 }
 BENCHMARK(BM_KernelPass)->Unit(benchmark::kMillisecond);

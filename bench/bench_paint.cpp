@@ -6,14 +6,12 @@
 #include <QPainter>
 
 #include "app/picture_image.h"
-#include "batch/console_platform.h"
 #include "image/image_buffer.h"
 
 namespace {
 
 void BM_PaintPicture(benchmark::State& state) {
-  CConsolePlatform platform;
-  CImageBuffer dib(platform);
+  CImageBuffer dib;
   dib.Create(1024, 768);  // the test pattern
   QImage window(1100, 850, QImage::Format_RGB32);
   for (auto _ : state) {

@@ -1,17 +1,18 @@
-// A whole 640 × 480 render of formula 1 at iteration limit 1000 through the view's tick
-// loop (MapPixel, WritePixel, picture and planes), against calling _formulae for the same
-// pixels directly. The loop may cost at most a few percent more.
+// Whole renders through the view's steps, against calling _formulae for the same pixels
+// directly, and what the window's thread sees: its longest step, and how soon it may step
+// again after Abort or a new request.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batch/console_platform.h"
@@ -20,39 +21,83 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kMaxIter = 1000;
 
-void BM_RenderThroughTicks(benchmark::State& state) {
+// A view on its own pool, stepped as a window or as the command line steps it.
+struct CBenchView {
+  CBenchView(int nThreads, CSize size, bool bInFlight, bool bKeepPlanes = true,
+             int nUnitsPerStep = 1)
+      : pool(nThreads), doc(platform) {
+    app.g_nDefaultWidth = size.cx;
+    app.g_nDefaultHeight = size.cy;
+    app.g_bStepsInFlight = bInFlight;
+    app.g_bKeepPlanes = bKeepPlanes;
+    app.g_nUnitsPerStep = nUnitsPerStep;
+    doc.SetImageSize(size);
+    doc.Picture().Create(size.cx, size.cy);
+    view = std::make_unique<CPlovenarView>(doc, platform, app, pool);
+    pool.SetWake([this] {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        bWoken = true;
+      }
+      woken.notify_one();
+    });
+  }
+  ~CBenchView() {
+    view.reset();
+    pool.SetWake({});
+  }
+
+  // The window's next step: once the workers hold everything it could commit, it sleeps
+  // until the pool's wake, as the window's event loop does.
+  void Step() {
+    if (view->WaitingForWorkers()) {
+      std::unique_lock<std::mutex> lock(mutex);
+      woken.wait_for(lock, std::chrono::milliseconds(20), [&] { return bWoken; });
+      bWoken = false;
+    }
+    view->OnUpdate(kTickHint);
+  }
+  void RenderToEnd() {
+    while (view->IsRendering()) Step();
+  }
+
   CAppValues app;
-  app.g_nDefaultWidth = kWidth;
-  app.g_nDefaultHeight = kHeight;
+  CRenderPool pool;
   CConsolePlatform platform;
-  CPlovenarDoc doc(platform);
-  doc.m_dib.Create(kWidth, kHeight);
-  CPlovenarView view(doc, platform, app);
-  view.Params().m_nMaxIter = kMaxIter;
+  CPlovenarDoc doc;
+  std::unique_ptr<CPlovenarView> view;
+  std::mutex mutex;
+  std::condition_variable woken;
+  bool bWoken = false;
+};
+
+void BM_RenderThroughTicks(benchmark::State& state) {
+  CBenchView b(1, {kWidth, kHeight}, false);
+  b.view->Params().m_nMaxIter = kMaxIter;
   for (auto _ : state) {
-    view.OnFormula(1);
-    while (view.m_bRenderRequested) view.OnUpdate(kTickHint);
+    b.view->OnFormula(1);
+    b.RenderToEnd();
   }
 }
 BENCHMARK(BM_RenderThroughTicks)->Unit(benchmark::kMillisecond);
 
 void BM_FormulaeDirectly(benchmark::State& state) {
-  CConsolePlatform platform;
-  CPlovenarDoc doc(platform);
-  CAppValues app;
-  app.g_nDefaultWidth = kWidth;
-  app.g_nDefaultHeight = kHeight;
-  CPlovenarView view(doc, platform, app);  // only for its binding and its window
+  CBenchView b(1, {kWidth, kHeight}, false);  // only for its binding and its window
+  CPlovenarView& view = *b.view;
   view.ComputeWindow();
-  const PFN_FORMULAE formulae = view.m_formulaLib.Formulae();
-  view.m_formulaLib.Initialize()(0, 1, 0.02, 1, 1, 20, 150, nullptr, nullptr, 2, 2, 2, 143, 58,
-                                 27);
+  const PFN_FORMULAE formulae = view.FormulaLibrary().Formulae();
+  view.FormulaLibrary().Initialize()(0, 1, 0.02, 1, 1, 20, 150, nullptr, nullptr, 2, 2, 2, 143,
+                                     58, 27);
   const double left = view.Params().m_dLeft, bottom = view.Params().m_dBottom;
-  const double dx = view.Params().m_dRight - view.Params().m_dLeft, dy = view.Params().m_dTop - view.Params().m_dBottom;
+  const double dx = view.Params().m_dRight - view.Params().m_dLeft;
+  const double dy = view.Params().m_dTop - view.Params().m_dBottom;
   for (auto _ : state) {
     for (int x = 0; x < kWidth; ++x) {
       for (int y = 0; y < kHeight; ++y) {
@@ -67,13 +112,8 @@ void BM_FormulaeDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_FormulaeDirectly)->Unit(benchmark::kMillisecond);
 
-// The two jobs of bench/compare.sh (1024 × 768, limit 1000, formula 1) rendered as the
-// command line renders them (no planes kept, eight units a step), without process start-up
-// and file writing: the render alone, on one thread and on two. Argument "zoom": 0 the full
-// view, 1 the boundary zoom; "in_flight" 1 renders as the window does, with the units in the
-// workers' hands between steps and a step every millisecond while they are busy.
-void BM_CompareJobRender(benchmark::State& state) {
-  const bool bZoom = state.range(0) == 1;
+// The parameter file of bench/compare.sh's job: zoom 0 the full view, 1 the boundary zoom.
+std::string CompareJobFile(bool bZoom) {
   const double cx = bZoom ? -0.743643887037151 : -0.5;
   const double cy = bZoom ? 0.131825904205330 : 0.0;
   const double w = bZoom ? 1e-4 : 4.0;
@@ -83,7 +123,6 @@ void BM_CompareJobRender(benchmark::State& state) {
     std::snprintf(text, sizeof text, "%.17g", v);
     return std::string(text);
   };
-  // The parameter file of bench/compare.sh, line by line.
   const std::vector<std::string> lines{
       "1.) ", "1", "0", "1", "1000", "143", "58", "27", "2", "2", "2", "4.000000",
       real(cx - w / 2), real(cy - h / 2), real(cx + w / 2), real(cy + h / 2),
@@ -95,26 +134,25 @@ void BM_CompareJobRender(benchmark::State& state) {
   const std::string path = std::filesystem::temp_directory_path() /
                            ("plovenar_bench_" + std::to_string(::getpid()) + ".plv");
   std::ofstream(path, std::ios::binary) << text;
-  CAppValues app;
-  app.g_nDefaultWidth = 1024;
-  app.g_nDefaultHeight = 768;
-  app.g_nRenderThreads = static_cast<int>(state.range(1));
-  app.g_bKeepPlanes = 0;
-  app.g_nUnitsPerStep = 8;
-  app.g_bAsyncSteps = static_cast<int>(state.range(2));
-  CConsolePlatform platform;
-  CPlovenarDoc doc(platform);
-  doc.m_dib.Create(1024, 768);
-  CPlovenarView view(doc, platform, app);
+  return path;
+}
+
+// The two jobs of bench/compare.sh (1024 × 768, limit 1000, formula 1) without process
+// start-up and file writing: "in_flight" 0 as the command line renders them (no planes,
+// eight units a step, the steps waiting for their units), 1 as the window does (planes
+// kept, the units in the workers' hands between steps, and the steps resting until the
+// pool's wake).
+void BM_CompareJobRender(benchmark::State& state) {
+  const std::string path = CompareJobFile(state.range(0) == 1);
+  const bool bInFlight = state.range(2) == 1;
+  CBenchView b(static_cast<int>(state.range(1)), {1024, 768}, bInFlight, bInFlight,
+               bInFlight ? 1 : 8);
   for (auto _ : state) {
-    view.LoadParametersFrom(path);
-    while (view.m_bRenderRequested) {
-      if (view.WaitingForWorkers()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      view.OnUpdate(kTickHint);
-    }
+    b.view->LoadParametersFrom(path);
+    b.RenderToEnd();
   }
   std::filesystem::remove(path);
-  if (!view.m_bRenderFinished || !platform.m_messages.empty()) state.SkipWithError("no render");
+  if (!b.view->RenderFinished() || !b.platform.m_messages.empty()) state.SkipWithError("no render");
 }
 BENCHMARK(BM_CompareJobRender)
     ->ArgNames({"zoom", "threads", "in_flight"})
@@ -122,34 +160,55 @@ BENCHMARK(BM_CompareJobRender)
     ->Unit(benchmark::kMillisecond);
 
 // The longest single step of the window's thread while formula 48 renders a 1024 × 768
-// picture at the default limit: what decides whether the window answers at once.
+// picture at the default limit: what decides whether the window answers at once. The first
+// render also makes the picture and the planes.
 void BM_LongestStepFormula48(benchmark::State& state) {
-  CAppValues app;
-  app.g_nDefaultWidth = 1024;
-  app.g_nDefaultHeight = 768;
-  app.g_nRenderThreads = static_cast<int>(state.range(0));
-  app.g_bAsyncSteps = static_cast<int>(state.range(1));  // as the window's steps run
-  CConsolePlatform platform;
-  CPlovenarDoc doc(platform);
-  doc.m_dib.Create(1024, 768);
-  CPlovenarView view(doc, platform, app);
   double longest = 0;
   for (auto _ : state) {
-    view.OnFormula(48);
-    while (view.m_bRenderRequested) {
-      // The window looks again a millisecond later while the workers are busy.
-      if (view.WaitingForWorkers()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      const auto t0 = std::chrono::steady_clock::now();
-      view.OnUpdate(kTickHint);
-      const std::chrono::duration<double, std::milli> step = std::chrono::steady_clock::now() - t0;
-      longest = std::max(longest, step.count());
+    CBenchView b(static_cast<int>(state.range(0)), {1024, 768}, true);
+    b.view->OnFormula(48);
+    while (b.view->IsRendering()) {
+      const auto t0 = Clock::now();
+      b.Step();
+      if (!b.view->WaitingForWorkers() || !b.view->IsRendering()) {
+        longest = std::max(longest, Milliseconds(Clock::now() - t0).count());
+      }
     }
   }
   state.counters["longest_step_ms"] = longest;
 }
-BENCHMARK(BM_LongestStepFormula48)->ArgNames({"threads", "in_flight"})
-    ->Args({1, 0})->Args({2, 0})->Args({2, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LongestStepFormula48)->ArgNames({"threads"})->Arg(1)->Arg(2)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// How long the window's thread is held by Abort, and by a new request, while formula 1
+// renders the full view at an iteration limit of 10^6: the time from the command to the
+// end of the window's next step.
+void BM_AbortAndRequestAtLimitOneMillion(benchmark::State& state) {
+  CBenchView b(2, {1024, 768}, true);
+  double worstAbort = 0, worstRequest = 0;
+  for (auto _ : state) {
+    b.view->OnFormula(1);
+    b.view->Params().m_nMaxIter = 1000000;
+    for (int i = 0; i < 4; ++i) b.Step();  // set-up, and the workers deep in their units
+    auto t0 = Clock::now();
+    b.view->OnAbort();
+    b.view->OnUpdate(kTickHint);
+    worstAbort = std::max(worstAbort, Milliseconds(Clock::now() - t0).count());
+    if (b.view->IsRendering()) state.SkipWithError("the abort did not end the render");
+
+    b.view->OnDraw();
+    for (int i = 0; i < 4; ++i) b.Step();
+    t0 = Clock::now();
+    b.view->OnReset();  // a new request while the workers are busy
+    b.view->OnUpdate(kTickHint);
+    worstRequest = std::max(worstRequest, Milliseconds(Clock::now() - t0).count());
+    b.view->OnAbort();
+    b.view->OnUpdate(kTickHint);
+  }
+  state.counters["abort_ms"] = worstAbort;
+  state.counters["request_ms"] = worstRequest;
+}
+BENCHMARK(BM_AbortAndRequestAtLimitOneMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

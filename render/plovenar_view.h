@@ -97,6 +97,8 @@ class CPlovenarView {
   CPixelRecipe PixelRecipe() const;
   // The state the render's last pixel left (or the last MapPixel).
   const CPixelState& LastPixel() const { return m_lastPixel; }
+  // The constant a fresh Julia render starts from.
+  CComplex JuliaSeed() const { return m_juliaSeed; }
 
   // ---- Commands that change the parameter set (view_commands.cpp)
   void OnZoom();
@@ -130,6 +132,10 @@ class CPlovenarView {
   bool HasSelection() const { return m_sel.HasPlaneBox(); }
   const CPlaneRect& PlaneSelection() const { return m_sel.plane; }
   const CRect& Tracker() const { return m_sel.rcTracker; }
+  const CSelection& Selection() const { return m_sel; }
+  // The window before a spawning Zoom or Julia, and the centre before the last selection.
+  const CPlaneRect& SavedWindow() const { return m_saved; }
+  CComplex SavedCenter() const { return m_savedCenter; }
   // What a paint shows besides the picture; it writes the caption and the status line
   // (unless a render is running or colours cycle) and changes nothing of the view.
   CPaintOverlay OnPaint(CSize clientSize, CSize scroll) const;
@@ -150,8 +156,10 @@ class CPlovenarView {
   bool WaitingForWorkers() const;
   // The highest colour index of the last render, for the status line.
   int MaxIterReached() const { return m_nMaxIterReached; }
-  // The filter of the last render is one of the statistics filters.
+  // The filter of the last render is one of the statistics filters, whose orbit arrays
+  // (one pair per worker) hold this many samples.
   bool OrbitStats() const { return m_bOrbitStats; }
+  int OrbitArraySize() const { return m_nOrbitArraySize; }
 
   // ---- Colour mapping, separation and cycling (view_colors.cpp)
   // True when the planes exist and describe the picture shown, row for row. Every re-map,
@@ -163,6 +171,7 @@ class CPlovenarView {
   void RemapColors();
   void CycleStep();
   bool IsCycling() const { return m_cycling.bOn; }
+  const CColorCycling& Cycling() const { return m_cycling; }
   void OnSeparationOrder(int nOrder);  // "RGB" .. "BGR"
   void OnColorSeparation();
   void OnCycle();
@@ -233,7 +242,10 @@ class CPlovenarView {
   // Mapping.
   double PlaneX(int x) const;
   double PlaneY(int y) const;
+  std::shared_ptr<const CPlaneTables> MakePlaneTables() const;
   std::shared_ptr<const CPlaneTables> PlaneTables();
+  CPixelRecipe RecipeOfParameters() const;
+  CPixelRecipe UnitRecipe();
   CMapRule MapRule() const;
   CColorRule ColorRule() const;
   int EngineLimit() const;

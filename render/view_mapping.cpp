@@ -61,6 +61,16 @@ void CPlovenarView::MapPixel(int x, int y) {
   m_params.m_dJuliaY = julia.im;
 }
 
+std::shared_ptr<const CPlaneTables> CPlovenarView::MakePlaneTables() const {
+  const CSize size = ImageSize();
+  auto tables = std::make_shared<CPlaneTables>();
+  tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
+  tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
+  for (int x = 0; x < size.cx; ++x) tables->x[static_cast<std::size_t>(x)] = PlaneX(x);
+  for (int y = 0; y < size.cy; ++y) tables->y[static_cast<std::size_t>(y)] = PlaneY(y);
+  return tables;
+}
+
 // Every pixel of a column and a row maps from the same coordinates: they are taken from
 // tables, made anew whenever the window or the size differs from what they were made for.
 std::shared_ptr<const CPlaneTables> CPlovenarView::PlaneTables() {
@@ -68,12 +78,7 @@ std::shared_ptr<const CPlaneTables> CPlovenarView::PlaneTables() {
                           m_params.m_dTop};
   const CSize size = ImageSize();
   if (m_pTables && window == m_tableWindow && size == m_tableSize) return m_pTables;
-  auto tables = std::make_shared<CPlaneTables>();
-  tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
-  tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
-  for (int x = 0; x < size.cx; ++x) tables->x[static_cast<std::size_t>(x)] = PlaneX(x);
-  for (int y = 0; y < size.cy; ++y) tables->y[static_cast<std::size_t>(y)] = PlaneY(y);
-  m_pTables = std::move(tables);
+  m_pTables = MakePlaneTables();
   m_tableWindow = window;
   m_tableSize = size;
   return m_pTables;
@@ -113,7 +118,9 @@ int CPlovenarView::EngineLimit() const {
   return m_params.m_nMaxIter;
 }
 
-CPixelRecipe CPlovenarView::PixelRecipe() const {
+// What every recipe of this view shares: the library, the rules, the formula and its
+// limits as the parameter set holds them.
+CPixelRecipe CPlovenarView::RecipeOfParameters() const {
   const CParameterSet& p = m_params;
   CPixelRecipe r;
   r.initialize = m_formulaLib.Initialize();
@@ -130,12 +137,29 @@ CPixelRecipe CPlovenarView::PixelRecipe() const {
   r.nFilter = p.m_nFilter;
   r.nColorMethod = p.m_nColorMethod;
   r.nBailout = p.m_nBailout;
-  r.nLimit = EngineLimit();
-  r.bOrbitStats = m_bOrbitStats;
   r.nFdVariant = p.m_nFdVariant;
   r.dBayFactor1 = p.m_dBayFactor1;
-  r.nOrbitArraySize = m_nOrbitArraySize;
   r.julia0 = {p.m_dJuliaX, p.m_dJuliaY};
-  r.tables = m_pTables;
+  return r;
+}
+
+CPixelRecipe CPlovenarView::PixelRecipe() const {
+  CPixelRecipe r = RecipeOfParameters();
+  r.bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
+  r.nOrbitArraySize = std::max(m_params.m_nMaxIter + 1, 1);
+  r.nLimit = m_params.m_nMaxIter;
+  r.tables = MakePlaneTables();
+  return r;
+}
+
+// The running render's: the engine's settings and the orbit arrays as its set-up took them,
+// the rest as they are now.
+CPixelRecipe CPlovenarView::UnitRecipe() {
+  CPixelRecipe r = RecipeOfParameters();
+  r.settings = m_engineSettings;
+  r.bOrbitStats = m_bOrbitStats;
+  r.nOrbitArraySize = m_nOrbitArraySize;
+  r.nLimit = EngineLimit();
+  r.tables = PlaneTables();
   return r;
 }

@@ -214,9 +214,7 @@ void CPlovenarView::HandOverUnits() {
     kernel = std::move(k);
   } else {
     // The per-pixel rules as they are now; the engine's settings as the set-up took them.
-    m_pTables = PlaneTables();
-    CPixelRecipe r = PixelRecipe();
-    r.settings = m_engineSettings;
+    CPixelRecipe r = UnitRecipe();
     if (!m_pRecipe || !(*m_pRecipe == r)) m_pRecipe = std::make_shared<CPixelRecipe>(std::move(r));
     recipe = m_pRecipe;
   }

@@ -92,7 +92,7 @@ class FormsTest : public QObject {
       ClickOk(dialog);
     }
     QCOMPARE(View().Params().m_bJulia, 1);
-    QCOMPARE(View().m_dJuliaCenterX, 0.3);
+    QCOMPARE(View().JuliaSeed().re, 0.3);
     QVERIFY(Rendered());
     QCOMPARE(View().Params().m_dJuliaX, 0.3);
     // Back in Mandelbrot mode the Julia fields show 0.
@@ -127,10 +127,10 @@ class FormsTest : public QObject {
       if (c.message.isEmpty()) {
         QVERIFY(m_run->m_messages.isEmpty());
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(View().m_nWidth, c.w);
-        QCOMPARE(View().m_nHeight, c.h);
-        QCOMPARE(Active()->Document().m_dib.GetSize(), (CSize{c.w, c.h}));
-        QVERIFY(Rendered());
+        QCOMPARE(View().ImageSize().cx, c.w);
+        QCOMPARE(View().ImageSize().cy, c.h);
+        QVERIFY(Rendered());  // the render made the picture at the new size
+        QCOMPARE(Active()->Document().Picture().GetSize(), (CSize{c.w, c.h}));
       } else {
         QCOMPARE(m_run->m_messages, QStringList{c.message});
         QVERIFY(dialog.isVisible());
@@ -143,7 +143,7 @@ class FormsTest : public QObject {
     dialog.show();
     Type(dialog.Field(0), "100");
     dialog.reject();
-    QCOMPARE(View().m_nWidth, 640);
+    QCOMPARE(View().ImageSize().cx, 640);
     QVERIFY(!m_run->m_session.NeedsTicks());
   }
 
@@ -157,7 +157,7 @@ class FormsTest : public QObject {
     QCOMPARE(View().Params().m_dOrientRe, 0.0);
     QCOMPARE(View().Params().m_dOrientIm, 1.0);
     QCOMPARE(View().Params().m_bZeroInit, 1);
-    QCOMPARE(View().m_bRenderRequested, 1);
+    QCOMPARE(View().IsRendering(), 1);
     QVERIFY(m_run->m_messages.isEmpty());
   }
 
@@ -175,12 +175,12 @@ class FormsTest : public QObject {
     QCOMPARE(View().Params().m_nStartBlue, 28);  // the scroll bar re-maps at once
 
     // Apply recolours from the planes, without a render.
-    const std::uint8_t* bits = Active()->Document().m_dib.GetBits();
+    const std::uint8_t* bits = Active()->Document().Picture().GetBits();
     const std::vector<std::uint8_t> before(bits, bits + 3 * 320 * 240);
     Type(window->StepField(0), "5");
     QTest::mouseClick(window->Button("Apply"), Qt::LeftButton);
     QVERIFY(RunUntil([this] { return View().Params().m_nStepRed == 5; }, 3000));
-    QVERIFY(!View().m_bRenderRequested);
+    QVERIFY(!View().IsRendering());
     QVERIFY(std::vector<std::uint8_t>(bits, bits + 3 * 320 * 240) != before);
 
     // Invert: 255 minus each start.
@@ -190,13 +190,13 @@ class FormsTest : public QObject {
 
     // Cycle toggles colour cycling on idle ticks.
     QTest::mouseClick(window->Button("Cycle"), Qt::LeftButton);
-    QVERIFY(RunUntil([this] { return View().m_bCycling == 1; }, 3000));
+    QVERIFY(RunUntil([this] { return View().IsCycling() == 1; }, 3000));
     QVERIFY(m_run->m_window->TicksRunning());
     const int start = View().Params().m_nStartRed;
     QVERIFY(RunUntil([&] { return View().Params().m_nStartRed != start; }, 3000));
     QVERIFY(window->Button("Cycle")->isChecked());
     QTest::mouseClick(window->Button("Cycle"), Qt::LeftButton);
-    QVERIFY(RunUntil([this] { return View().m_bCycling == 0; }, 3000));
+    QVERIFY(RunUntil([this] { return View().IsCycling() == 0; }, 3000));
     QVERIFY(RunUntil([this] { return !m_run->m_window->TicksRunning(); }, 3000));
 
     // The close box closes it through the view.
@@ -220,35 +220,35 @@ class FormsTest : public QObject {
     QTest::mouseClick(window->Button("APPLY"), Qt::LeftButton);
     QVERIFY(RunUntil([this] { return !m_run->m_messages.isEmpty(); }, 3000));
     QCOMPARE(m_run->m_messages, QStringList{"Please enter a number."});
-    QCOMPARE(View().m_pKernelDlg->m_weights[0], 1.5);
+    QCOMPARE(View().KernelDlg().m_weights[0], 1.5);
     m_run->m_messages.clear();
 
     // A weight edited, then APPLY runs a pass over the picture; UNDO brings it back.
     Type(window->WeightField(3), "0");
     Type(window->WeightField(0), "2");
-    const std::uint8_t* bits = Active()->Document().m_dib.GetBits();
+    const std::uint8_t* bits = Active()->Document().Picture().GetBits();
     const std::vector<std::uint8_t> before(bits, bits + 3 * 320 * 240);
     QTest::mouseClick(window->Button("APPLY"), Qt::LeftButton);
-    QVERIFY(RunUntil([this] { return View().m_bKernelPass == 1; }, 3000));
+    QVERIFY(RunUntil([this] { return View().KernelPass() == 1; }, 3000));
     QVERIFY(Rendered());
-    QCOMPARE(View().m_pKernelDlg->m_weights[0], 2.0);
-    bits = Active()->Document().m_dib.GetBits();
+    QCOMPARE(View().KernelDlg().m_weights[0], 2.0);
+    bits = Active()->Document().Picture().GetBits();
     QVERIFY(std::vector<std::uint8_t>(bits, bits + 3 * 320 * 240) != before);
     QTest::mouseClick(window->Button("UNDO"), Qt::LeftButton);
     QVERIFY(RunUntil([&] {
-      const std::uint8_t* b = Active()->Document().m_dib.GetBits();
+      const std::uint8_t* b = Active()->Document().Picture().GetBits();
       return std::vector<std::uint8_t>(b, b + 3 * 320 * 240) == before;
     }, 3000));
 
     // AUTO repeats passes until Stop.
     QTest::mouseClick(window->Button("AUTO"), Qt::LeftButton);
     QVERIFY(window->Button("AUTO")->isChecked());
-    QVERIFY(RunUntil([this] { return View().m_bKernelPass == 1; }, 3000));
+    QVERIFY(RunUntil([this] { return View().KernelPass() == 1; }, 3000));
     QTest::mouseClick(window->Button("Stop"), Qt::LeftButton);
     QVERIFY(window->Button("Stop")->isChecked());
     QVERIFY(!window->Button("AUTO")->isChecked());
     QVERIFY(Rendered());
-    QCOMPARE(View().m_pKernelDlg->m_bAuto, 0);
+    QCOMPARE(View().KernelDlg().m_bAuto, 0);
 
     // The close box posts "Dialog", which closes it.
     window->close();

@@ -190,7 +190,7 @@ class MainWindowTest : public QObject {
     // A filter that makes orbit statistics enables the variants once its render started.
     m_run->m_window->Execute(kFilterBase + 27);
     QVERIFY(StateInMenu("Filter15-26", kFilterBase + 28).bEnabled);
-    QVERIFY(RunUntil([this] { return Active()->View().m_bOrbitStats == 1; }));
+    QVERIFY(RunUntil([this] { return Active()->View().OrbitStats() == 1; }));
     QVERIFY(StateInMenu("F-Dimension", kFdVariantBase + 8).bChecked);
     QVERIFY(StateInMenu("F-Dimension", kFdVariantBase + 8).bEnabled);
     QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }));
@@ -233,7 +233,7 @@ class MainWindowTest : public QObject {
     drag();
     m_run->m_window->Execute(kZoom);
     QCOMPARE(m_run->m_window->MdiArea()->subWindowList().size(), 2);
-    QVERIFY(Active()->View().m_bRenderRequested == 1);
+    QVERIFY(Active()->View().IsRendering() == 1);
     QVERIFY(Active()->View().Params().m_dMagnification > before);
 
     // A formula from its menu item, then Abort during its render (a slow one, so the
@@ -243,11 +243,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(Active()->View().Params().m_nFormula, 48);
     QCOMPARE(Active()->View().Params().m_dMagnification, 1.0);
     QVERIFY(RunUntil([this] {
-      return Active()->View().m_bRenderStarted == 1 && Active()->View().m_nPass >= 2;
+      return Active()->View().Progress().Running() == 1 && Active()->View().Progress().UnitsCommitted() >= 2;
     }));
     m_run->m_window->Execute(kAbort);
     QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }, 3000));
-    QVERIFY(Active()->View().m_nPass < Active()->View().m_nPassCount);  // stopped early
+    QVERIFY(Active()->View().Progress().UnitsCommitted() < Active()->View().Progress().Plan().nPassCount);  // stopped early
     QVERIFY(m_run->m_messages.isEmpty());
   }
 
@@ -260,8 +260,8 @@ class MainWindowTest : public QObject {
     m_run->m_window->MdiArea()->setActiveSubWindow(first->SubWindow());
     first->View().OnFormula(3);
     m_run->m_window->TicksIfNeeded();
-    QVERIFY(RunUntil([&] { return first->View().m_nPass >= 5; }));
-    QCOMPARE(second->View().m_bRenderStarted, 0);  // waits for its window
+    QVERIFY(RunUntil([&] { return first->View().Progress().UnitsCommitted() >= 5; }));
+    QCOMPARE(second->View().Progress().Running(), 0);  // waits for its window
     QVERIFY(RunUntil([&] { return !first->View().NeedsTicks(); }));
     QVERIFY(!m_run->m_window->TicksRunning());
     m_run->m_window->MdiArea()->setActiveSubWindow(second->SubWindow());
@@ -275,7 +275,7 @@ class MainWindowTest : public QObject {
     QVERIFY(RunUntil([&] { return !second->View().NeedsTicks(); }));
     second->View().OnFormula(5);
     m_run->m_window->TicksIfNeeded();
-    QVERIFY(RunUntil([&] { return second->View().m_nPass >= 3; }));
+    QVERIFY(RunUntil([&] { return second->View().Progress().UnitsCommitted() >= 3; }));
     m_run->m_window->Execute(kClose);
     QVERIFY(
         RunUntil([&] { return m_run->m_window->MdiArea()->subWindowList().size() == 1; }, 3000));
@@ -300,7 +300,7 @@ class MainWindowTest : public QObject {
     // "plovenar saved.bmp": that picture, with its parameters, and no render.
     QVERIFY(m_run->Start({path}));
     QCOMPARE(m_run->m_window->MdiArea()->subWindowList().size(), 1);
-    QCOMPARE(Active()->Document().m_strTitle, std::string("saved.bmp"));
+    QCOMPARE(Active()->Document().Title(), std::string("saved.bmp"));
     QVERIFY(!m_run->m_session.NeedsTicks());
     QCOMPARE(Active()->View().Params().m_strFormulaTag, std::string("1.) "));
     QVERIFY(m_run->m_messages.isEmpty());
@@ -310,7 +310,7 @@ class MainWindowTest : public QObject {
     Start();
     Active()->View().OnFormula(48);
     m_run->m_window->TicksIfNeeded();
-    QVERIFY(RunUntil([this] { return Active()->View().m_nPass >= 1; }));
+    QVERIFY(RunUntil([this] { return Active()->View().Progress().UnitsCommitted() >= 1; }));
     m_run->End();
     QVERIFY(!QFile::exists("Gorvel.tmp"));
     QVERIFY(m_run->m_session.Views().empty());

@@ -112,7 +112,7 @@ TEST_F(BatchRender, TheProgramRendersAParameterFileWithoutADisplay) {
   EXPECT_TRUE(fs::exists(fs::path(out) / "pic.plv"));
   {
     CConsolePlatform platform;
-    CImageBuffer fromPng(platform), fromBmp(platform);
+    CImageBuffer fromPng, fromBmp;
     ASSERT_EQ(fromPng.ReadPicture(out + "/pic.png"), 1);
     ASSERT_EQ(fromBmp.ReadPicture(out + "/pic.bmp"), 1);
     EXPECT_EQ(std::memcmp(fromPng.GetBits(), fromBmp.GetBits(), 64 * 48 * 3), 0);
@@ -306,7 +306,7 @@ TEST_F(BatchRender, OpenAppliesOperatorsAndConvertsBetweenFormats) {
                          err),
             0);
   CConsolePlatform platform;
-  CImageBuffer opened(platform), rendered(platform);
+  CImageBuffer opened, rendered;
   ASSERT_EQ(opened.ReadPicture(P("b.png")), 1);
   ASSERT_EQ(rendered.ReadPicture(P("c.bmp")), 1);
   ASSERT_EQ(opened.GetSize(), (CSize{64, 48}));
@@ -315,7 +315,7 @@ TEST_F(BatchRender, OpenAppliesOperatorsAndConvertsBetweenFormats) {
 
   // A plain conversion, and the inputs are never outputs.
   ASSERT_EQ(RunInProcess({"--open", P("b.png"), "--output", P("d.BMP")}, err), 0) << err;
-  CImageBuffer converted(platform);
+  CImageBuffer converted;
   ASSERT_EQ(converted.ReadPicture(P("d.BMP")), 1);
   EXPECT_EQ(std::memcmp(converted.GetBits(), opened.GetBits(), 64 * 48 * 3), 0);
   EXPECT_EQ(RunInProcess({"--open", P("b.png"), "--output", P("b.bmp")}, err), 1);

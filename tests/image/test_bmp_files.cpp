@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "image/image_buffer.h"
-#include "support/fake_platform.h"
 
 namespace {
 
@@ -120,15 +119,14 @@ class BmpFiles : public ::testing::Test {
   }
 
   fs::path m_dir;
-  CFakePlatform m_platform;
-  CImageBuffer m_dib{m_platform};
+  CImageBuffer m_dib;
 };
 
 TEST_F(BmpFiles, WrittenPictureHasTheExactLayout) {
   ASSERT_EQ(m_dib.Create(320, 240), 1);
   m_dib.PutPixel(1, 0, 0x00112233);
   const std::string path = PathOf("picture.bmp");
-  ASSERT_EQ(m_dib.WriteBmp(path), 1);
+  ASSERT_TRUE(m_dib.WriteBmp(path));
 
   const Bytes file = ReadFile(path);
   ASSERT_EQ(file.size(), 230454u);
@@ -158,9 +156,9 @@ TEST_F(BmpFiles, RoundTripKeepsEveryByte) {
     ASSERT_EQ(m_dib.Create(size.first, size.second), 1);
     m_dib.PutPixel(size.first - 1, size.second - 1, 0x00ABCDEF);
     const std::string path = PathOf("round.bmp");
-    ASSERT_EQ(m_dib.WriteBmp(path), 1);
+    ASSERT_TRUE(m_dib.WriteBmp(path));
 
-    CImageBuffer copy(m_platform);
+    CImageBuffer copy;
     ASSERT_EQ(copy.ReadBmp(path), 1);
     ASSERT_EQ(copy.GetSize().cx, size.first);
     ASSERT_EQ(copy.GetSize().cy, size.second);
@@ -172,7 +170,7 @@ TEST_F(BmpFiles, RoundTripKeepsEveryByte) {
 TEST_F(BmpFiles, WidthNotAMultipleOfFourIsPaddedInTheFile) {
   ASSERT_EQ(m_dib.Create(5, 3), 1);
   const std::string path = PathOf("odd.bmp");
-  ASSERT_EQ(m_dib.WriteBmp(path), 1);
+  ASSERT_TRUE(m_dib.WriteBmp(path));
   const Bytes file = ReadFile(path);
   // Rows of 15 pixel bytes are stored as 16.
   ASSERT_EQ(file.size(), 54u + 16u * 3u);
@@ -489,24 +487,20 @@ TEST_F(BmpFiles, MalformedAndUnsupportedFilesAreRefusedAndKeepThePicture) {
     EXPECT_EQ(m_dib.ReadProblem(), r.why);
   }
   EXPECT_EQ(m_dib.ReadBmp(PathOf("missing.bmp")), 0);
-  EXPECT_TRUE(m_platform.m_messages.empty());  // the document reports, not the reader
 }
 
 TEST_F(BmpFiles, UncreatableFileIsReported) {
   ASSERT_EQ(m_dib.Create(8, 8), 1);
   WriteFile("plain", {1, 2, 3});
   for (const std::string& path : {PathOf("no-such-dir/x.bmp"), PathOf("plain") + "/x.bmp"}) {
-    m_platform.m_messages.clear();
-    EXPECT_EQ(m_dib.WriteBmp(path), 0);
-    ASSERT_EQ(m_platform.m_messages.size(), 1u);
-    EXPECT_EQ(m_platform.m_messages[0], "Error creating file");
+    EXPECT_EQ(m_dib.WriteBmp(path).strError, "Error creating file");
   }
 }
 
 TEST_F(BmpFiles, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
   ASSERT_EQ(m_dib.Create(8, 8), 1);
   const std::string path = PathOf("kept.bmp");
-  ASSERT_EQ(m_dib.WriteBmp(path), 1);
+  ASSERT_TRUE(m_dib.WriteBmp(path));
   const Bytes before = ReadFile(path);
 
   // A file-size limit makes the disk "full" after 1000 bytes.
@@ -517,19 +511,17 @@ TEST_F(BmpFiles, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
   rlimit small = old;
   small.rlim_cur = 1000;
   setrlimit(RLIMIT_FSIZE, &small);
-  const int result = m_dib.WriteBmp(path);
+  const CImageStatus result = m_dib.WriteBmp(path);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(result, 0);
-  ASSERT_EQ(m_platform.m_messages.size(), 1u);
-  EXPECT_EQ(m_platform.m_messages[0], "Error writing file");
+  EXPECT_EQ(result.strError, "Error writing file");
   EXPECT_EQ(ReadFile(path), before);
   EXPECT_EQ(FilesInDir(), 1u);
 }
 
 TEST_F(BmpFiles, WritingWithoutAPictureFails) {
-  EXPECT_EQ(m_dib.WriteBmp(PathOf("none.bmp")), 0);
+  EXPECT_FALSE(m_dib.WriteBmp(PathOf("none.bmp")));
   EXPECT_FALSE(fs::exists(PathOf("none.bmp")));
 }
 

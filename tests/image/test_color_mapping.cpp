@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "image/image_buffer.h"
-#include "support/fake_platform.h"
 
 namespace {
 
@@ -18,8 +17,7 @@ struct CMapping : ::testing::Test {
     const std::uint8_t* p = m_dib.GetBits() + 3 * i;
     return {p[2], p[1], p[0]};
   }
-  CFakePlatform m_platform;
-  CImageBuffer m_dib{m_platform};
+  CImageBuffer m_dib;
   CPixelPlanes m_planes;
 };
 

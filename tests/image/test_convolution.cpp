@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "image/image_buffer.h"
-#include "support/fake_platform.h"
 
 namespace {
 
@@ -17,14 +16,14 @@ class Convolution : public ::testing::Test {
     }
   }
   std::array<int, 3> Filtered(int x, int y, bool bContour = false) {
-    EXPECT_EQ(m_dib.ConvolvePixel(x, y, bContour), 1);
+    EXPECT_TRUE(m_dib.ConvolvePixel(x, y, m_kernel, bContour));
     const std::uint8_t* p = m_dib.GetTempBits() + 3 * (y * m_dib.GetSize().cx + x);
     return {p[2], p[1], p[0]};
   }
-  void Use(EKernelPreset preset) { m_dib.m_kernel = KernelPreset(preset).weights; }
+  void Use(EKernelPreset preset) { m_kernel = KernelPreset(preset).weights; }
 
-  CFakePlatform m_platform;
-  CImageBuffer m_dib{m_platform};
+  CImageBuffer m_dib;
+  CKernel m_kernel = kInitialKernel;
 };
 
 using Rgb = std::array<int, 3>;
@@ -82,11 +81,10 @@ TEST_F(Convolution, ContourTracingFiltersOnlyWhereAChannelDiffers) {
 
 TEST_F(Convolution, PixelsOutsideThePictureAreReported) {
   Flat(4, 4, 1, 2, 3);
-  EXPECT_EQ(m_dib.ConvolvePixel(4, 0, false), 0);
-  EXPECT_EQ(m_dib.ConvolvePixel(0, -1, false), 0);
-  ASSERT_EQ(m_platform.m_messages.size(), 2u);
-  EXPECT_EQ(m_platform.m_messages[0], "Error, X Pixel = 4, out of range");
-  EXPECT_EQ(m_platform.m_messages[1], "Error, Y Pixel = -1, out of range");
+  EXPECT_EQ(m_dib.ConvolvePixel(4, 0, m_kernel, false).strError,
+            "Error, X Pixel = 4, out of range");
+  EXPECT_EQ(m_dib.ConvolvePixel(0, -1, m_kernel, false).strError,
+            "Error, Y Pixel = -1, out of range");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <climits>
 
 #include "image/image_buffer.h"
-#include "support/fake_platform.h"
 
 namespace {
 
@@ -21,8 +20,7 @@ CRgb PixelAt(const std::uint8_t* bits, int w, int x, int y) {
 
 class ImageBuffer : public ::testing::Test {
  protected:
-  CFakePlatform m_platform;
-  CImageBuffer m_dib{m_platform};
+  CImageBuffer m_dib;
 };
 
 TEST_F(ImageBuffer, CreateFillsTheTestPattern) {
@@ -35,13 +33,11 @@ TEST_F(ImageBuffer, CreateFillsTheTestPattern) {
   EXPECT_EQ(PixelAt(bits, 512, 256, 0).r, 255);
   EXPECT_EQ(PixelAt(bits, 512, 511, 0).r, 0);
   EXPECT_EQ(PixelAt(bits, 512, 0, 3).b, 3);
-  EXPECT_EQ(m_platform.m_nWaitCalls, 1);
-  EXPECT_EQ(m_platform.m_nWaitDepth, 0);
 }
 
 TEST_F(ImageBuffer, PutPixelStoresBlueGreenRedAndChecksItsRange) {
   ASSERT_EQ(m_dib.Create(8, 4), 1);
-  EXPECT_EQ(m_dib.PutPixel(7, 3, 0x00332211), 1);
+  EXPECT_TRUE(m_dib.PutPixel(7, 3, 0x00332211));
   EXPECT_EQ(PixelAt(m_dib.GetBits(), 8, 7, 3), (CRgb{0x11, 0x22, 0x33}));
 
   const struct {
@@ -55,17 +51,13 @@ TEST_F(ImageBuffer, PutPixelStoresBlueGreenRedAndChecksItsRange) {
       {INT_MIN, INT_MIN, "Error, X Pixel = -2147483648, out of range"},
   };
   for (const auto& c : outside) {
-    m_platform.m_messages.clear();
-    EXPECT_EQ(m_dib.PutPixel(c.x, c.y, 0), 0);
-    ASSERT_EQ(m_platform.m_messages.size(), 1u);
-    EXPECT_EQ(m_platform.m_messages[0], c.message);
+    EXPECT_EQ(m_dib.PutPixel(c.x, c.y, 0).strError, c.message);
   }
 }
 
 TEST_F(ImageBuffer, PutPixelWithoutAPictureWritesNothing) {
-  EXPECT_EQ(m_dib.PutPixel(0, 0, 0), 0);
-  EXPECT_EQ(m_dib.PutTempPixel(0, 0, 0), 0);
-  EXPECT_EQ(m_platform.m_messages.size(), 2u);
+  EXPECT_EQ(m_dib.PutPixel(0, 0, 0).strError, "Error, X Pixel = 0, out of range");
+  EXPECT_EQ(m_dib.PutTempPixel(0, 0, 0).strError, "Error, X Pixel = 0, out of range");
 }
 
 TEST_F(ImageBuffer, AbsurdSizesFailCleanly) {
@@ -78,8 +70,6 @@ TEST_F(ImageBuffer, AbsurdSizesFailCleanly) {
     EXPECT_EQ(m_dib.CreateTemp(s[0], s[1]), 0);
     EXPECT_EQ(m_dib.GetTempBits(), nullptr);
   }
-  EXPECT_EQ(m_platform.m_nWaitDepth, 0);
-  EXPECT_TRUE(m_platform.m_messages.empty());
 }
 
 TEST_F(ImageBuffer, SwapWithTempTwiceRestoresBothBlocks) {

@@ -130,21 +130,19 @@ std::array<int, 3> TopDownPixel(CImageBuffer& dib, int x, int y) {
 class PngFiles : public CViewTest {};
 
 TEST_F(PngFiles, APictureRoundTripsPixelForPixel) {
-  CFakePlatform platform;
-  CImageBuffer dib(platform);
+  CImageBuffer dib;
   ASSERT_EQ(dib.Create(6, 5), 1);  // the test pattern; 6 is not a multiple of 4
   const std::string path = PathOf("picture.PNG");
-  ASSERT_EQ(dib.WritePicture(path), 1);
+  ASSERT_TRUE(dib.WritePicture(path));
   EXPECT_TRUE(IsPngSignature(ReadAll(path).data(), ReadAll(path).size()));
-  CImageBuffer back(platform);
+  CImageBuffer back;
   ASSERT_EQ(back.ReadPicture(path), 1);
   ASSERT_EQ(back.GetSize(), (CSize{6, 5}));
   EXPECT_EQ(std::memcmp(back.GetBits(), dib.GetBits(), 6 * 5 * 3), 0);
   // A BMP still goes to BMP, and is told apart by its content, not its name.
-  ASSERT_EQ(dib.WritePicture(PathOf("picture.bmp")), 1);
+  ASSERT_TRUE(dib.WritePicture(PathOf("picture.bmp")));
   fs::copy_file(PathOf("picture.bmp"), PathOf("really-a-bmp.png"));
   ASSERT_EQ(back.ReadPicture(PathOf("really-a-bmp.png")), 1);
-  EXPECT_TRUE(platform.m_messages.empty());
 }
 
 TEST_F(PngFiles, OddKindsAreReadAsColour) {
@@ -163,11 +161,10 @@ TEST_F(PngFiles, OddKindsAreReadAsColour) {
       {"palette", MakePalettePng(), {0, 0, 200}, {150, 0, 200}, {250, 0, 200}, 0},
       {"interlaced", MakeInterlacedPng(), {0, 0, 7}, {7, 0, 7}, {7, 7, 7}, 0},
   };
-  CFakePlatform platform;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteAll(PathOf("odd.png"), c.bytes);
-    CImageBuffer dib(platform);
+    CImageBuffer dib;
     ASSERT_EQ(dib.ReadPicture(PathOf("odd.png")), 1);
     const CSize size = dib.GetSize();
     const std::pair<std::array<int, 3>, std::array<int, 3>> checks[] = {
@@ -207,11 +204,10 @@ TEST_F(PngFiles, DamagedAndOversizedFilesAreRefused) {
        })},
       {"zero width", with([&](auto& b) { setBe32(b, 16, 0); })},
   };
-  CFakePlatform platform;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteAll(PathOf("bad.png"), c.bytes);
-    CImageBuffer dib(platform);
+    CImageBuffer dib;
     ASSERT_EQ(dib.Create(8, 8), 1);
     EXPECT_EQ(dib.ReadPicture(PathOf("bad.png")), 0);
     EXPECT_EQ(dib.GetSize(), (CSize{8, 8}));  // the picture held before stays
@@ -222,7 +218,7 @@ TEST_F(PngFiles, DamagedAndOversizedFilesAreRefused) {
   ReadPngBytes(cases[5].bytes.data(), cases[5].bytes.size(), &why);
   EXPECT_EQ(why, "its size 100000 x 100000 is not one a picture can have here");
   // Through the document, the open error names the file.
-  m_doc.m_dib.Create(8, 8);
+  m_doc.Picture().Create(8, 8);
   EXPECT_FALSE(m_doc.OpenDocument(PathOf("bad.png")));
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(), "error opening file: " + PathOf("bad.png") +

@@ -81,18 +81,18 @@ TEST_F(ParameterFile, EveryFieldRoundTrips) {
   const std::string text = WriteParameterFile(a, 0);
 
   CParameterSet b;
-  int bNewViewOnZoom = 1;
+  bool bNewViewOnZoom = true;
   EXPECT_EQ(ReadParameterFile(SplitLines(text), b, bNewViewOnZoom), 41);
   EXPECT_EQ(b, a);
-  EXPECT_EQ(bNewViewOnZoom, 0);
+  EXPECT_FALSE(bNewViewOnZoom);
 
   // Derived when a view takes the file: the Julia centre, and the magnification from the
   // window, which reading the same file again reproduces.
   CPlovenarView& v = MakeView(320, 240);
   v.ReadParameterLines(SplitLines(text), "x.plv");
   EXPECT_EQ(m_app.g_bNewViewOnZoom, 0);
-  EXPECT_EQ(v.m_dJuliaCenterX, -1.125 + (0.625 + 1.125) * 0.5);
-  EXPECT_EQ(v.m_dJuliaCenterY, -0.875 + (0.375 + 0.875) * 0.5);
+  EXPECT_EQ(v.JuliaSeed().re, -1.125 + (0.625 + 1.125) * 0.5);
+  EXPECT_EQ(v.JuliaSeed().im, -0.875 + (0.375 + 0.875) * 0.5);
   v.MagnificationFromWindow();
   const double m = v.Params().m_dMagnification;
   v.ReadParameterLines(SplitLines(text), "x.plv");
@@ -132,7 +132,7 @@ TEST_F(ParameterReading, ValuesAndDerivedSteps) {
   CPlovenarView& fresh = Read({{3, "1"}, {4, "0"}, {21, "0.5"}, {22, "0.5"}});
   EXPECT_EQ(fresh.Params().m_dCenterX, 0);
   EXPECT_EQ(fresh.Params().m_dCenterY, 0);
-  EXPECT_EQ(fresh.m_dJuliaCenterX, 0);  // the middle of the default Julia rectangle
+  EXPECT_EQ(fresh.JuliaSeed().re, 0);  // the middle of the default Julia rectangle
 
   // The tag is taken as it stands; unparsable integers keep, unparsable reals zero.
   CPlovenarView& odd = Read({{1, "7.) "}, {2, "12"}, {5, "lots"}, {28, "none"}});
@@ -144,20 +144,52 @@ TEST_F(ParameterReading, ValuesAndDerivedSteps) {
   Read({{38, "0"}});
   EXPECT_EQ(m_app.g_bNewViewOnZoom, 0);
 
-  // Line 33 records the view's size as the document's.
-  m_doc.m_nImageWidth = 1;
+  // The picture's size is the document's alone: a file read leaves it as it is.
   Read({});
-  EXPECT_EQ(m_doc.m_nImageWidth, 320);
+  EXPECT_EQ(m_doc.ImageSize(), (CSize{320, 240}));
 }
 
 TEST_F(ParameterReading, AJuliaSpawnStartsFromTheWholeSet) {
-  m_app.g_bSpawnJulia = 1;
-  CPlovenarView& v = Read({{3, "1"}, {4, "0"}, {17, "0.2"}, {19, "0.4"}, {18, "-0.6"}, {20, "-0.2"}});
-  EXPECT_DOUBLE_EQ(v.m_dJuliaCenterX, 0.3);  // the seed: the rectangle's middle
-  EXPECT_DOUBLE_EQ(v.m_dJuliaCenterY, -0.4);
+  CPlovenarView& v = MakeView(320, 240);
+  std::vector<std::string> lines = DefaultLines(v);
+  for (const auto& [line, text] :
+       {std::pair{3, "1"}, {4, "0"}, {17, "0.2"}, {19, "0.4"}, {18, "-0.6"}, {20, "-0.2"}}) {
+    lines[line - 1] = text;
+  }
+  CParameterSet set;
+  bool bNewViewOnZoom = false;
+  ASSERT_EQ(ReadParameterFile(lines, set, bNewViewOnZoom), 41);
+  v.TakeParameterSet(set, true);
+  EXPECT_DOUBLE_EQ(v.JuliaSeed().re, 0.3);  // the seed: the rectangle's middle
+  EXPECT_DOUBLE_EQ(v.JuliaSeed().im, -0.4);
   EXPECT_EQ(v.Params().m_dJuliaLeft, -2);
   EXPECT_EQ(v.Params().m_dJuliaTop, 2);
-  EXPECT_EQ(m_app.g_bSpawnJulia, 0);
+  // Any other window reading the same set keeps the rectangle.
+  v.TakeParameterSet(set);
+  EXPECT_DOUBLE_EQ(v.Params().m_dJuliaLeft, 0.2);
+}
+
+TEST_F(ParameterReading, AFlagIsOnForAnyNumberButZeroAndIsWrittenAsOne) {
+  // Lines 3, 4, 29, 30, 38 and 39 are flags; a file of another program may hold 2 or -1.
+  CPlovenarView& v = Read({{3, "2"}, {4, "-1"}, {29, "7"}, {30, "2"}, {38, "2"}, {39, "0"}});
+  EXPECT_TRUE(v.Params().m_bJulia);
+  EXPECT_TRUE(v.Params().m_bJuliaFixed);
+  EXPECT_TRUE(v.Params().m_bInsideOut);
+  EXPECT_TRUE(v.Params().m_bZeroInit);
+  EXPECT_TRUE(m_app.g_bNewViewOnZoom);
+  EXPECT_FALSE(v.Params().m_bColorSeparation);
+  const std::vector<std::string> written = SplitLines(v.ParameterFileText());
+  for (int line : {3, 4, 29, 30, 38}) EXPECT_EQ(written[line - 1], "1") << "line " << line;
+  EXPECT_EQ(written[38], "0");
+  // "New view on zoom" read as 2 opens a new window on Zoom, as the menu shows it checked.
+  int nNewWindows = 0;
+  m_platform.m_onNewDocument = [&] { ++nNewWindows; };
+  v.OnDrawFractal();
+  RenderToEnd(v);
+  v.OnSelectionDragged(CRect{100, 80, 160, 125}, CSize{320, 240}, CSize{0, 0});
+  v.OnZoom();
+  EXPECT_EQ(nNewWindows, 1);
+  EXPECT_FALSE(v.IsRendering());
 }
 
 TEST_F(ParameterReading, ShortAndEmptyFiles) {

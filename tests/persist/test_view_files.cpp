@@ -22,10 +22,10 @@ using ViewFiles = CViewTest;
 // The window the platform's "new document" opens: its document, view and start-up, run
 // synchronously as the spawning view expects.
 struct CSpawnedWindow {
-  CSpawnedWindow(CFakePlatform& spawner, CAppValues& app) {
-    spawner.m_onNewDocument = [this, &app] {
+  CSpawnedWindow(CFakePlatform& spawner, CAppValues& app, CRenderPool& pool) {
+    spawner.m_onNewDocument = [this, &app, &pool] {
       m_pDoc = std::make_unique<CPlovenarDoc>(m_platform);
-      m_pView = std::make_unique<CPlovenarView>(*m_pDoc, m_platform, app);
+      m_pView = std::make_unique<CPlovenarView>(*m_pDoc, m_platform, app, pool);
       m_pView->OnInitialUpdate();
     };
   }
@@ -48,7 +48,7 @@ TEST_F(ViewFiles, SaveParametersAlwaysProposesPlovra) {
     EXPECT_EQ(d.filter, "Fractal Parameters (*.plv)|*.plv|All Files (*.*)|*.*||");
   }
   EXPECT_EQ(ReadAll(PathOf("first.plv")).substr(0, 5), "\r\n1\r\n");
-  EXPECT_EQ(v.m_strWorkName, PathOf("second.plv"));
+  EXPECT_EQ(v.WorkName(), PathOf("second.plv"));
 
   m_platform.m_strDialogAnswer.clear();  // Cancel
   v.OnSaveParameters();
@@ -62,14 +62,14 @@ TEST_F(ViewFiles, LoadParametersRenamesTheDocumentAndRenders) {
   v.OnSaveParameters();
 
   CPlovenarView& w = MakeView();
-  w.m_nSizePreset = 3;
+  w.OnImageSize(3, 0, 0);
   w.OnLoadParameters();
   EXPECT_EQ(w.Params().m_nFormula, 7);
-  EXPECT_EQ(m_doc.m_strImagePath, PathOf("x.bmp"));  // even though no x.bmp exists
-  EXPECT_EQ(m_doc.m_strTitle, "x.bmp");
+  EXPECT_EQ(m_doc.ImagePath(), PathOf("x.bmp"));  // even though no x.bmp exists
+  EXPECT_EQ(m_doc.Title(), "x.bmp");
   EXPECT_EQ(m_platform.m_recentFiles, std::vector<std::string>{PathOf("x.bmp")});
-  EXPECT_EQ(w.m_nSizePreset, 10);
-  EXPECT_EQ(w.m_bRenderRequested, 1);
+  EXPECT_EQ(w.SizePreset(), 10);
+  EXPECT_EQ(w.IsRendering(), 1);
 
   // Formula 0 requests no render.
   std::string text = ReadAll(PathOf("x.plv"));
@@ -77,7 +77,7 @@ TEST_F(ViewFiles, LoadParametersRenamesTheDocumentAndRenders) {
   WriteAll(PathOf("zero.plv"), text);
   CPlovenarView& z = MakeView();
   EXPECT_TRUE(z.LoadParametersFrom(PathOf("zero.plv")));
-  EXPECT_EQ(z.m_bRenderRequested, 0);
+  EXPECT_EQ(z.IsRendering(), 0);
 
   EXPECT_FALSE(z.LoadParametersFrom(PathOf("missing.plv")));
   ASSERT_FALSE(m_platform.m_messages.empty());
@@ -100,14 +100,15 @@ TEST_F(ViewFiles, ColorsSaveLoadAndRender) {
             "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||");
   EXPECT_EQ(v.Params().m_nStartRed, 1);
   EXPECT_EQ(v.Params().m_nStepBlue, 6);
-  EXPECT_EQ(v.m_bRenderRequested, 1);
-  EXPECT_EQ(v.m_pColorDlg->m_strStart[2], "3");  // the open dialog follows
-  EXPECT_EQ(v.m_pColorDlg->m_nScroll[1], 2);
+  EXPECT_EQ(v.IsRendering(), 1);
+  EXPECT_EQ(v.ColorDlg().m_strStart[2], "3");  // the open dialog follows
+  EXPECT_EQ(v.ColorDlg().m_nScroll[1], 2);
 
   // The same values again still render.
-  v.m_bRenderRequested = 0;
+  RenderToEnd(v);
+  EXPECT_FALSE(v.IsRendering());
   v.OnLoadColors();
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.IsRendering(), 1);
 }
 
 TEST_F(ViewFiles, APictureIsSavedWithItsCompanionAndOpensWithIt) {
@@ -115,7 +116,7 @@ TEST_F(ViewFiles, APictureIsSavedWithItsCompanionAndOpensWithIt) {
   v.OnFormula(3);
   RenderToEnd(v);
   ASSERT_TRUE(v.SavePicture(PathOf("x.bmp")));
-  EXPECT_EQ(m_doc.m_strTitle, "x.bmp");
+  EXPECT_EQ(m_doc.Title(), "x.bmp");
   const std::string plv = ReadAll(PathOf("x.plv"));
   EXPECT_EQ(plv.substr(0, 9), "3.) \r\n3\r\n");
 
@@ -124,12 +125,12 @@ TEST_F(ViewFiles, APictureIsSavedWithItsCompanionAndOpensWithIt) {
   CPlovenarDoc doc(platform);
   ASSERT_TRUE(doc.OpenDocument(PathOf("x.bmp")));
   m_app.g_nDefaultWidth = 320;
-  CPlovenarView opened(doc, platform, m_app);
+  CPlovenarView opened(doc, platform, m_app, m_pool);
   opened.OnInitialUpdate();
   EXPECT_EQ(opened.Params().m_nFormula, 3);
-  EXPECT_EQ(opened.m_nWidth, 64);
-  EXPECT_EQ(opened.m_bRenderRequested, 0);
-  EXPECT_EQ(opened.m_bColorPlanesValid, 0);
+  EXPECT_EQ(opened.ImageSize().cx, 64);
+  EXPECT_EQ(opened.IsRendering(), 0);
+  EXPECT_EQ(opened.PlanesValid(), 0);
   EXPECT_EQ(platform.m_frameSizes.back(), (CSize{104, 108}));
   EXPECT_TRUE(platform.m_messages.empty());
 }
@@ -207,14 +208,14 @@ TEST_F(ViewFiles, APictureOrBinaryFileIsNotReadAsParameters) {
                {"x.png", "Not a parameter file: %s (it is a PNG picture)"},
                {"zeros.plv", "Not a parameter file: %s (it holds binary data)"}};
   for (const auto& c : cases) {
-    v.m_bRenderRequested = 0;
+    RenderToEnd(v);
     EXPECT_FALSE(v.LoadParametersFrom(PathOf(c.file))) << c.file;
     std::string expected = c.message;
     expected.replace(expected.find("%s"), 2, PathOf(c.file));
     EXPECT_EQ(m_platform.m_messages.back(), expected);
     EXPECT_EQ(v.Params(), before) << c.file;
-    EXPECT_EQ(v.m_bRenderRequested, 0) << c.file;
-    EXPECT_EQ(m_doc.m_strImagePath, PathOf("x.png"));  // still the saved picture
+    EXPECT_EQ(v.IsRendering(), 0) << c.file;
+    EXPECT_EQ(m_doc.ImagePath(), PathOf("x.png"));  // still the saved picture
   }
   EXPECT_FALSE(v.LoadColorsFrom(PathOf("random.clr")));
   EXPECT_EQ(m_platform.m_messages.back(),
@@ -240,11 +241,10 @@ TEST_F(ViewFiles, ABmpThatHoldsTextIsNotOpened) {
 TEST_F(ViewFiles, ZoomHandsTheParameterSetToANewWindow) {
   CPlovenarView& v = MakeView(320, 240);
   v.ComputeWindow();
-  v.OnSelectionDragged({100, 50, 200, 150});
-  v.OnPaint({320, 240}, {0, 0});
-  const double selLeft = v.m_dSelLeft, cx = v.Params().m_dCenterX;
+  v.OnSelectionDragged({100, 50, 200, 150}, {320, 240}, {0, 0});
+  const double selLeft = v.PlaneSelection().dLeft, cx = v.Params().m_dCenterX;
 
-  CSpawnedWindow spawned(m_platform, m_app);
+  CSpawnedWindow spawned(m_platform, m_app, m_pool);
   v.OnZoom();
   CFakePlatform& newPlatform = spawned.m_platform;
   std::unique_ptr<CPlovenarDoc>& newDoc = spawned.m_pDoc;
@@ -253,32 +253,35 @@ TEST_F(ViewFiles, ZoomHandsTheParameterSetToANewWindow) {
   EXPECT_EQ(newView->Params().m_dLeft, ScanReal(FormatReal(selLeft)));  // through 16 digits
   EXPECT_NEAR(newView->Params().m_dCenterX, cx, 1e-15);
   EXPECT_GT(newView->Params().m_dMagnification, 1);
-  EXPECT_EQ(newView->m_bRenderRequested, 1);
-  EXPECT_EQ(newDoc->m_dib.GetSize(), (CSize{320, 240}));
+  EXPECT_TRUE(newView->IsRendering());
+  EXPECT_EQ(newDoc->ImageSize(), (CSize{320, 240}));
   EXPECT_EQ(newPlatform.m_frameSizes.back(), (CSize{360, 300}));
-  EXPECT_EQ(m_app.g_bSpawnPending, 0);
-  EXPECT_EQ(m_app.g_bNewViewOnZoom, 1);  // line 38 set it again
-  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_FALSE(m_app.spawn.has_value());
+  EXPECT_TRUE(m_app.g_bNewViewOnZoom);  // line 38 set it again
+  EXPECT_FALSE(v.IsRendering());
   EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3);
+  // The transfer file holds the set the new window took, for whoever reads it.
+  EXPECT_EQ(ReadAll(m_app.g_strTransferFile), newView->ParameterFileText());
 
   // Its picture renders like any other.
   RenderToEnd(*newView);
-  EXPECT_EQ(newView->m_bColorPlanesValid, 1);
+  EXPECT_EQ(newDoc->Picture().GetSize(), (CSize{320, 240}));
+  EXPECT_TRUE(newView->PlanesValid());
 }
 
 TEST_F(ViewFiles, DrawJuliaHandsTheSeedToANewWindow) {
   CPlovenarView& v = MakeView(320, 240);
   v.ComputeWindow();
-  v.OnSelectionDragged({100, 50, 200, 150});
-  v.OnPaint({320, 240}, {0, 0});
-  const double mx = v.m_dSelLeft + (v.m_dSelRight - v.m_dSelLeft) * 0.5;
-  CSpawnedWindow spawned(m_platform, m_app);
+  v.OnSelectionDragged({100, 50, 200, 150}, {320, 240}, {0, 0});
+  const double mx =
+      v.PlaneSelection().dLeft + (v.PlaneSelection().dRight - v.PlaneSelection().dLeft) * 0.5;
+  CSpawnedWindow spawned(m_platform, m_app, m_pool);
   v.OnDrawJulia();
   std::unique_ptr<CPlovenarView>& newView = spawned.m_pView;
   ASSERT_NE(newView, nullptr);
   EXPECT_EQ(newView->Params().m_bJulia, 1);
   EXPECT_EQ(newView->Params().m_bJuliaFixed, 0);
-  EXPECT_NEAR(newView->m_dJuliaCenterX, mx, 1e-15);
+  EXPECT_NEAR(newView->JuliaSeed().re, mx, 1e-15);
   EXPECT_EQ(newView->Params().m_dJuliaLeft, -2);
   EXPECT_EQ(newView->Params().m_dCenterX, 0);
   EXPECT_EQ(v.Params().m_bJulia, 0);
@@ -287,15 +290,20 @@ TEST_F(ViewFiles, DrawJuliaHandsTheSeedToANewWindow) {
   EXPECT_NEAR(newView->Params().m_dJuliaX, mx, 1e-15);
 }
 
-TEST_F(ViewFiles, AMissingTransferFileEndsTheSpawnedStart) {
-  m_app.g_bSpawnPending = 1;
-  m_app.g_strTransferFile = PathOf("gone.tmp");
-  CPlovenarView v(m_doc, m_platform, m_app);
-  v.OnInitialUpdate();
+TEST_F(ViewFiles, ATransferFileThatCannotBeWrittenSpawnsNothing) {
+  m_app.g_strTransferFile = PathOf("gone/Gorvel.tmp");
+  CPlovenarView& v = MakeView(320, 240);
+  v.ComputeWindow();
+  const CParameterSet before = v.Params();
+  v.OnSelectionDragged({100, 50, 200, 150}, {320, 240}, {0, 0});
+  CSpawnedWindow spawned(m_platform, m_app, m_pool);
+  v.OnZoom();
+  EXPECT_EQ(spawned.m_pView, nullptr);
   ASSERT_FALSE(m_platform.m_messages.empty());
-  EXPECT_EQ(m_platform.m_messages.back(), "Error, Opening File:" + PathOf("gone.tmp"));
-  EXPECT_EQ(m_app.g_bSpawnPending, 0);
-  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(m_platform.m_messages.back(), "Error, Opening File:" + PathOf("gone/Gorvel.tmp"));
+  EXPECT_FALSE(m_app.spawn.has_value());
+  EXPECT_FALSE(v.IsRendering());
+  EXPECT_EQ(v.Params().m_dLeft, before.m_dLeft);  // the window is restored
 }
 
 }  // namespace

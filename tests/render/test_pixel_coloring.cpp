@@ -13,79 +13,87 @@ TEST(Fold, IsATriangleWave) {
   for (const auto& [v, folded] : cases) EXPECT_EQ(Fold(v), folded) << v;
 }
 
+// The colour the view's rule gives channel values (red, green, blue).
+std::array<int, 3> ColourOf(const CPlovenarView& v, double c1, double c2, double c3) {
+  const double channels[3] = {c1, c2, c3};
+  std::array<int, 3> rgb{};
+  ColorByRule(v.PixelRecipe().color, channels, rgb.data());
+  return rgb;
+}
+
 TEST_F(PixelColoring, DefaultsOnChannelsOfOneHundred) {
   CPlovenarView& v = MakeView();
-  v.m_dChannel1 = v.m_dChannel2 = v.m_dChannel3 = 100;
-  v.ChannelsToColour();
   // red 2·100 + 143 = 343 → 168, green 258 → 253, blue 227.
-  EXPECT_EQ(v.m_nRed, 168);
-  EXPECT_EQ(v.m_nGreen, 253);
-  EXPECT_EQ(v.m_nBlue, 227);
+  EXPECT_EQ(ColourOf(v, 100, 100, 100), (std::array<int, 3>{168, 253, 227}));
 }
 
 TEST_F(PixelColoring, SeparationOrdersPickTheSourceOfEachChannel) {
   CPlovenarView& v = MakeView();
   v.Params().m_nStepRed = v.Params().m_nStepGreen = v.Params().m_nStepBlue = 1;
   v.Params().m_nStartRed = v.Params().m_nStartGreen = v.Params().m_nStartBlue = 0;
-  v.m_dChannel1 = 10;
-  v.m_dChannel2 = 20;
-  v.m_dChannel3 = 30;
   const int expected[6][3] = {{10, 20, 30}, {10, 30, 20}, {20, 10, 30},
                               {20, 30, 10}, {30, 10, 20}, {30, 20, 10}};
   for (int order = 0; order < 6; ++order) {
     v.Params().m_nSeparationOrder = order;
-    v.ChannelsToColour();
-    EXPECT_EQ(v.m_nRed, expected[order][0]) << order;
-    EXPECT_EQ(v.m_nGreen, expected[order][1]) << order;
-    EXPECT_EQ(v.m_nBlue, expected[order][2]) << order;
+    const std::array<int, 3> rgb = ColourOf(v, 10, 20, 30);
+    EXPECT_EQ(rgb[0], expected[order][0]) << order;
+    EXPECT_EQ(rgb[1], expected[order][1]) << order;
+    EXPECT_EQ(rgb[2], expected[order][2]) << order;
   }
   // The step is applied to the real value and truncated before the start is added.
   v.Params().m_nSeparationOrder = 0;
   v.Params().m_nStepRed = 3;
   v.Params().m_nStartRed = 1;
-  v.m_dChannel1 = 2.5;
-  v.ChannelsToColour();
-  EXPECT_EQ(v.m_nRed, 8);  // trunc(7.5) + 1
+  EXPECT_EQ(ColourOf(v, 2.5, 0, 0)[0], 8);  // trunc(7.5) + 1
+}
+
+// One pixel through the pipeline, at plane point (re, im) (the pixel's lower-left corner).
+CPixelState PixelAtPoint(CPixelRecipe recipe, double re, double im) {
+  auto tables = std::make_shared<CPlaneTables>();
+  tables->x = {re};
+  tables->y = {im};
+  recipe.tables = tables;
+  return ComputeSinglePixel(recipe, 0, 0);
 }
 
 TEST_F(PixelColoring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   CPlovenarView& v = MakeView(320, 240);
-  v.OnDraw();
-  v.OnUpdate(kTickHint);  // set up the planes; pass 0 done
   // Filter 1 on an escaping point finds no trap: r0 = 0, black, planes all 0.
   v.Params().m_nFilter = 1;
-  v.m_nX = 7;
-  v.m_nY = 9;
-  v.m_c = {1, 1};
-  v.m_z0 = {1, 1};
-  v.WritePixel();
-  const std::size_t i = 9 * 320 + 7;
-  EXPECT_EQ(ColorAt(7, 9), 0u);
-  EXPECT_EQ(v.m_planes.Entries()[i].nIndex, 0);
-  EXPECT_EQ(v.m_planes.Entries()[i].nChannel1, 0);
-  EXPECT_EQ(v.m_planes.Entries()[i].nChannel3, 0);
+  CPixelState s = PixelAtPoint(v.PixelRecipe(), 1, 1);
+  EXPECT_EQ(s.c, (CComplex{1, 1}));
+  EXPECT_EQ(s.nIndex, 0);
+  EXPECT_EQ(PlaneEntryOf(s.nIndex, s.ch), (CPlaneEntry{0, 0, 0, 0}));
+  EXPECT_EQ(s.rgb[0] | s.rgb[1] | s.rgb[2], 0);
 
-  // Without separation all three channels are r0: c = −2 gives index 4.
+  // Without separation all three channels are r0: c = −2 (and z0 = 0) gives index 4.
   v.Params().m_nFilter = 0;
-  v.Params().m_bColorSeparation = 0;
+  v.Params().m_bColorSeparation = false;
+  v.Params().m_bZeroInit = true;
   v.Params().m_nColorMethod = 29;  // changes r1..r3 only, which are not used now
-  v.m_c = {-2, 0};
-  v.m_z0 = {0, 0};
-  v.WritePixel();
-  EXPECT_EQ(v.m_planes.Entries()[i].nIndex, 4);
-  EXPECT_EQ(v.m_planes.Entries()[i].nChannel1, 4);
-  EXPECT_EQ(v.m_planes.Entries()[i].nChannel2, 4);
-  EXPECT_EQ(ColorAt(7, 9), 151u | (66u << 8) | (35u << 16));  // 2·4 + 143, + 58, + 27
+  s = PixelAtPoint(v.PixelRecipe(), -2, 0);
+  EXPECT_EQ(s.z0, (CComplex{0, 0}));
+  EXPECT_EQ(s.nIndex, 4);
+  EXPECT_EQ(PlaneEntryOf(s.nIndex, s.ch), (CPlaneEntry{4, 4, 4, 4}));
+  EXPECT_EQ(s.rgb[0], 151);  // 2·4 + 143, + 58, + 27
+  EXPECT_EQ(s.rgb[1], 66);
+  EXPECT_EQ(s.rgb[2], 35);
 }
 
-TEST_F(PixelColoring, OutOfRangeCoordinatesAreReported) {
-  CPlovenarView& v = MakeView(320, 240);
-  v.m_nX = 320;
-  v.m_nY = -1;
-  v.WritePixel();  // no render running: nothing is written into the picture
-  ASSERT_EQ(m_platform.m_messages.size(), 2u);
-  EXPECT_EQ(m_platform.m_messages[0], "1. Error, px is out of range");
-  EXPECT_EQ(m_platform.m_messages[1], "1. Error, py is out of range");
+TEST_F(PixelColoring, ASinglePixelIsTheRendersPixel) {
+  CPlovenarView& v = MakeView(64, 48);
+  v.OnFormula(29);
+  v.Params().m_nFilter = 27;
+  v.Params().m_nFdVariant = 6;
+  v.Params().m_nColorMethod = 5;
+  RenderToEnd(v);
+  const CPixelRecipe recipe = v.PixelRecipe();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{20, 31}}) {
+    const CPixelState s = ComputeSinglePixel(recipe, x, y);
+    EXPECT_EQ(v.Planes().At(x, y), PlaneEntryOf(s.nIndex, s.ch)) << x << "," << y;
+    const std::uint32_t rgb = static_cast<std::uint32_t>(s.rgb[0]) | (s.rgb[1] << 8) | (s.rgb[2] << 16);
+    EXPECT_EQ(ColorAt(x, y), rgb) << x << "," << y;
+  }
 }
 
 }  // namespace

@@ -35,25 +35,25 @@ class RenderThreads : public CViewTest {
   CRendered Render(const CThreadCase& c, int nThreads, bool bAsync = false, bool bKeepPlanes = true,
                    int nUnitsPerStep = 1) {
     CAppValues app = m_app;
-    app.g_bAsyncSteps = bAsync ? 1 : 0;
-    app.g_bKeepPlanes = bKeepPlanes ? 1 : 0;
+    app.g_bStepsInFlight = bAsync;
+    app.g_bKeepPlanes = bKeepPlanes;
     app.g_nUnitsPerStep = nUnitsPerStep;
     app.g_nDefaultWidth = c.nWidth;
     app.g_nDefaultHeight = c.nHeight;
-    app.g_nRenderThreads = nThreads;
+    CRenderPool pool(nThreads);
     CFakePlatform platform;
     CPlovenarDoc doc(platform);
-    EXPECT_EQ(doc.m_dib.Create(c.nWidth, c.nHeight), 1);
-    CPlovenarView view(doc, platform, app);
+    doc.SetImageSize({c.nWidth, c.nHeight});
+    CPlovenarView view(doc, platform, app, pool);
     c.setUp(view);
     RenderToEndWaiting(view);
     CRendered r;
-    const std::uint8_t* bits = doc.m_dib.GetBits();
-    const CSize size = doc.m_dib.GetSize();
+    const std::uint8_t* bits = doc.Picture().GetBits();
+    const CSize size = doc.Picture().GetSize();
     r.picture.assign(bits, bits + 3 * static_cast<std::size_t>(size.cx) * size.cy);
-    if (!view.m_planes.IsEmpty()) {
-      r.planes.assign(view.m_planes.Entries(),
-                      view.m_planes.Entries() + view.m_planes.Width() * view.m_planes.Height());
+    if (!view.Planes().IsEmpty()) {
+      r.planes.assign(view.Planes().Entries(),
+                      view.Planes().Entries() + view.Planes().Width() * view.Planes().Height());
     }
     r.dJuliaX = view.Params().m_dJuliaX;
     r.dJuliaY = view.Params().m_dJuliaY;
@@ -89,8 +89,7 @@ TEST_F(RenderThreads, OneTwoAndThreeThreadsGiveTheSameRender) {
        [](CPlovenarView& v) {
          v.Params().m_bJulia = 1;
          v.Params().m_bJuliaFixed = 0;
-         v.m_dJuliaCenterX = -0.75;
-         v.m_dJuliaCenterY = 0.11;
+         SeedJulia(v, -0.75, 0.11);
          v.Params().m_bInsideOut = 1;
          v.Params().m_dOrientRe = 0.6;
          v.Params().m_dOrientIm = 0.8;
@@ -170,13 +169,14 @@ TEST_F(RenderThreads, UnitsInFlightAreDroppedCleanly) {
   CAppValues app = m_app;
   app.g_nDefaultWidth = 160;
   app.g_nDefaultHeight = 120;
-  app.g_nRenderThreads = 2;
-  app.g_bAsyncSteps = 1;
+  app.g_bStepsInFlight = true;
+  CRenderPool pool(2);
   CFakePlatform platform;
   CPlovenarDoc doc(platform);
-  ASSERT_EQ(doc.m_dib.Create(160, 120), 1);
+  doc.SetImageSize({160, 120});
+  ASSERT_EQ(doc.Picture().Create(160, 120), 1);
   {
-    CPlovenarView view(doc, platform, app);
+    CPlovenarView view(doc, platform, app, pool);
     view.Params().m_nMaxIter = 400;
     view.OnFormula(12);
     for (int i = 0; i < 3; ++i) view.OnUpdate(kTickHint);
@@ -184,13 +184,12 @@ TEST_F(RenderThreads, UnitsInFlightAreDroppedCleanly) {
     // A new request while a unit is in the workers' hands: that unit never lands.
     view.OnFormula(48);
     RenderToEndWaiting(view);
-    const std::uint8_t* bits = doc.m_dib.GetBits();
+    const std::uint8_t* bits = doc.Picture().GetBits();
     EXPECT_TRUE(std::vector<std::uint8_t>(bits, bits + 3 * 160 * 120) == alone.picture);
-    // Jobs grow while their units are quick (one unit, two, then four): after the fourth
-    // pass, computed units wait to be committed, and a new request drops them too.
+    // Units computed ahead of the steps wait to be committed: a new request drops them too.
     view.OnFormula(12);
     view.OnUpdate(kTickHint);  // set-up: the passes count from 0
-    while (view.NeedsTicks() && view.m_nPass < 4) {
+    while (view.NeedsTicks() && view.Progress().UnitsCommitted() < 4) {
       if (view.WaitingForWorkers()) std::this_thread::yield();
       view.OnUpdate(kTickHint);
     }

@@ -25,20 +25,20 @@ TEST_F(ViewBinding, EachFailureIsReportedAndTheViewStillOpens) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     m_platform.m_messages.clear();
-    CPlovenarView view(m_doc, m_platform, m_app, c.path);
+    CPlovenarView view(m_doc, m_platform, m_app, m_pool, c.path);
     ASSERT_EQ(m_platform.m_messages.size(), 1u);
     EXPECT_EQ(m_platform.m_messages[0], c.message);
 
     // A render without the library is refused with a clear message, not attempted.
-    ASSERT_EQ(m_doc.m_dib.Create(320, 240), 1);
+    ASSERT_EQ(m_doc.Picture().Create(320, 240), 1);
     view.OnFormula(1);
     view.OnUpdate(kTickHint);
     ASSERT_EQ(m_platform.m_messages.size(), 2u);
     EXPECT_EQ(m_platform.m_messages[1],
               "Cannot render: the formula library libfrm_core.so is not loaded");
-    EXPECT_EQ(view.m_bRenderRequested, 0);
+    EXPECT_EQ(view.IsRendering(), 0);
     EXPECT_FALSE(view.NeedsTicks());
-    EXPECT_EQ(view.m_bColorPlanesValid, 0);
+    EXPECT_EQ(view.PlanesValid(), 0);
   }
 }
 
@@ -51,11 +51,11 @@ TEST_F(ViewBinding, TheProgramFolderIsUsedNotTheCurrentDirectory) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / kFormulaLibraryFile) << "not a library";
   std::filesystem::current_path(dir);
-  CPlovenarView view(m_doc, m_platform, m_app);
+  CPlovenarView view(m_doc, m_platform, m_app, m_pool);
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
   EXPECT_TRUE(m_platform.m_messages.empty());
-  EXPECT_EQ(view.m_formulaLib.Status(), CFormulaLibrary::EStatus::Loaded);
+  EXPECT_EQ(view.FormulaLibrary().Status(), CFormulaLibrary::EStatus::Loaded);
 }
 
 }  // namespace

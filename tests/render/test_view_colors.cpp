@@ -11,12 +11,12 @@ class ViewColors : public CViewTest {
     CPlovenarView& v = MakeView(64, 48);
     v.OnFormula(1);
     RenderToEnd(v);
-    EXPECT_EQ(v.m_bColorPlanesValid, 1);
+    EXPECT_EQ(v.PlanesValid(), 1);
     return v;
   }
   // The colour MapColors gives pixel (x, y) from its planes under the view's settings.
   std::uint32_t Expected(const CPlovenarView& v, int x, int y) {
-    const CPlaneEntry& e = v.m_planes.At(x, y);
+    const CPlaneEntry& e = v.Planes().At(x, y);
     if (e.nIndex == 0) return 0;
     const int ch[3] = {e.nChannel1, e.nChannel2, e.nChannel3};
     const int* src = SeparationSources(v.Params().m_nSeparationOrder);
@@ -43,32 +43,45 @@ TEST_F(ViewColors, SeparationCommandsRecolorFromThePlanes) {
 
   v.OnColorSeparation();
   EXPECT_EQ(v.Params().m_bColorSeparation, 0);
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.IsRendering(), 1);
 }
 
-TEST_F(ViewColors, CyclingBouncesAtTheEnds) {
+TEST(ColorCycling, BouncesAtTheEnds) {
+  CColorCycling cycling;
+  CParameterSet p;
+  p.m_nStartRed = 250;
+  p.m_nStepRed = 10;
+  p.m_nStartGreen = 5;
+  p.m_nStepGreen = 10;
+  cycling.bUp[1] = false;
+  p.m_nStepBlue = 0;
+  cycling.Step(p);
+  EXPECT_EQ(p.m_nStartRed, 240);  // 260 > 255: turn down
+  EXPECT_FALSE(cycling.bUp[0]);
+  EXPECT_EQ(p.m_nStartGreen, 15);  // −5 < 0: turn up
+  EXPECT_TRUE(cycling.bUp[1]);
+  EXPECT_EQ(p.m_nStartBlue, 27);   // step 0: unchanged
+  cycling.Step(p);
+  EXPECT_EQ(p.m_nStartRed, 230);
+  EXPECT_EQ(p.m_nStartGreen, 25);
+  // A start the step jumps past both ends goes negative.
+  p.m_nStartBlue = 100;
+  p.m_nStepBlue = 200;
+  cycling.Step(p);
+  EXPECT_EQ(p.m_nStartBlue, -100);
+}
+
+TEST_F(ViewColors, CyclingStepsRecolorFromThePlanes) {
   CPlovenarView& v = Rendered();
   v.Params().m_nStartRed = 250;
   v.Params().m_nStepRed = 10;
-  v.Params().m_nStartGreen = 5;
-  v.Params().m_nStepGreen = 10;
-  v.m_bCycleUpGreen = 0;
-  v.Params().m_nStepBlue = 0;
   v.CycleStep();
-  EXPECT_EQ(v.Params().m_nStartRed, 240);  // 260 > 255: turn down
-  EXPECT_EQ(v.m_bCycleUpRed, 0);
-  EXPECT_EQ(v.Params().m_nStartGreen, 15);  // −5 < 0: turn up
-  EXPECT_EQ(v.m_bCycleUpGreen, 1);
-  EXPECT_EQ(v.Params().m_nStartBlue, 27);   // step 0: unchanged
-  v.CycleStep();
-  EXPECT_EQ(v.Params().m_nStartRed, 230);
-  EXPECT_EQ(v.Params().m_nStartGreen, 25);
+  EXPECT_EQ(v.Params().m_nStartRed, 240);
+  EXPECT_FALSE(v.Cycling().bUp[0]);
   ExpectRemapped(v);
-
-  // A start the step jumps past both ends goes negative; the fold maps it like any other.
+  // The fold maps a negative start like any other.
   v.Params().m_nStartBlue = 100;
   v.Params().m_nStepBlue = 200;
-  v.m_bCycleUpBlue = 1;
   v.CycleStep();
   EXPECT_EQ(v.Params().m_nStartBlue, -100);
   ExpectRemapped(v);
@@ -77,14 +90,14 @@ TEST_F(ViewColors, CyclingBouncesAtTheEnds) {
 TEST_F(ViewColors, CyclingRunsOnIdleTicksUntilCycleIsChosenAgain) {
   CPlovenarView& v = Rendered();
   v.OnCycle();
-  EXPECT_EQ(v.m_bCycling, 1);
+  EXPECT_EQ(v.IsCycling(), 1);
   EXPECT_TRUE(v.NeedsTicks());
   const int start = v.Params().m_nStartRed;
   v.OnUpdate(kTickHint);
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.Params().m_nStartRed, start + 4);
   v.OnCycle();
-  EXPECT_EQ(v.m_bCycling, 0);
+  EXPECT_EQ(v.IsCycling(), 0);
   EXPECT_FALSE(v.NeedsTicks());
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.Params().m_nStartRed, start + 4);
@@ -92,33 +105,37 @@ TEST_F(ViewColors, CyclingRunsOnIdleTicksUntilCycleIsChosenAgain) {
   // While a render is pending "Cycle" only switches cycling off.
   v.OnDraw();
   v.OnCycle();
-  EXPECT_EQ(v.m_bCycling, 0);
+  EXPECT_EQ(v.IsCycling(), 0);
   // A render start turns every channel upwards again.
-  v.m_bCycleUpRed = 0;
   RenderToEnd(v);
-  EXPECT_EQ(v.m_bCycleUpRed, 1);
+  v.OnColorControls();
+  v.OnColorReverseButton();  // every channel turns down
+  EXPECT_FALSE(v.Cycling().bUp[0]);
+  v.OnDraw();
+  RenderToEnd(v);
+  EXPECT_TRUE(v.Cycling().bUp[0]);
 }
 
 TEST_F(ViewColors, ForwardAndReverseEachMakeOneStep) {
   CPlovenarView& v = Rendered();
   v.OnColorControls();
   ASSERT_TRUE(v.ColorDlgShown());
-  CColorControlsDlg& dlg = *v.m_pColorDlg;
+  CColorControlsDlg& dlg = v.ColorDlg();
   EXPECT_EQ(dlg.m_strStatus, "Forward");
 
-  dlg.OnReverse();  // changes the mode: every channel turns, then one step down
-  EXPECT_EQ(v.m_bCycleForward, 0);
-  EXPECT_EQ(v.m_bCycleUpRed, 0);
+  v.OnColorReverseButton();  // changes the mode: every channel turns, then one step down
+  EXPECT_FALSE(v.Cycling().bForward);
+  EXPECT_FALSE(v.Cycling().bUp[0]);
   EXPECT_EQ(v.Params().m_nStartRed, 141);
   EXPECT_EQ(dlg.m_strStatus, "Reverse");
   EXPECT_EQ(dlg.m_strStart[0], "141");  // the dialog follows the new start values
   EXPECT_EQ(dlg.m_nScroll[0], 141);
-  dlg.OnReverse();  // same mode: only a step
-  EXPECT_EQ(v.m_bCycleUpRed, 0);
+  v.OnColorReverseButton();  // same mode: only a step
+  EXPECT_FALSE(v.Cycling().bUp[0]);
   EXPECT_EQ(v.Params().m_nStartRed, 139);
-  dlg.OnForward();
-  EXPECT_EQ(v.m_bCycleForward, 1);
-  EXPECT_EQ(v.m_bCycleUpRed, 1);
+  v.OnColorForwardButton();
+  EXPECT_TRUE(v.Cycling().bForward);
+  EXPECT_TRUE(v.Cycling().bUp[0]);
   EXPECT_EQ(v.Params().m_nStartRed, 141);
   ExpectRemapped(v);
 }
@@ -126,32 +143,31 @@ TEST_F(ViewColors, ForwardAndReverseEachMakeOneStep) {
 TEST_F(ViewColors, DialogFieldsApplyInvertAndScrollBars) {
   CPlovenarView& v = Rendered();
   v.OnColorControls();
-  CColorControlsDlg& dlg = *v.m_pColorDlg;
+  CColorControlsDlg& dlg = v.ColorDlg();
 
-  dlg.OnInvert();  // sent at once
+  v.OnColorInvertButton();
   EXPECT_EQ(v.Params().m_nStartRed, 112);
   EXPECT_EQ(v.Params().m_nStartGreen, 197);
   EXPECT_EQ(v.Params().m_nStartBlue, 228);
   ExpectRemapped(v);
 
   dlg.m_strStep[1] = "5";
-  dlg.OnApply();  // posted: nothing happens until the queue runs
-  EXPECT_EQ(v.Params().m_nStepGreen, 2);
-  DeliverPosted(v);
+  v.OnColorApplyButton();
   EXPECT_EQ(v.Params().m_nStepGreen, 5);
+  EXPECT_TRUE(m_platform.m_postedCommands.empty());  // the buttons call the view directly
   ExpectRemapped(v);
 
   // Line moves stop at the ends; page moves and tracking change nothing.
-  dlg.OnScroll(2, EScrollRequest::LineRight, 0);
+  v.OnColorScroll(2, EScrollRequest::LineRight, 0);
   EXPECT_EQ(v.Params().m_nStartBlue, 229);
-  dlg.OnScroll(2, EScrollRequest::ThumbPosition, 255);
-  dlg.OnScroll(2, EScrollRequest::LineRight, 0);
+  v.OnColorScroll(2, EScrollRequest::ThumbPosition, 255);
+  v.OnColorScroll(2, EScrollRequest::LineRight, 0);
   EXPECT_EQ(v.Params().m_nStartBlue, 255);
-  dlg.OnScroll(0, EScrollRequest::ThumbPosition, 0);
-  dlg.OnScroll(0, EScrollRequest::LineLeft, 0);
+  v.OnColorScroll(0, EScrollRequest::ThumbPosition, 0);
+  v.OnColorScroll(0, EScrollRequest::LineLeft, 0);
   EXPECT_EQ(v.Params().m_nStartRed, 0);
-  dlg.OnScroll(0, EScrollRequest::PageRight, 0);
-  dlg.OnScroll(0, EScrollRequest::ThumbTrack, 100);
+  v.OnColorScroll(0, EScrollRequest::PageRight, 0);
+  v.OnColorScroll(0, EScrollRequest::ThumbTrack, 100);
   EXPECT_EQ(v.Params().m_nStartRed, 0);
   ExpectRemapped(v);
 
@@ -159,23 +175,23 @@ TEST_F(ViewColors, DialogFieldsApplyInvertAndScrollBars) {
   dlg.m_strStart[1] = "300";
   dlg.m_strStep[2] = "x";
   m_platform.m_messages.clear();
-  dlg.OnApply();
-  DeliverPosted(v);
+  v.OnColorApplyButton();
   EXPECT_EQ(m_platform.m_messages.front(), "Please enter an integer between 0 and 255.");
   EXPECT_EQ(v.Params().m_nStartGreen, 300);
   EXPECT_EQ(v.Params().m_nStepBlue, 0);
   ExpectRemapped(v);
 
-  // A paint shows the view's values in the open dialog.
+  // A paint leaves the dialog as it is; a render shows it the view's values again.
   v.Params().m_nStepRed = 9;
+  dlg.m_strStep[0] = "7";
   v.OnPaint({64, 48}, {0, 0});
+  EXPECT_EQ(dlg.m_strStep[0], "7");
+  v.OnDraw();
+  RenderToEnd(v);
   EXPECT_EQ(dlg.m_strStep[0], "9");
   EXPECT_EQ(dlg.m_strStart[1], "300");
 
-  // The close box goes through the queue too.
-  dlg.OnCloseBox();
-  EXPECT_TRUE(v.ColorDlgShown());
-  DeliverPosted(v);
+  v.OnColorCloseBox();
   EXPECT_FALSE(v.ColorDlgShown());
 }
 
@@ -186,17 +202,17 @@ TEST_F(ViewColors, WithoutMatchingPlanesSettingsAreOnlyRecorded) {
   v.OnSeparationOrder(2);
   v.CycleStep();
   v.OnColorControls();
-  v.m_pColorDlg->OnInvert();
+  v.OnColorInvertButton();
   v.OnCycle();
   EXPECT_EQ(v.Params().m_nSeparationOrder, 2);
   EXPECT_EQ(v.Params().m_nStartRed, 145 ^ 255);
-  EXPECT_EQ(v.m_bCycling, 0);
+  EXPECT_EQ(v.IsCycling(), 0);
   EXPECT_EQ(Picture(), before);
   EXPECT_TRUE(m_platform.m_messages.empty());
 
   // Planes of another size (a half-size picture whose planes were lost) count as none.
   CPlovenarView& w = Rendered();
-  ASSERT_EQ(m_doc.m_dib.Create(32, 24), 1);
+  ASSERT_EQ(m_doc.Picture().Create(32, 24), 1);
   const std::vector<std::uint8_t> small = Picture();
   w.OnSeparationOrder(0);
   EXPECT_EQ(Picture(), small);
@@ -208,13 +224,13 @@ TEST_F(ViewColors, LargePicturesIgnoreEveryRecoloring) {
   v.Params().m_nMaxIter = 1;
   v.OnDraw();
   RenderToEnd(v);
-  EXPECT_EQ(v.m_bColorPlanesValid, 0);
+  EXPECT_EQ(v.PlanesValid(), 0);
   const int start = v.Params().m_nStartRed;
   v.CycleStep();
   v.OnCycle();
-  v.OnColorMessage(kColorNotifyMessage, kCodeForward);
+  v.OnColorForwardButton();
   EXPECT_EQ(v.Params().m_nStartRed, start);
-  EXPECT_EQ(v.m_bCycling, 0);
+  EXPECT_EQ(v.IsCycling(), 0);
   v.OnSeparationOrder(1);  // only recorded, for the next render
   EXPECT_EQ(v.Params().m_nSeparationOrder, 1);
 }

@@ -11,7 +11,7 @@ using ViewCommands = CViewTest;
 // Drags (100, 50)–(200, 150) over a 320 × 240 picture shown at (0, 0) and paints.
 void DragAndPaint(CPlovenarView& v) {
   v.ComputeWindow();
-  v.OnSelectionDragged({100, 50, 200, 150});
+  v.OnSelectionDragged({100, 50, 200, 150}, {320, 240}, {0, 0});
   v.OnPaint({320, 240}, {0, 0});
 }
 
@@ -20,37 +20,48 @@ TEST_F(ViewCommands, APaintedSelectionSnapsMovesTheCentreAndReportsIt) {
   DragAndPaint(v);
   // Snapping: w = h = 100, centre (150, 100), s = 94, a = 280,
   // hx = trunc(320/280·94·0.5) = 53, hy = trunc(240/280·94·0.5) = 40.
-  EXPECT_EQ(v.m_rcSel, (CRect{97, 60, 203, 140}));
-  EXPECT_EQ(m_doc.m_rcTracker, (CRect{97, 60, 203, 140}));
-  EXPECT_EQ(v.m_bSelPending, 0);
+  EXPECT_EQ(v.Selection().rcSel, (CRect{97, 60, 203, 140}));
+  EXPECT_EQ(v.Tracker(), (CRect{97, 60, 203, 140}));
 
   // Plane selection with the divisors W + 1 and H + 1.
   const double left = -7.0 / 3, width = 14.0 / 3, top = 1.75, height = 3.5;
-  EXPECT_DOUBLE_EQ(v.m_dSelLeft, left + width * (97.0 / 321));
-  EXPECT_DOUBLE_EQ(v.m_dSelRight, left + width * (203.0 / 321));
-  EXPECT_DOUBLE_EQ(v.m_dSelTop, top - height * (60.0 / 241));
-  EXPECT_DOUBLE_EQ(v.m_dSelBottom, top - height * (140.0 / 241));
-  EXPECT_DOUBLE_EQ(v.Params().m_dCenterX, v.m_dSelLeft + (v.m_dSelRight - v.m_dSelLeft) / 2);
-  EXPECT_DOUBLE_EQ(v.Params().m_dCenterY, v.m_dSelBottom + (v.m_dSelTop - v.m_dSelBottom) / 2);
-  EXPECT_EQ(v.m_dSavedCenterX, 0);
+  EXPECT_DOUBLE_EQ(v.PlaneSelection().dLeft, left + width * (97.0 / 321));
+  EXPECT_DOUBLE_EQ(v.PlaneSelection().dRight, left + width * (203.0 / 321));
+  EXPECT_DOUBLE_EQ(v.PlaneSelection().dTop, top - height * (60.0 / 241));
+  EXPECT_DOUBLE_EQ(v.PlaneSelection().dBottom, top - height * (140.0 / 241));
+  EXPECT_DOUBLE_EQ(v.Params().m_dCenterX, v.PlaneSelection().dLeft + (v.PlaneSelection().dRight - v.PlaneSelection().dLeft) / 2);
+  EXPECT_DOUBLE_EQ(v.Params().m_dCenterY, v.PlaneSelection().dBottom + (v.PlaneSelection().dTop - v.PlaneSelection().dBottom) / 2);
+  EXPECT_EQ(v.SavedCenter().re, 0);
 
-  const double r = (std::fabs(v.m_dSelRight - v.m_dSelLeft) / 2 +
-                    std::fabs(v.m_dSelTop - v.m_dSelBottom) / 2) / 2;
+  const double r = (std::fabs(v.PlaneSelection().dRight - v.PlaneSelection().dLeft) / 2 +
+                    std::fabs(v.PlaneSelection().dTop - v.PlaneSelection().dBottom) / 2) / 2;
   char expected[256];
   std::snprintf(expected, sizeof expected,
                 "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, Mn=%f", v.Params().m_dCenterX,
-                v.Params().m_dCenterY, v.m_dSelLeft, v.m_dSelTop, v.m_dSelRight, v.m_dSelBottom, 2 / r);
+                v.Params().m_dCenterY, v.PlaneSelection().dLeft, v.PlaneSelection().dTop, v.PlaneSelection().dRight, v.PlaneSelection().dBottom, 2 / r);
   ASSERT_FALSE(m_platform.m_statusTexts.empty());
   EXPECT_EQ(m_platform.m_statusTexts.back(), expected);
   EXPECT_EQ(m_platform.m_captions.back(), "Untitled - ");
   EXPECT_TRUE(v.HasSelection());
+
+  // Painting again changes nothing: the same box, centre and texts.
+  const CParameterSet params = v.Params();
+  const CPlaneRect box = v.PlaneSelection();
+  const std::size_t nTexts = m_platform.m_statusTexts.size();
+  const CPaintOverlay overlay = v.OnPaint({320, 240}, {0, 0});
+  EXPECT_EQ(v.Params(), params);
+  EXPECT_EQ(v.PlaneSelection(), box);
+  EXPECT_EQ(m_platform.m_statusTexts.size(), nTexts + 1);
+  EXPECT_EQ(m_platform.m_statusTexts.back(), expected);
+  EXPECT_TRUE(overlay.bDrawDiagonals);
+  EXPECT_EQ(overlay.rcTracker, (CRect{97, 60, 203, 140}));
 }
 
 TEST_F(ViewCommands, ASmallSelectionChangesNothing) {
   CPlovenarView& v = MakeView(320, 240);
   v.ComputeWindow();
   for (const CRect& rc : {CRect{10, 10, 20, 100}, CRect{10, 10, 100, 20}}) {
-    v.OnSelectionDragged(rc);
+    v.OnSelectionDragged(rc, {320, 240}, {0, 0});
     v.OnPaint({320, 240}, {0, 0});
     EXPECT_EQ(v.Params().m_dCenterX, 0);
     EXPECT_FALSE(v.HasSelection());
@@ -62,18 +73,18 @@ TEST_F(ViewCommands, ZoomInPlaceTakesTheSelectionAsTheWindow) {
   m_app.g_bNewViewOnZoom = 0;
   CPlovenarView& v = MakeView(320, 240);
   DragAndPaint(v);
-  const double l = v.m_dSelLeft, r = v.m_dSelRight, b = v.m_dSelBottom, t = v.m_dSelTop;
+  const double l = v.PlaneSelection().dLeft, r = v.PlaneSelection().dRight, b = v.PlaneSelection().dBottom, t = v.PlaneSelection().dTop;
   v.OnZoom();
   EXPECT_EQ(v.Params().m_dLeft, l);
   EXPECT_EQ(v.Params().m_dJuliaTop, t);
   EXPECT_FALSE(v.HasSelection());
-  EXPECT_TRUE(m_doc.m_rcTracker.IsEmpty());
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_TRUE(v.Tracker().IsEmpty());
+  EXPECT_EQ(v.IsRendering(), 1);
   // The magnification follows from the window and the picture's aspect ratio.
   const double ax = (1 + 320.0 / 240) / 2, ay = (1 + 240.0 / 320) / 2;
   const double rr = ((r - l) / (2 * ax) + (t - b) / (2 * ay)) / 2;
   EXPECT_DOUBLE_EQ(v.Params().m_dMagnification, 2 / rr);
-  EXPECT_DOUBLE_EQ(v.m_dSavedLeft, -7.0 / 3);
+  EXPECT_DOUBLE_EQ(v.SavedWindow().dLeft, -7.0 / 3);
   // In a fresh Julia render a zoom keeps the ±2 window: the selection only moves the
   // centre, and the magnification stays.
   v.Params().m_bJulia = 1;
@@ -86,25 +97,30 @@ TEST_F(ViewCommands, ZoomInPlaceTakesTheSelectionAsTheWindow) {
   EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -2 - 1.0 / 3);
   EXPECT_NE(v.Params().m_dCenterX, 0);
   // Without a selection Zoom does nothing but empty the tracker.
-  v.m_bRenderRequested = 0;
+  RenderToEnd(v);
   v.OnZoom();
-  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(v.IsRendering(), 0);
 }
 
 TEST_F(ViewCommands, ZoomIntoANewViewLeavesThisOneAsItWas) {
   CPlovenarView& v = MakeView(320, 240);
   DragAndPaint(v);
   CPlovenarView* seen = &v;
-  double spawnedLeft = 0;
-  m_platform.m_onNewDocument = [&] { spawnedLeft = seen->Params().m_dLeft; };
+  double spawnedLeft = 0, handedLeft = 0;
+  m_platform.m_onNewDocument = [&] {
+    spawnedLeft = seen->Params().m_dLeft;
+    ASSERT_TRUE(m_app.spawn.has_value());  // what the new view's start-up takes
+    handedLeft = m_app.spawn->params.m_dLeft;
+  };
   v.OnZoom();
   EXPECT_EQ(m_platform.m_nNewDocuments, 1);
   EXPECT_NE(spawnedLeft, -7.0 / 3);  // during the spawn the window was the selection
-  EXPECT_EQ(m_app.g_bSpawnPending, 1);     // the new view's start-up clears it
+  EXPECT_NEAR(handedLeft, spawnedLeft, 1e-15);
+  EXPECT_FALSE(m_app.spawn.has_value());  // none was taken: it is dropped
   EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3);
   EXPECT_EQ(v.Params().m_dCenterX, 0);  // back to the centre before the selection
   EXPECT_FALSE(v.HasSelection());
-  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(v.IsRendering(), 0);
 }
 
 TEST_F(ViewCommands, DrawJuliaInPlaceSeedsFromTheSelectionsMiddle) {
@@ -115,25 +131,25 @@ TEST_F(ViewCommands, DrawJuliaInPlaceSeedsFromTheSelectionsMiddle) {
   v.OnDrawJulia();
   EXPECT_EQ(v.Params().m_bJulia, 1);
   EXPECT_EQ(v.Params().m_bJuliaFixed, 0);
-  EXPECT_EQ(v.m_dJuliaCenterX, cx);
-  EXPECT_EQ(v.m_dJuliaCenterY, cy);
+  EXPECT_EQ(v.JuliaSeed().re, cx);
+  EXPECT_EQ(v.JuliaSeed().im, cy);
   EXPECT_EQ(v.Params().m_dCenterX, 0);
   EXPECT_EQ(v.Params().m_dMagnification, 1);
   EXPECT_EQ(v.Params().m_dJuliaLeft, -1.5);
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.IsRendering(), 1);
 
   // Its first render uses the ±2 window and settles the constant at completion.
   RenderToEnd(v);
   EXPECT_EQ(v.Params().m_bJuliaFixed, 1);
   EXPECT_NEAR(v.Params().m_dJuliaX, cx, 1e-15);  // T = 1, not inside out
   EXPECT_NEAR(v.Params().m_dJuliaY, cy, 1e-15);
-  const std::vector<std::uint8_t> first(m_doc.m_dib.GetBits(),
-                                        m_doc.m_dib.GetBits() + 320 * 240 * 3);
+  const std::vector<std::uint8_t> first(m_doc.Picture().GetBits(),
+                                        m_doc.Picture().GetBits() + 320 * 240 * 3);
   // "Draw" renders the settled set around the centre (0, 0) at magnification 1: the same
   // window as the first render, so the same picture.
   v.OnDraw();
   RenderToEnd(v);
-  EXPECT_TRUE(std::equal(first.begin(), first.end(), m_doc.m_dib.GetBits()));
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), m_doc.Picture().GetBits()));
 }
 
 TEST_F(ViewCommands, DrawJuliaIntoANewViewRestoresThisOne) {
@@ -142,13 +158,12 @@ TEST_F(ViewCommands, DrawJuliaIntoANewViewRestoresThisOne) {
   int juliaDuringSpawn = -1, spawnJulia = -1;
   m_platform.m_onNewDocument = [&] {
     juliaDuringSpawn = m_view->Params().m_bJulia;
-    spawnJulia = m_app.g_bSpawnJulia;
+    spawnJulia = m_app.spawn && m_app.spawn->bJulia;
   };
   v.OnDrawJulia();
   EXPECT_EQ(juliaDuringSpawn, 1);
   EXPECT_EQ(spawnJulia, 1);
-  EXPECT_EQ(m_app.g_bSpawnPending, 0);
-  EXPECT_EQ(m_app.g_bSpawnJulia, 0);
+  EXPECT_FALSE(m_app.spawn.has_value());
   EXPECT_EQ(v.Params().m_bJulia, 0);
   EXPECT_EQ(v.Params().m_bJuliaFixed, 1);
   EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3);
@@ -162,7 +177,7 @@ TEST_F(ViewCommands, SimpleCommands) {
   EXPECT_EQ(v.Params().m_nFormula, 12);
   EXPECT_EQ(v.Params().m_strFormulaTag, "12.) ");
   EXPECT_EQ(v.Params().m_bJulia, 0);
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.IsRendering(), 1);
 
   v.Params().m_dCenterX = 0.5;
   v.Params().m_dMagnification = 8;
@@ -171,22 +186,22 @@ TEST_F(ViewCommands, SimpleCommands) {
   EXPECT_EQ(v.Params().m_dMagnification, 1);
   EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -7.0 / 3);
 
-  v.m_bRenderRequested = 0;
+  RenderToEnd(v);
   v.OnZeroInit();
   EXPECT_EQ(v.Params().m_bZeroInit, 1);
-  EXPECT_EQ(v.m_bRenderRequested, 0);  // no render for Zero Init
+  EXPECT_EQ(v.IsRendering(), 0);  // no render for Zero Init
   v.OnInsideOut();
   EXPECT_EQ(v.Params().m_bInsideOut, 1);
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.IsRendering(), 1);
 
   v.Params().m_bZeroInit = 0;
   v.OnOrientation(0, 1);
   EXPECT_EQ(v.Params().m_dOrientIm, 1);
   EXPECT_EQ(v.Params().m_bZeroInit, 1);
 
-  v.m_bRenderRequested = 0;
-  v.m_dSelLeft = 1;
-  v.m_dSelRight = 2;
+  RenderToEnd(v);
+  v.OnSelectionDragged({100, 50, 200, 150}, {320, 240}, {0, 0});
+  EXPECT_TRUE(v.HasSelection());
   v.OnClearRectangle();
   EXPECT_FALSE(v.HasSelection());
   EXPECT_DOUBLE_EQ(v.Params().m_dCenterX, 0);  // middle of the window
@@ -213,8 +228,8 @@ TEST_F(ViewCommands, ParametersDialog) {
   v.OnParameters(values);
   EXPECT_EQ(v.Params().m_bJulia, 1);
   EXPECT_EQ(v.Params().m_bJuliaFixed, 0);
-  EXPECT_EQ(v.m_dJuliaCenterX, -0.8);
-  EXPECT_EQ(v.m_dJuliaCenterY, 0.156);
+  EXPECT_EQ(v.JuliaSeed().re, -0.8);
+  EXPECT_EQ(v.JuliaSeed().im, 0.156);
 
   // In Julia mode the typed point replaces the constant directly.
   v.Params().m_bJuliaFixed = 1;
@@ -227,32 +242,34 @@ TEST_F(ViewCommands, ParametersDialog) {
 TEST_F(ViewCommands, ImageSizeCommand) {
   CPlovenarView& v = MakeView(320, 240);
   v.OnImageSize(10, 1001, 7);
-  EXPECT_EQ(v.m_nWidth, 1000);
-  EXPECT_EQ(v.m_nHeight, 4);
-  EXPECT_EQ(m_doc.m_dib.GetSize(), (CSize{1000, 4}));
+  EXPECT_EQ(v.ImageSize().cx, 1000);
+  EXPECT_EQ(v.ImageSize().cy, 4);
   EXPECT_EQ(m_app.g_nDefaultWidth, 1000);
   EXPECT_EQ(m_platform.m_frameSizes.back(), (CSize{1040, 64}));
+  v.OnUpdate(kTickHint);  // the render's set-up makes the picture
+  EXPECT_EQ(m_doc.Picture().GetSize(), (CSize{1000, 4}));
 
   v.OnImageSize(10, 2, 3);  // below 4: the smallest picture instead of none
-  EXPECT_EQ(m_doc.m_dib.GetSize(), (CSize{4, 4}));
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(m_doc.Picture().GetSize(), (CSize{4, 4}));
 
   m_platform.m_mainWindow = {800, 600};
   v.OnImageSize(5, 0, 0);
-  EXPECT_EQ(v.m_nSizePreset, 5);
-  EXPECT_EQ(m_doc.m_nImageWidth, 1024);
+  EXPECT_EQ(v.SizePreset(), 5);
+  EXPECT_EQ(m_doc.ImageSize().cx, 1024);
   EXPECT_EQ(m_platform.m_frameSizes.back(), (CSize{720, 465}));  // limited by the main window
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.IsRendering(), 1);
 
   m_platform.m_messages.clear();
   v.OnImageSize(-1, 0, 0);
   ASSERT_EQ(m_platform.m_messages.size(), 1u);
   EXPECT_EQ(m_platform.m_messages[0], "Shouldn't Get Here - OnImageSize");
-  EXPECT_EQ(v.m_nWidth, 1024);
+  EXPECT_EQ(v.ImageSize().cx, 1024);
 
   // The next new view opens at the chosen size.
-  CPlovenarView next(m_doc, m_platform, m_app);
-  EXPECT_EQ(next.m_nWidth, 1024);
-  EXPECT_EQ(next.m_nHeight, 768);
+  CPlovenarView next(m_doc, m_platform, m_app, m_pool);
+  EXPECT_EQ(next.ImageSize().cx, 1024);
+  EXPECT_EQ(next.ImageSize().cy, 768);
 }
 
 }  // namespace

@@ -15,12 +15,12 @@ TEST_F(ViewMapping, DefaultWindowOfA320By240Picture) {
   EXPECT_DOUBLE_EQ(v.Params().m_dBottom, -1.75);
   EXPECT_DOUBLE_EQ(v.Params().m_dTop, 1.75);
   v.MapPixel(0, 0);
-  EXPECT_DOUBLE_EQ(v.m_c.re, -7.0 / 3.0);
-  EXPECT_DOUBLE_EQ(v.m_c.im, -1.75);
-  EXPECT_EQ(v.m_z0.re, v.m_c.re);
-  EXPECT_EQ(v.m_z0.im, v.m_c.im);
+  EXPECT_DOUBLE_EQ(v.LastPixel().c.re, -7.0 / 3.0);
+  EXPECT_DOUBLE_EQ(v.LastPixel().c.im, -1.75);
+  EXPECT_EQ(v.LastPixel().z0.re, v.LastPixel().c.re);
+  EXPECT_EQ(v.LastPixel().z0.im, v.LastPixel().c.im);
   // Every pixel leaves its c in the Julia fields in Mandelbrot mode.
-  EXPECT_EQ(v.Params().m_dJuliaX, v.m_c.re);
+  EXPECT_EQ(v.Params().m_dJuliaX, v.LastPixel().c.re);
 }
 
 TEST_F(ViewMapping, MagnificationFromTheWindowGivesTheMagnificationBack) {
@@ -45,57 +45,56 @@ TEST_F(ViewMapping, CoordinatesNearZeroBecomePlusOrMinus1e50) {
   CPlovenarView& v = MakeView(320, 240);
   v.ComputeWindow();
   v.MapPixel(160, 120);  // the plane's origin
-  EXPECT_EQ(v.m_c.re, 1e-50);
-  EXPECT_EQ(v.m_c.im, 1e-50);
-  EXPECT_EQ(v.m_z0.re, 1e-50);
+  EXPECT_EQ(v.LastPixel().c.re, 1e-50);
+  EXPECT_EQ(v.LastPixel().c.im, 1e-50);
+  EXPECT_EQ(v.LastPixel().z0.re, 1e-50);
   v.Params().m_dLeft = -1e-60;  // a tiny negative real part stays negative
   v.MapPixel(0, 120);
-  EXPECT_EQ(v.m_c.re, -1e-50);
+  EXPECT_EQ(v.LastPixel().c.re, -1e-50);
 }
 
 TEST_F(ViewMapping, OrientationInsideOutAndZeroInit) {
   CPlovenarView& v = MakeView(320, 240);
   v.ComputeWindow();
   v.MapPixel(10, 20);
-  const CComplex p = v.m_z0;
+  const CComplex p = v.LastPixel().z0;
 
   // T = i turns c by 90 degrees; without Zero Init z0 stays the point itself.
   v.Params().m_dOrientRe = 0;
   v.Params().m_dOrientIm = 1;
   v.MapPixel(10, 20);
-  EXPECT_DOUBLE_EQ(v.m_c.re, -p.im);
-  EXPECT_DOUBLE_EQ(v.m_c.im, p.re);
-  EXPECT_EQ(v.m_z0.re, p.re);
+  EXPECT_DOUBLE_EQ(v.LastPixel().c.re, -p.im);
+  EXPECT_DOUBLE_EQ(v.LastPixel().c.im, p.re);
+  EXPECT_EQ(v.LastPixel().z0.re, p.re);
   v.Params().m_bZeroInit = 1;
   v.MapPixel(10, 20);
-  EXPECT_EQ(v.m_z0.re, 0);
-  EXPECT_EQ(v.m_z0.im, 0);
-  EXPECT_DOUBLE_EQ(v.m_c.re, -p.im);
+  EXPECT_EQ(v.LastPixel().z0.re, 0);
+  EXPECT_EQ(v.LastPixel().z0.im, 0);
+  EXPECT_DOUBLE_EQ(v.LastPixel().c.re, -p.im);
 
   // Inside out: c = T·(1/p), z0 = 1/p (Zero Init off).
   v.Params().m_bZeroInit = 0;
   v.Params().m_bInsideOut = 1;
   v.MapPixel(10, 20);
   const double d = p.re * p.re + p.im * p.im;
-  EXPECT_DOUBLE_EQ(v.m_z0.re, p.re / d);
-  EXPECT_DOUBLE_EQ(v.m_z0.im, -p.im / d);
-  EXPECT_DOUBLE_EQ(v.m_c.re, p.im / d);  // i·(a − ib)/d = (b + ia)/d
-  EXPECT_DOUBLE_EQ(v.m_c.im, p.re / d);
+  EXPECT_DOUBLE_EQ(v.LastPixel().z0.re, p.re / d);
+  EXPECT_DOUBLE_EQ(v.LastPixel().z0.im, -p.im / d);
+  EXPECT_DOUBLE_EQ(v.LastPixel().c.re, p.im / d);  // i·(a − ib)/d = (b + ia)/d
+  EXPECT_DOUBLE_EQ(v.LastPixel().c.im, p.re / d);
 }
 
 TEST_F(ViewMapping, AFreshJuliaConstantIsTransformedOnceAndThenKept) {
   CPlovenarView& v = MakeView(320, 240);
   v.Params().m_bJulia = 1;
   v.Params().m_bJuliaFixed = 0;
-  v.m_dJuliaCenterX = -0.75;
-  v.m_dJuliaCenterY = 0.1;
+  SeedJulia(v, -0.75, 0.1);
   v.Params().m_bInsideOut = 1;
   v.Params().m_dOrientRe = 0.5;
   v.Params().m_dOrientIm = 0.5;
   v.ComputeWindow();
   EXPECT_DOUBLE_EQ(v.Params().m_dLeft, -2 - 1.0 / 3.0);  // the fixed ±2 window, aspect-corrected
   v.MapPixel(3, 4);
-  const CComplex fresh = v.m_c;
+  const CComplex fresh = v.LastPixel().c;
   // T·(1/seed) = (0.5 + 0.5i)·(−0.75 − 0.1i)/0.5725
   const double d = 0.75 * 0.75 + 0.1 * 0.1;
   EXPECT_DOUBLE_EQ(fresh.re, 0.5 * (-0.75 / d) - 0.5 * (-0.1 / d));
@@ -106,8 +105,8 @@ TEST_F(ViewMapping, AFreshJuliaConstantIsTransformedOnceAndThenKept) {
   v.Params().m_bJuliaFixed = 1;
   for (int x : {0, 100, 319}) {
     v.MapPixel(x, 7);
-    EXPECT_EQ(v.m_c.re, fresh.re);
-    EXPECT_EQ(v.m_c.im, fresh.im);
+    EXPECT_EQ(v.LastPixel().c.re, fresh.re);
+    EXPECT_EQ(v.LastPixel().c.im, fresh.im);
   }
 }
 

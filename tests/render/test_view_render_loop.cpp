@@ -20,8 +20,8 @@ TEST_F(RenderLoop, A320By240RenderTakesThirtyTicksCountingDown) {
   EXPECT_EQ(m_platform.m_repaints.size(), 31u);  // one per pass, one at completion
   EXPECT_EQ(m_platform.m_statusTexts.back(),
             "max iteration = " + std::to_string(v.MaxIterReached()));
-  EXPECT_EQ(v.m_bRenderRequested, 0);
-  EXPECT_EQ(v.m_bColorPlanesValid, 1);
+  EXPECT_EQ(v.IsRendering(), 0);
+  EXPECT_EQ(v.PlanesValid(), 1);
   EXPECT_FALSE(v.NeedsTicks());
   EXPECT_TRUE(m_platform.m_messages.empty());
 
@@ -40,19 +40,19 @@ TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
   // The origin (160, 120) maps to (1e-50, 1e-50), which settles after one step: index 2,
   // channels 2. Order BRG, steps 2, starts 143/58/27: red 147, green 62, blue 31.
   const std::size_t origin = 120 * 320 + 160;
-  EXPECT_EQ(v.m_planes.Entries()[origin].nIndex, 2);
-  EXPECT_EQ(v.m_planes.Entries()[origin].nChannel1, 2);
+  EXPECT_EQ(v.Planes().Entries()[origin].nIndex, 2);
+  EXPECT_EQ(v.Planes().Entries()[origin].nChannel1, 2);
   EXPECT_EQ(ColorAt(160, 120), 147u | (62u << 8) | (31u << 16));
 
   // Any other pixel: the colour is the rule applied to the engine's own record.
-  const PFN_FORMULAE formulae = v.m_formulaLib.Formulae();
+  const PFN_FORMULAE formulae = v.FormulaLibrary().Formulae();
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{75, 130}}) {
     v.MapPixel(x, y);
     EngineResult r;
-    formulae(&r, 1, 0, 0, 4, 128, v.m_c.re, v.m_c.im, v.m_z0.re, v.m_z0.im);
+    formulae(&r, 1, 0, 0, 4, 128, v.LastPixel().c.re, v.LastPixel().c.im, v.LastPixel().z0.re, v.LastPixel().z0.im);
     const int index = static_cast<int>(r.dIndex);
     const std::size_t i = static_cast<std::size_t>(y) * 320 + x;
-    EXPECT_EQ(v.m_planes.Entries()[i].nIndex, index);
+    EXPECT_EQ(v.Planes().Entries()[i].nIndex, index);
     const auto channel = [&](double ch, int step, int start) {
       return Fold(static_cast<int>(step * ch) + start);
     };
@@ -64,8 +64,8 @@ TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
 }
 
 TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
-  // A picture one row taller than the view keeps the same row layout but makes the loop
-  // write pixel by pixel through WritePixel; both must give the same bytes and planes.
+  // The render's units on the workers, and every pixel computed alone with the rules the
+  // render took, must give the same bytes, planes and Julia constant.
   struct CSettings {
     const char* what;
     void (*apply)(CPlovenarView&);
@@ -82,8 +82,7 @@ TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
        [](CPlovenarView& v) {
          v.Params().m_bJulia = 1;
          v.Params().m_bJuliaFixed = 0;
-         v.m_dJuliaCenterX = -0.75;
-         v.m_dJuliaCenterY = 0.12;
+         SeedJulia(v, -0.75, 0.12);
          v.Params().m_bColorSeparation = 0;
          v.Params().m_nSeparationOrder = 0;
        }},
@@ -104,28 +103,29 @@ TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
   };
   for (const CSettings& s : settings) {
     SCOPED_TRACE(s.what);
-    std::vector<std::uint8_t> bytes[2];
-    std::vector<CPlaneEntry> planes[2];
-    double juliaX[2];
-    for (int path = 0; path < 2; ++path) {
-      CPlovenarView& v = MakeView(64, 48);
-      if (path == 1) {
-        ASSERT_EQ(m_doc.m_dib.Create(64, 49), 1);
+    CPlovenarView& v = MakeView(64, 48);
+    s.apply(v);
+    v.OnDraw();
+    v.OnUpdate(kTickHint);  // set up: the window and the rules are the render's
+    const CPixelRecipe recipe = v.PixelRecipe();
+    RenderToEnd(v);
+    std::vector<std::uint8_t> bytes(64 * 48 * 3);
+    std::vector<CPlaneEntry> planes(64 * 48);
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const CPixelState p = ComputeSinglePixel(recipe, x, y);
+        const std::size_t i = static_cast<std::size_t>(y) * 64 + x;
+        planes[i] = PlaneEntryOf(p.nIndex, p.ch);
+        bytes[3 * i] = static_cast<std::uint8_t>(p.rgb[2]);
+        bytes[3 * i + 1] = static_cast<std::uint8_t>(p.rgb[1]);
+        bytes[3 * i + 2] = static_cast<std::uint8_t>(p.rgb[0]);
       }
-      s.apply(v);
-      v.OnDraw();
-      RenderToEnd(v);
-      bytes[path].assign(m_doc.m_dib.GetBits(), m_doc.m_dib.GetBits() + 64 * 48 * 3);
-      planes[path].assign(v.m_planes.Entries(), v.m_planes.Entries() + 64 * 48);
-      juliaX[path] = v.Params().m_dJuliaX;
     }
-    EXPECT_EQ(bytes[0], bytes[1]);
-    EXPECT_TRUE(std::equal(planes[0].begin(), planes[0].end(), planes[1].begin(),
-                           [](const CPlaneEntry& a, const CPlaneEntry& b) {
-                             return a.nIndex == b.nIndex && a.nChannel1 == b.nChannel1 &&
-                                    a.nChannel2 == b.nChannel2 && a.nChannel3 == b.nChannel3;
-                           }));
-    EXPECT_EQ(juliaX[0], juliaX[1]);
+    EXPECT_EQ(Picture(), bytes);
+    EXPECT_TRUE(std::equal(planes.begin(), planes.end(), v.Planes().Entries()));
+    const CPixelState last = ComputeSinglePixel(recipe, v.LastPixel().x, v.LastPixel().y);
+    EXPECT_EQ(v.Params().m_dJuliaX, last.julia.re);
+    EXPECT_EQ(v.Params().m_dJuliaY, last.julia.im);
   }
 }
 
@@ -142,10 +142,10 @@ TEST_F(RenderLoop, PassCountsFollowThePictureSize) {
     v.Params().m_nMaxIter = 1;
     v.OnDraw();
     v.OnUpdate(kTickHint);  // set-up and the first pass
-    EXPECT_EQ(v.m_nPassCount, c.passes);
+    EXPECT_EQ(v.Progress().Plan().nPassCount, c.passes);
     EXPECT_EQ(m_platform.m_captions.back(), std::to_string(c.passes - 1));
-    EXPECT_EQ(v.m_bColorPlanesValid, c.planes ? 1 : 0);
-    EXPECT_EQ(v.m_planes.IsEmpty(), !c.planes);
+    EXPECT_EQ(v.PlanesValid(), c.planes ? 1 : 0);
+    EXPECT_EQ(v.Planes().IsEmpty(), !c.planes);
   }
 }
 
@@ -154,7 +154,7 @@ TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
   v.Params().m_nMaxIter = 1;
   v.OnDraw();
   v.OnUpdate(kTickHint);
-  EXPECT_EQ(v.m_nRow, 1026);  // the top row (1027) is done
+  EXPECT_EQ(v.Progress().Row(), 1026);  // the top row (1027) is done
   EXPECT_EQ(m_platform.m_captions.back(), "1026");
   EXPECT_NE(ColorAt(5, 1027), TestPattern(5, 1027));
   EXPECT_EQ(ColorAt(5, 1026), TestPattern(5, 1026));
@@ -162,8 +162,8 @@ TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
   EXPECT_EQ(m_platform.m_captions.back(), "1026");
 
   EXPECT_EQ(RenderToEnd(v) + 2, 1028);
-  EXPECT_EQ(v.m_bColorPlanesValid, 0);
-  EXPECT_TRUE(v.m_planes.IsEmpty());
+  EXPECT_EQ(v.PlanesValid(), 0);
+  EXPECT_TRUE(v.Planes().IsEmpty());
   EXPECT_EQ(m_platform.m_captions.back(), "0");
   // One repaint per 32 rows plus the completion.
   EXPECT_EQ(m_platform.m_repaints.size(), 1028u / 32 + 1 + 1);
@@ -177,8 +177,8 @@ TEST_F(RenderLoop, AbortKeepsThePartialPictureAndSettlesAFreshJulia) {
   for (int i = 0; i < 5; ++i) v.OnUpdate(kTickHint);
   v.OnAbort();
   v.OnUpdate(kTickHint);
-  EXPECT_EQ(v.m_bRenderRequested, 0);
-  EXPECT_EQ(v.m_bAbort, 0);
+  EXPECT_EQ(v.IsRendering(), 0);
+  EXPECT_EQ(v.Progress().AbortRequested(), 0);
   EXPECT_EQ(v.Params().m_bJuliaFixed, 1);
   EXPECT_FALSE(v.NeedsTicks());
   EXPECT_NE(ColorAt(4, 10), TestPattern(4, 10));    // pass 4 ran
@@ -191,7 +191,7 @@ TEST_F(RenderLoop, ARequestDuringARenderRestartsFromSetUp) {
   v.OnFormula(1);
   for (int i = 0; i < 5; ++i) v.OnUpdate(kTickHint);
   v.OnFormula(10);
-  EXPECT_EQ(v.m_bRenderStarted, 0);
+  EXPECT_EQ(v.Progress().Running(), 0);
   v.OnUpdate(kTickHint);
   EXPECT_EQ(m_platform.m_captions.back(), "29");
   EXPECT_EQ(RenderToEnd(v), 29);
@@ -211,7 +211,7 @@ TEST_F(RenderLoop, MessagesWaitForTheStepAndNoStepBeginsWhileOneIsShown) {
   m_platform.m_onMessage = [&](const std::string&) {
     captionsWhenShown = m_platform.m_captions.size();
     repaintsWhenShown = m_platform.m_repaints.size();
-    bRequestedWhenShown = v.m_bRenderRequested != 0;
+    bRequestedWhenShown = v.IsRendering() != 0;
     for (int i = 0; i < 3; ++i, ++nNestedTicks) v.OnUpdate(kTickHint);
     EXPECT_EQ(m_platform.m_captions.size(), captionsWhenShown) << "a step ran inside the box";
     EXPECT_EQ(m_platform.m_repaints.size(), repaintsWhenShown);
@@ -222,25 +222,32 @@ TEST_F(RenderLoop, MessagesWaitForTheStepAndNoStepBeginsWhileOneIsShown) {
   EXPECT_EQ(captionsWhenShown, 1u);  // the step had finished: its progress was shown
   EXPECT_EQ(repaintsWhenShown, 1u);
   EXPECT_TRUE(bRequestedWhenShown);
-  EXPECT_EQ(v.m_nPass, 1);  // the nested ticks did nothing
+  EXPECT_EQ(v.Progress().UnitsCommitted(), 1);  // the nested ticks did nothing
   m_platform.m_onMessage = nullptr;
   EXPECT_EQ(RenderToEnd(v), 29);
 }
 
-// Messages that stop a render keep their order and their effect when they wait for the
-// end of the step.
-TEST_F(RenderLoop, AFailedPixelWriteStopsTheRender) {
+// The render makes the picture at the document's size, test pattern first, when the one
+// it finds has another size; one that cannot be had stops the render with its message.
+TEST_F(RenderLoop, TheRenderMakesThePictureItNeeds) {
   CPlovenarView& v = MakeView(320, 240);
-  ASSERT_EQ(m_doc.m_dib.Create(8, 8), 1);  // smaller than the view
+  ASSERT_EQ(m_doc.Picture().Create(8, 8), 1);  // smaller than the document says
   v.OnDraw();
   v.OnUpdate(kTickHint);
-  // Column 0 fits up to row 7; row 30 of the first sweep does not.
-  ASSERT_EQ(m_platform.m_messages.size(), 2u);
-  EXPECT_EQ(m_platform.m_messages[0], "Error, Y Pixel = 30, out of range");
-  EXPECT_EQ(m_platform.m_messages[1], "Error writing to DIB");
-  EXPECT_EQ(v.m_bRenderRequested, 0);
-  EXPECT_EQ(v.m_bRenderStarted, 0);
+  EXPECT_EQ(m_doc.Picture().GetSize(), (CSize{320, 240}));
+  EXPECT_NE(ColorAt(0, 30), TestPattern(0, 30));  // pass 0 ran
+  EXPECT_EQ(ColorAt(1, 30), TestPattern(1, 30));  // pass 1 not yet
+  EXPECT_EQ(RenderToEnd(v), 29);
+  EXPECT_TRUE(m_platform.m_messages.empty());
+
+  m_doc.SetImageSize({40000, 40000});  // more bytes than a picture's header can state
+  v.OnDraw();
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"Error Creating DIB"});
+  EXPECT_FALSE(v.IsRendering());
+  EXPECT_FALSE(v.Progress().Running());
   EXPECT_FALSE(v.NeedsTicks());
+  EXPECT_EQ(m_doc.Picture().GetSize(), (CSize{320, 240}));  // the picture it had stays
 }
 
 TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
@@ -248,17 +255,14 @@ TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   v.Params().m_nFilter = 29;
   v.OnDraw();
   v.OnUpdate(kTickHint);
-  EXPECT_EQ(v.m_bOrbitStats, 0);
-  EXPECT_EQ(v.OrbitArrayA(), nullptr);
+  EXPECT_EQ(v.OrbitStats(), 0);
 
   v.Params().m_nFilter = 27;
   v.Params().m_nFdVariant = 8;
   v.OnDraw();
   RenderToEnd(v);
-  EXPECT_EQ(v.m_bOrbitStats, 1);
-  ASSERT_NE(v.OrbitArrayA(), nullptr);
+  EXPECT_EQ(v.OrbitStats(), 1);
   EXPECT_EQ(v.OrbitArraySize(), 129);
-  EXPECT_EQ(v.OrbitArrayA()[0], 0.0);
   EXPECT_TRUE(m_platform.m_messages.empty());
 
   // A variant outside 1..10 (only a parameter file can bring one) is reported once per
@@ -276,7 +280,7 @@ TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   v.Params().m_nMaxIter = 67108864;
   v.OnDraw();
   v.OnUpdate(kTickHint);
-  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(v.IsRendering(), 0);
   ASSERT_EQ(m_platform.m_messages.size(), 1u);
   EXPECT_EQ(m_platform.m_messages[0],
             "The statistics filters allow an iteration limit of at most 67108863, not 67108864");
@@ -287,7 +291,7 @@ TEST_F(RenderLoop, OnlyTheTickHintAdvancesTheRender) {
   v.OnDraw();
   v.OnUpdate(0);
   v.OnUpdate(1024);
-  EXPECT_EQ(v.m_bRenderStarted, 0);
+  EXPECT_EQ(v.Progress().Running(), 0);
   EXPECT_TRUE(m_platform.m_captions.empty());
 }
 

@@ -12,8 +12,10 @@ struct CViewSettings {
 
 // A document and its view of 96 × 72 with the given settings, formula 1 requested.
 struct CWindow {
-  CWindow(CAppValues& app, const CViewSettings& s) : view(doc, platform, app) {
-    EXPECT_EQ(doc.m_dib.Create(96, 72), 1);
+  CWindow(CAppValues& app, CRenderPool& pool, const CViewSettings& s)
+      : view(doc, platform, app, pool) {
+    doc.SetImageSize({96, 72});
+    EXPECT_EQ(doc.Picture().Create(96, 72), 1);
     view.OnFormula(1);
     CParameterSet& p = view.Params();
     p.m_nFilter = s.nFilter;
@@ -24,12 +26,12 @@ struct CWindow {
     p.m_nStepRed = p.m_nStepGreen = p.m_nStepBlue = s.nStep;
   }
   std::vector<std::uint8_t> Picture() const {
-    const std::uint8_t* bits = doc.m_dib.GetBits();
+    const std::uint8_t* bits = doc.Picture().GetBits();
     return std::vector<std::uint8_t>(bits, bits + 3 * 96 * 72);
   }
   std::vector<CPlaneEntry> Planes() const {
-    return std::vector<CPlaneEntry>(view.m_planes.Entries(),
-                                    view.m_planes.Entries() + 96 * 72);
+    return std::vector<CPlaneEntry>(view.Planes().Entries(),
+                                    view.Planes().Entries() + 96 * 72);
   }
 
   CFakePlatform platform;
@@ -58,11 +60,11 @@ TEST_F(ViewsInterleaved, EachViewKeepsItsOwnEngineSettings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CWindow aloneA(m_app, c.a), aloneB(m_app, c.b);
+    CWindow aloneA(m_app, m_pool, c.a), aloneB(m_app, m_pool, c.b);
     RenderToEnd(aloneA.view);
     RenderToEnd(aloneB.view);
 
-    CWindow a(m_app, c.a), b(m_app, c.b);
+    CWindow a(m_app, m_pool, c.a), b(m_app, m_pool, c.b);
     int ticks = 0;
     while ((a.view.NeedsTicks() || b.view.NeedsTicks()) && ticks++ < 1000) {
       a.view.OnUpdate(kTickHint);
@@ -83,7 +85,7 @@ TEST_F(ViewsInterleaved, AViewOpenedAfterTheOthersClosedRendersAlike) {
   const CViewSettings settings{2, 0, 200, 5, 0.1, 3};
   std::vector<std::uint8_t> first;
   for (int i = 0; i < 2; ++i) {
-    CWindow window(m_app, settings);
+    CWindow window(m_app, m_pool, settings);
     RenderToEnd(window.view);
     if (i == 0) first = window.Picture();
     EXPECT_TRUE(window.Picture() == first) << "window " << i;
@@ -94,11 +96,11 @@ TEST_F(ViewsInterleaved, AViewOpenedAfterTheOthersClosedRendersAlike) {
 // view's next step could use.
 TEST_F(ViewsInterleaved, ClosingOneViewDuringItsRenderLeavesTheOtherIntact) {
   const CViewSettings settings{27, 1, 300, 0, 0.02, 2};
-  CWindow alone(m_app, settings);
+  CWindow alone(m_app, m_pool, settings);
   RenderToEnd(alone.view);
 
-  CWindow a(m_app, settings);
-  auto b = std::make_unique<CWindow>(m_app, CViewSettings{27, 1, 2000, 0, 0.02, 2});
+  CWindow a(m_app, m_pool, settings);
+  auto b = std::make_unique<CWindow>(m_app, m_pool, CViewSettings{27, 1, 2000, 0, 0.02, 2});
   for (int i = 0; i < 10; ++i) {
     a.view.OnUpdate(kTickHint);
     b->view.OnUpdate(kTickHint);

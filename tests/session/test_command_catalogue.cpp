@@ -67,7 +67,7 @@ TEST_F(CommandCatalogue, FamiliesSetTheirNumbers) {
   EXPECT_EQ(v.Params().m_nFdVariant, 2);
   RunViewCommand(kColorMethodBase + 36, v);
   EXPECT_EQ(v.Params().m_nColorMethod, 36);
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.IsRendering(), 1);
 }
 
 TEST_F(CommandCatalogue, RulesFollowTheView) {
@@ -85,9 +85,7 @@ TEST_F(CommandCatalogue, RulesFollowTheView) {
   EXPECT_TRUE(CommandState(kCycle, &v).bEnabled);
   EXPECT_TRUE(CommandState(kDrawFractal, &v).bChecked);
   EXPECT_FALSE(CommandState(kZoom, &v).bEnabled);
-  v.m_dSelLeft = -1;
-  v.m_dSelRight = v.m_dSelTop = 1;
-  v.m_dSelBottom = -1;
+  v.OnSelectionDragged(CRect{100, 50, 200, 150}, CSize{320, 240}, CSize{0, 0});
   EXPECT_TRUE(CommandState(kZoom, &v).bEnabled);
   EXPECT_TRUE(CommandState(kDrawJulia, &v).bEnabled);
   v.Params().m_bJulia = 1;

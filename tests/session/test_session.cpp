@@ -90,13 +90,13 @@ TEST_F(Session, TheNextStartShowsTheSeedPictureWithoutRendering) {
   EXPECT_EQ(Values().g_strSessionParams, (m_dir / "Gorvel.plv").string());
   m_platform.m_postedCommands.clear();
   CPlovenarView& v = NewDocumentView();
-  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(v.IsRendering(), 0);
   EXPECT_TRUE(m_platform.m_postedCommands.empty());
-  EXPECT_EQ(v.m_bColorPlanesValid, 0);
+  EXPECT_EQ(v.PlanesValid(), 0);
   EXPECT_EQ(v.Params().m_strFormulaTag, "1.) ");
-  EXPECT_EQ(v.GetDocument().m_strImagePath, (m_dir / "Gorvel.bmp").string());
-  EXPECT_EQ(v.GetDocument().m_dib.GetSize(), (CSize{320, 240}));
-  EXPECT_EQ(v.m_nSizePreset, 10);
+  EXPECT_EQ(v.GetDocument().ImagePath(), (m_dir / "Gorvel.bmp").string());
+  EXPECT_EQ(v.GetDocument().Picture().GetSize(), (CSize{320, 240}));
+  EXPECT_EQ(v.SizePreset(), 10);
 }
 
 TEST_F(Session, AMissingSeedPictureIsReportedAndRenderedAgain) {
@@ -107,7 +107,7 @@ TEST_F(Session, AMissingSeedPictureIsReportedAndRenderedAgain) {
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(), "error opening file: " + (m_dir / "Gorvel.bmp").string() +
                                               " (No such file or directory)");
-  EXPECT_EQ(v.m_bRenderRequested, 1);
+  EXPECT_EQ(v.IsRendering(), 1);
 }
 
 TEST_F(Session, AnExistingColorFileGivesTheColors) {
@@ -127,7 +127,7 @@ TEST_F(Session, AColorFileThatCannotBeCreatedStopsTheStart) {
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(), "Error, Creating File:Gorvel.clr");
   EXPECT_TRUE(m_platform.m_postedCommands.empty());
-  EXPECT_EQ(v.m_bRenderRequested, 0);
+  EXPECT_EQ(v.IsRendering(), 0);
 }
 
 TEST_F(Session, TheTransferFileMustBeCreatedAndIsRemovedAtExit) {
@@ -154,8 +154,8 @@ TEST_F(Session, TicksReachTheActiveDocumentOnly) {
   Values().g_nDefaultHeight = 48;
   CPlovenarDoc& first = m_session.NewDocument(m_platform);
   CPlovenarDoc& second = m_session.NewDocument(m_platform);
-  ASSERT_EQ(first.m_dib.Create(64, 48), 1);
-  ASSERT_EQ(second.m_dib.Create(64, 48), 1);
+  first.SetImageSize({64, 48});
+  second.SetImageSize({64, 48});
   CPlovenarView& a = m_session.NewView(first, m_platform);
   CPlovenarView& b = m_session.NewView(second, m_platform);
   EXPECT_FALSE(m_session.NeedsTicks());
@@ -164,8 +164,8 @@ TEST_F(Session, TicksReachTheActiveDocumentOnly) {
   EXPECT_TRUE(m_session.NeedsTicks());
 
   for (int i = 0; i < 5; ++i) m_session.Tick(first);
-  EXPECT_EQ(a.m_nPass, 5);
-  EXPECT_EQ(b.m_bRenderStarted, 0);  // its window is not active: it waits
+  EXPECT_EQ(a.Progress().UnitsCommitted(), 5);
+  EXPECT_FALSE(b.Progress().Running());  // its window is not active: it waits
   while (a.NeedsTicks()) m_session.Tick(first);
   EXPECT_TRUE(m_session.NeedsTicks());  // b still has its render ahead
 
@@ -174,8 +174,8 @@ TEST_F(Session, TicksReachTheActiveDocumentOnly) {
   CPlovenarView& b2 = m_session.NewView(second, m_platform);
   b2.OnFormula(3);
   m_session.Tick(second);
-  EXPECT_EQ(b.m_nPass, 1);
-  EXPECT_EQ(b2.m_nPass, 1);
+  EXPECT_EQ(b.Progress().UnitsCommitted(), 1);
+  EXPECT_EQ(b2.Progress().UnitsCommitted(), 1);
   m_session.CloseView(b);
   EXPECT_EQ(m_session.Documents().size(), 2u);
   while (m_session.NeedsTicks()) m_session.Tick(second);

@@ -52,6 +52,17 @@ class CViewTest : public ::testing::Test {
     return *m_view;
   }
 
+  // Makes (re, im) the seed of the view's fresh Julia render, as a parameter file whose
+  // Julia rectangle is centred there does.
+  static void SeedJulia(CPlovenarView& view, double re, double im) {
+    CParameterSet set = view.Params();
+    set.m_bJulia = true;
+    set.m_bJuliaFixed = false;
+    set.m_dJuliaLeft = set.m_dJuliaRight = re;
+    set.m_dJuliaBottom = set.m_dJuliaTop = im;
+    view.TakeParameterSet(set);
+  }
+
   // Idle ticks until the render is done; returns how many it took.
   static int RenderToEnd(CPlovenarView& view, int nMaxTicks = 1000000) {
     int ticks = 0;
