@@ -60,13 +60,12 @@ CRenderJob::CRenderJob(CRenderRequest request, CRenderPool& pool, CRenderPool::C
 
 CRenderJob::~CRenderJob() = default;
 
-int CRenderJob::ChunksFor(int nPixels, int nIterationLimit, int nThreads) {
+int CRenderJob::ChunksFor(int nPixels, int nIterationLimit, int nLeast) {
   // A chunk costs at most about this many orbit steps: a few milliseconds on one core.
   constexpr long long kChunkSteps = 1LL << 22;
   const long long perPixel = std::max(nIterationLimit, 64);
   const long long byWork = (static_cast<long long>(nPixels) * perPixel + kChunkSteps - 1) / kChunkSteps;
-  // More chunks than threads, so a thread that drew cheap pixels takes another one.
-  const long long n = std::max(byWork, static_cast<long long>(nThreads == 1 ? 1 : nThreads * 8));
+  const long long n = std::max(byWork, static_cast<long long>(nLeast));
   return static_cast<int>(std::clamp<long long>(n, 1, std::max(nPixels, 1)));
 }
 
@@ -113,6 +112,12 @@ void CRenderJob::Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRec
                          std::shared_ptr<const CKernelRecipe> kernel, const CUnitTarget* target) {
   const int nUnits = m_request.plan.Units();
   std::shared_ptr<CRenderJob> self = shared_from_this();
+  // Units computed in place are waited for together: their chunks are shared out so that
+  // every thread has several (a thread that drew cheap pixels takes another). Units ahead
+  // of the window's steps keep the threads busy by their number alone.
+  const int nThreads = m_pool.Threads();
+  const int nNow = std::max(std::min(nFirst + nCount, nUnits) - nFirst, 1);
+  const int nLeast = target && nThreads > 1 ? (nThreads * 8 + nNow - 1) / nNow : 1;
   for (int u = nFirst; u < nUnits && u < nFirst + nCount; ++u) {
     std::unique_ptr<CUnit>& slot = m_units[static_cast<std::size_t>(u)];
     if (!m_spareSlots.empty()) {
@@ -130,7 +135,7 @@ void CRenderJob::Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRec
     unit.target = target ? *target : CUnitTarget{};
     const int nPixels = unit.order.Count();
     const int nLimit = recipe ? recipe->nLimit : 1;
-    unit.nChunks = ChunksFor(nPixels, nLimit, m_pool.Threads());
+    unit.nChunks = ChunksFor(nPixels, nLimit, nLeast);
     unit.chunks.assign(static_cast<std::size_t>(unit.nChunks), CChunkResult{});
     if (!unit.bInPlace) {
       unit.bgr.resize(static_cast<std::size_t>(nPixels));
@@ -198,7 +203,7 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
   // Blocks sized by their work as well, so a cancelled job lets go of its worker soon.
   const int nBlock = static_cast<int>(std::clamp<long long>(
       (1LL << 20) / std::max(recipe.nLimit, 1), 32, CPixelBlock::kBlock));
-  auto block = std::make_unique<CPixelBlock>();
+  thread_local CPixelBlock block;  // 40 KB: kept, not made for every chunk
   int px[CPixelBlock::kBlock], py[CPixelBlock::kBlock];
   for (int j0 = begin; j0 < end && !Cancelled(); j0 += nBlock) {
     const int count = std::min(nBlock, end - j0);
@@ -206,11 +211,11 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
       px[j - j0] = x;
       py[j - j0] = y;
     });
-    out.bFdError = block->Compute(recipe, count, px, py, pOrbitA, pOrbitB) || out.bFdError;
+    out.bFdError = block.Compute(recipe, count, px, py, pOrbitA, pOrbitB) || out.bFdError;
     for (int b = 0; b < count; ++b) {
       double ch[3];
       int rgb[3];
-      const int nIndex = block->Colour(recipe, b, ch, rgb);
+      const int nIndex = block.Colour(recipe, b, ch, rgb);
       out.nMaxReached = std::max(out.nMaxReached, nIndex);
       const CPlaneEntry entry = PlaneEntryOf(nIndex, ch);
       const std::array<std::uint8_t, 3> bgr{static_cast<std::uint8_t>(rgb[2]),
@@ -229,7 +234,7 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
     // The state of the unit's last pixel is what the unit leaves.
     if (nLast >= j0 && nLast < j0 + count) {
       out.bLast = true;
-      out.last = block->State(recipe, nLast - j0);
+      out.last = block.State(recipe, nLast - j0);
     }
   }
 }

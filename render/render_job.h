@@ -122,9 +122,10 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
   // The first failure of a worker ("Not enough memory …"), or "".
   std::string Failure();
 
-  // What a chunk computes: sized by the work a pixel may cost (its iteration limit), so a
-  // chunk never holds a worker long.
-  static int ChunksFor(int nPixels, int nIterationLimit, int nThreads);
+  // How many chunks a unit of nPixels is cut into: enough that none costs more than a few
+  // million orbit steps at the iteration limit, so a chunk never holds a worker long (and
+  // a cancelled one lets go soon), and at least nLeast.
+  static int ChunksFor(int nPixels, int nIterationLimit, int nLeast);
 
  private:
   struct CUnit;

@@ -1,0 +1,115 @@
+// The program's one worker pool: every chunk once, completions and the wake after each
+// batch, the preferred owner's work first, and nothing waited for at the end.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "render/render_pool.h"
+
+namespace {
+
+// A gate the workers wait at until the test opens it.
+class CGate {
+ public:
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_nWaiting;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_bOpen; });
+  }
+  void WaitForWaiters(int n) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_nWaiting >= n; });
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_bOpen = true;
+    }
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  int m_nWaiting = 0;
+  bool m_bOpen = false;
+};
+
+TEST(RenderPool, EveryChunkRunsOnceAndTheCompletionAndWakeFollow) {
+  CRenderPool pool(3);
+  EXPECT_EQ(pool.Threads(), 3);
+  std::atomic<int> nWakes{0};
+  pool.SetWake([&] { ++nWakes; });
+  constexpr int kChunks = 1000;
+  std::vector<std::atomic<int>> runs(kChunks);
+  std::atomic<int> nDone{0};
+  std::atomic<bool> bDoneAfterAll{false};
+  pool.Submit(nullptr, kChunks, [&](int k) { ++runs[static_cast<std::size_t>(k)]; },
+              [&] {
+                int n = 0;
+                for (const auto& r : runs) n += r.load();
+                bDoneAfterAll = n == kChunks;
+                ++nDone;
+              });
+  pool.Submit(nullptr, 0, [](int) { FAIL() << "a batch of no chunks runs nothing"; },
+              [&] { ++nDone; });
+  pool.WaitIdle();
+  for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
+  EXPECT_EQ(nDone.load(), 2);
+  EXPECT_TRUE(bDoneAfterAll);
+  EXPECT_EQ(nWakes.load(), 1);  // the empty batch completed at once, without a worker
+  EXPECT_EQ(pool.PendingBatches(), 0);
+}
+
+TEST(RenderPool, ThePreferredOwnersChunksGoFirst) {
+  CRenderPool pool(1);
+  CGate gate;
+  pool.Submit(nullptr, 1, [&](int) { gate.Wait(); });  // holds the only worker
+  gate.WaitForWaiters(1);
+  int a = 0, b = 0;  // owners
+  std::mutex mutex;
+  std::vector<char> order;
+  auto record = [&](char c) {
+    std::lock_guard<std::mutex> lock(mutex);
+    order.push_back(c);
+  };
+  pool.Submit(&a, 3, [&](int) { record('a'); });
+  pool.Submit(&b, 3, [&](int) { record('b'); });
+  pool.Prefer(&b);  // b's window became the active one
+  gate.Open();
+  pool.WaitIdle();
+  EXPECT_EQ(std::string(order.begin(), order.end()), "bbbaaa");
+}
+
+TEST(RenderPool, QueuedWorkIsDroppedAtTheEndWithoutWaitingForIt) {
+  std::atomic<int> nRuns{0}, nDone{0};
+  {
+    CRenderPool pool(1);
+    CGate gate;
+    pool.Submit(nullptr, 1, [&](int) { gate.Wait(); });
+    gate.WaitForWaiters(1);
+    pool.Submit(nullptr, 100, [&](int) { ++nRuns; }, [&] { ++nDone; });
+    EXPECT_EQ(pool.PendingBatches(), 2);
+    gate.Open();  // the chunk held finishes; the queued batch may or may not start
+  }
+  EXPECT_LE(nRuns.load(), 100);
+  EXPECT_LE(nDone.load(), 1);
+}
+
+TEST(RenderPool, AWakeReplacedIsNeverCalledAgain) {
+  CRenderPool pool(2);
+  std::atomic<int> nOld{0};
+  pool.SetWake([&] { ++nOld; });
+  for (int i = 0; i < 50; ++i) pool.Submit(nullptr, 4, [](int) {});
+  pool.SetWake({});
+  const int nSeen = nOld.load();
+  for (int i = 0; i < 50; ++i) pool.Submit(nullptr, 4, [](int) {});
+  pool.WaitIdle();
+  EXPECT_EQ(nOld.load(), nSeen);
+}
+
+}  // namespace
