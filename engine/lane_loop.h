@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "engine/engine_state.h"
 #include "engine/frm_core.h"
@@ -130,7 +129,10 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   };
   // Lane `from` takes over lane `to`, which holds nothing (all in memory).
   auto move = [&](int from, int to) {
-    for (double* a : {zx, zy, cx, cy, count, conv, keptX, keptY, age, span}) a[to] = a[from];
+    // A plain array, not an initializer list: its member functions would be emitted here,
+    // compiled for this file's instruction set, with linkage another file could resolve to.
+    double* const arrays[] = {zx, zy, cx, cy, count, conv, keptX, keptY, age, span};
+    for (double* a : arrays) a[to] = a[from];
     point[to] = point[from];
     point[from] = -1;
     held = (held & ~(1u << from)) | (1u << to);
