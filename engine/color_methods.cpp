@@ -1,5 +1,6 @@
-// The colour methods 1..15 and 19..39. Every expression is evaluated in the order its
-// table row is written, left to right; the labels of the menu are names only.
+// The colour methods 1..15 and 19..39. Every expression is evaluated in the order the
+// method states it, left to right (the order decides the rounding); the labels of the menu
+// are names only.
 #include "engine/color_methods.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegreesPerRadian = 57.2958;  // this constant, not 180/π
 
-// The inputs of a method under the names its table uses.
+// The inputs of a method under the names its formula uses.
 struct CInputs {
   explicit CInputs(const EngineState& s)
       : x(s.dzx), y(s.dzy), X(s.z.x), Y(s.z.y), x0(s.z0.x), y0(s.z0.y),

@@ -1,5 +1,5 @@
 // Formulas 1..17: Mandelbrot and Nova variants in the convergence loop, powers and
-// Phoenix forms in the bailout loop. Each step follows its table row term by term.
+// Phoenix forms in the bailout loop. Each step follows its formula term by term.
 #include "engine/formulas.h"
 #include "engine/orbit_loops.h"
 

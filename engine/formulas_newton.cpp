@@ -1,5 +1,6 @@
 // Formulas 18..25 and 36..45: Newton steps z ← z − N/D of low order, in the convergence
-// loop. N and D are written in the grouping of their table rows.
+// loop. N and D keep the grouping of their terms as the formula states them: the grouping
+// decides the rounding.
 #include "engine/formulas.h"
 #include "engine/newton_step.h"
 #include "engine/orbit_loops.h"

@@ -1,4 +1,5 @@
-// The two exports and the per-pixel frame around every formula.
+// The exports (_initialize, _formulae and its batch form) and the per-pixel frame around
+// every formula.
 #include <cmath>
 
 #include "engine/color_methods.h"

@@ -4,9 +4,8 @@
 // in its document's picture and reaches the window only through CPlatform.
 //
 // The class is split over files by concern: view_construction.cpp, view_mapping.cpp,
-// view_commands.cpp, view_selection.cpp, view_render_loop.cpp, view_pixel.cpp,
-// view_image_size.cpp, view_colors.cpp, view_kernel.cpp, view_files.cpp,
-// view_startup.cpp.
+// view_commands.cpp, view_selection.cpp, view_render_loop.cpp, view_image_size.cpp,
+// view_colors.cpp, view_kernel.cpp, view_files.cpp, view_startup.cpp.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
 // Colour methods through the exported functions, on orbits whose final value is known:
 // fixed points z = z² + c reached in one step (the step is 0, so nIter = 2), and the
-// periodic orbit of c = i. Expected values come from the method tables by hand.
+// periodic orbit of c = i. Expected values are worked out from each method by hand.
 #include <cmath>
 
 #include "support/loaded_engine.h"

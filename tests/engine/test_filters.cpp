@@ -1,6 +1,6 @@
 // Orbit filters through the exported functions. The orbits are chosen so that every value
 // is exact or easily followed by hand, and each expected record is worked out from the
-// filter tables, step by step, in the comments.
+// filters' definitions, step by step, in the comments.
 #include <climits>
 #include <cmath>
 #include <vector>

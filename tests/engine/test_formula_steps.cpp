@@ -1,5 +1,5 @@
 // Each formula's start-up and first steps against a second, independent transcription of
-// its table row in std::complex notation. The two differ only in rounding (std::complex
+// the formula in std::complex notation. The two differ only in rounding (std::complex
 // divides with scaling), so they must agree to many digits; a wrong sign, term, power or
 // start value shows at once.
 #include <gtest/gtest.h>
