@@ -164,7 +164,9 @@ int CBatchRun::Run(const CBatchOptions& o) {
   app.g_nDefaultHeight = o.nHeight;
   app.g_bKeepPlanes = false;  // nothing here recolours the picture
   app.g_nUnitsPerStep = 8;    // fewer hand-overs to the workers; progress still moves often
-  CRenderPool pool(o.nThreads);
+  // The command line waits for its render anyway: its own thread computes with the
+  // workers, and --threads counts it.
+  CRenderPool pool((o.nThreads > 0 ? o.nThreads : CRenderPool::CoreCount()) - 1);
   CPlovenarDoc doc(m_platform);
   CPlovenarView view(doc, m_platform, app, pool);
   if (view.FormulaLibrary().Status() != CFormulaLibrary::EStatus::Loaded) {

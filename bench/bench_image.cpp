@@ -33,7 +33,7 @@ void BM_KernelPass(benchmark::State& state) {
   CAppValues app;
   app.g_nDefaultWidth = 1024;
   app.g_nDefaultHeight = 768;
-  CRenderPool pool;
+  CRenderPool pool(CRenderPool::CoreCount() - 1);  // and this thread, as the command line
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   doc.SetImageSize({1024, 768});

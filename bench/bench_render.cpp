@@ -28,11 +28,13 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kMaxIter = 1000;
 
-// A view on its own pool, stepped as a window or as the command line steps it.
+// A view on its own pool of nThreads computing threads, stepped as a window steps it (the
+// window's thread computes nothing) or as the command line does (its thread is one of
+// them).
 struct CBenchView {
   CBenchView(int nThreads, CSize size, bool bInFlight, bool bKeepPlanes = true,
              int nUnitsPerStep = 1)
-      : pool(nThreads), doc(platform) {
+      : pool(bInFlight ? nThreads : nThreads - 1), doc(platform) {
     app.g_nDefaultWidth = size.cx;
     app.g_nDefaultHeight = size.cy;
     app.g_bStepsInFlight = bInFlight;

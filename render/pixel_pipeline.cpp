@@ -64,14 +64,6 @@ bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const
   return bFdError;
 }
 
-int CPixelBlock::Colour(const CPixelRecipe& r, int i, double ch[3], int rgb[3]) const {
-  const EngineResult& rec = m_records[i];
-  const int nIndex = r.bOrbitStats ? m_indices[i] : frm::T(rec.dIndex);
-  ColorRecord(r.color, r.bSeparation, nIndex, rec.dIndex, rec.dRed, rec.dGreen, rec.dBlue, ch,
-              rgb);
-  return nIndex;
-}
-
 CPixelState CPixelBlock::State(const CPixelRecipe& r, int i) const {
   CPixelState s;
   s.r = m_records[i];

@@ -64,8 +64,15 @@ class CPixelBlock {
   bool Compute(const CPixelRecipe& recipe, int count, const int* px, const int* py,
                const double* pOrbitA, const double* pOrbitB);
 
-  // Pixel i's colour index, channel values and colour (red, green, blue).
-  int Colour(const CPixelRecipe& recipe, int i, double ch[3], int rgb[3]) const;
+  // Pixel i's colour index, channel values and colour (red, green, blue). Inline: a render
+  // colours every pixel through here.
+  int Colour(const CPixelRecipe& recipe, int i, double ch[3], int rgb[3]) const {
+    const EngineResult& rec = m_records[i];
+    const int nIndex = recipe.bOrbitStats ? m_indices[i] : frm::T(rec.dIndex);
+    ColorRecord(recipe.color, recipe.bSeparation, nIndex, rec.dIndex, rec.dRed, rec.dGreen,
+                rec.dBlue, ch, rgb);
+    return nIndex;
+  }
   // Everything pixel i leaves.
   CPixelState State(const CPixelRecipe& recipe, int i) const;
 

@@ -80,13 +80,7 @@ void CRenderJob::StartSetUp() {
   std::shared_ptr<CRenderJob> self = shared_from_this();
   m_pool.Submit(
       m_owner, 1, [self](int) { self->RunSetUp(); },
-      [self] {
-        {
-          std::lock_guard<std::mutex> lock(self->m_mutex);
-          self->m_bSetUpDone.store(true, std::memory_order_release);
-        }
-        self->m_changed.notify_all();
-      });
+      [self] { self->m_bSetUpDone.store(true, std::memory_order_release); });
 }
 
 void CRenderJob::RunSetUp() {
@@ -102,8 +96,7 @@ void CRenderJob::RunSetUp() {
 }
 
 void CRenderJob::WaitSetUp() {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_changed.wait(lock, [&] { return SetUpDone(); });
+  m_pool.HelpUntil([this] { return SetUpDone(); });
 }
 
 // ---- Units
@@ -112,10 +105,11 @@ void CRenderJob::Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRec
                          std::shared_ptr<const CKernelRecipe> kernel, const CUnitTarget* target) {
   const int nUnits = m_request.plan.Units();
   std::shared_ptr<CRenderJob> self = shared_from_this();
-  // Units computed in place are waited for together: their chunks are shared out so that
-  // every thread has several (a thread that drew cheap pixels takes another). Units ahead
-  // of the window's steps keep the threads busy by their number alone.
-  const int nThreads = m_pool.Threads();
+  // Units computed in place are waited for together, by the workers and the waiting
+  // thread: their chunks are shared out so that every thread has several (a thread that
+  // drew cheap pixels takes another). Units ahead of the window's steps keep the threads
+  // busy by their number alone.
+  const int nThreads = m_pool.Threads() + 1;
   const int nNow = std::max(std::min(nFirst + nCount, nUnits) - nFirst, 1);
   const int nLeast = target && nThreads > 1 ? (nThreads * 8 + nNow - 1) / nNow : 1;
   for (int u = nFirst; u < nUnits && u < nFirst + nCount; ++u) {
@@ -150,11 +144,7 @@ void CRenderJob::Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRec
 }
 
 void CRenderJob::Finish(int u) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_units[static_cast<std::size_t>(u)]->bDone.store(true, std::memory_order_release);
-  }
-  m_changed.notify_all();
+  m_units[static_cast<std::size_t>(u)]->bDone.store(true, std::memory_order_release);
 }
 
 bool CRenderJob::UnitDone(int u) const {
@@ -164,8 +154,7 @@ bool CRenderJob::UnitDone(int u) const {
 }
 
 void CRenderJob::WaitUnit(int u) {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_changed.wait(lock, [&] { return UnitDone(u); });
+  m_pool.HelpUntil([this, u] { return UnitDone(u); });
 }
 
 void CRenderJob::RunChunk(int u, int k) {
@@ -203,7 +192,8 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
   // Blocks sized by their work as well, so a cancelled job lets go of its worker soon.
   const int nBlock = static_cast<int>(std::clamp<long long>(
       (1LL << 20) / std::max(recipe.nLimit, 1), 32, CPixelBlock::kBlock));
-  thread_local CPixelBlock block;  // 40 KB: kept, not made for every chunk
+  thread_local CPixelBlock tBlock;  // 40 KB: kept, not made for every chunk
+  CPixelBlock& block = tBlock;
   int px[CPixelBlock::kBlock], py[CPixelBlock::kBlock];
   for (int j0 = begin; j0 < end && !Cancelled(); j0 += nBlock) {
     const int count = std::min(nBlock, end - j0);

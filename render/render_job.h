@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <climits>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -93,6 +92,7 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
   // The set-up: what the request asks to be made, on a worker.
   void StartSetUp();
   bool SetUpDone() const { return m_bSetUpDone.load(std::memory_order_acquire); }
+  // The calling thread computes with the workers until the set-up (or unit u) is done.
   void WaitSetUp();
   // After the set-up: what it made (empty when it was not asked for or could not be had).
   CDibBlock TakePicture() { return std::move(m_picture); }
@@ -150,7 +150,6 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
 
   std::atomic<bool> m_bCancelled{false};
   std::atomic<bool> m_bSetUpDone{false};
-  std::mutex m_mutex;                 // guards m_strFailure and the waits
-  std::condition_variable m_changed;  // the set-up or a unit is done
+  std::mutex m_mutex;  // guards m_strFailure
   std::string m_strFailure;
 };

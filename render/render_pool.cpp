@@ -7,9 +7,8 @@ int CRenderPool::CoreCount() {
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
-CRenderPool::CRenderPool(int nThreads) {
-  const int n = nThreads > 0 ? nThreads : CoreCount();
-  for (int i = 0; i < n; ++i) m_threads.emplace_back([this] { WorkerLoop(); });
+CRenderPool::CRenderPool(int nWorkers) {
+  for (int i = 0; i < nWorkers; ++i) m_threads.emplace_back([this] { WorkerLoop(); });
 }
 
 CRenderPool::~CRenderPool() {
@@ -61,36 +60,53 @@ std::shared_ptr<CRenderPool::CBatch> CRenderPool::NextBatch() {
   return first;
 }
 
+// Takes the next chunk of batch, runs it and, when it was the batch's last, completes the
+// batch. Called and returns with the lock held.
+void CRenderPool::RunChunk(std::unique_lock<std::mutex>& lock, const std::shared_ptr<CBatch>& batch) {
+  const int chunk = batch->nNext++;
+  lock.unlock();
+  batch->run(chunk);
+  lock.lock();
+  if (--batch->nUnfinished > 0) return;
+  lock.unlock();
+  if (batch->done) batch->done();
+  // What the batch holds goes on this thread, outside the lock; it leaves the queue only
+  // now, so WaitIdle and HelpUntil see it finished only after its completion.
+  batch->run = nullptr;
+  batch->done = nullptr;
+  {
+    std::lock_guard<std::mutex> wakeLock(m_wakeMutex);
+    if (m_wake) m_wake();
+  }
+  lock.lock();
+  m_batches.erase(std::find(m_batches.begin(), m_batches.end(), batch));
+  m_finished.notify_all();
+}
+
 void CRenderPool::WorkerLoop() {
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
     std::shared_ptr<CBatch> batch;
     m_work.wait(lock, [&] { return m_bStop || (batch = NextBatch()) != nullptr; });
     if (m_bStop) return;
-    const int chunk = batch->nNext++;
-    lock.unlock();
-    batch->run(chunk);
-    lock.lock();
-    if (--batch->nUnfinished > 0) continue;
-    lock.unlock();
-    if (batch->done) batch->done();
-    // What the batch holds goes on this thread, outside the lock; it leaves the queue
-    // only now, so WaitIdle returns after its completion.
-    batch->run = nullptr;
-    batch->done = nullptr;
-    {
-      std::lock_guard<std::mutex> wakeLock(m_wakeMutex);
-      if (m_wake) m_wake();
+    RunChunk(lock, batch);
+  }
+}
+
+void CRenderPool::HelpUntil(const std::function<bool()>& done) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  while (!done()) {
+    if (std::shared_ptr<CBatch> batch = NextBatch()) {
+      RunChunk(lock, batch);
+    } else {
+      m_finished.wait(lock);  // a batch the workers hold completes
     }
-    lock.lock();
-    m_batches.erase(std::find(m_batches.begin(), m_batches.end(), batch));
-    if (m_batches.empty()) m_idle.notify_all();
   }
 }
 
 void CRenderPool::WaitIdle() {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_idle.wait(lock, [&] { return m_batches.empty(); });
+  m_finished.wait(lock, [&] { return m_batches.empty(); });
 }
 
 int CRenderPool::PendingBatches() {

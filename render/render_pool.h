@@ -21,8 +21,8 @@ class CRenderPool {
  public:
   using COwner = const void*;
 
-  // nThreads workers; 0 means one per processor core.
-  explicit CRenderPool(int nThreads = 0);
+  // nWorkers threads; with none, only threads that help (HelpUntil) compute.
+  explicit CRenderPool(int nWorkers);
   // The workers finish the chunks they hold; queued chunks are dropped without their
   // completions.
   ~CRenderPool();
@@ -40,6 +40,10 @@ class CRenderPool {
   // Runs on a worker after every finished batch. Once SetWake returns, the wake it replaced
   // is neither running nor called again (so its owner may go).
   void SetWake(std::function<void()> wake);
+  // The calling thread computes queued chunks too until done() holds (it is checked after
+  // every chunk and completion): for callers that would only wait for the work anyway,
+  // such as the command line. A window's thread never calls this.
+  void HelpUntil(const std::function<bool()>& done);
   // Returns once nothing is queued or running (tests, benchmarks, the end of a run).
   void WaitIdle();
   // Batches queued or running.
@@ -57,11 +61,12 @@ class CRenderPool {
 
   void WorkerLoop();
   std::shared_ptr<CBatch> NextBatch();  // under m_mutex; null when no chunk waits
+  void RunChunk(std::unique_lock<std::mutex>& lock, const std::shared_ptr<CBatch>& batch);
 
   std::vector<std::thread> m_threads;
   std::mutex m_mutex;
-  std::condition_variable m_work;  // a chunk to take, or the end
-  std::condition_variable m_idle;  // the last batch has finished
+  std::condition_variable m_work;      // a chunk to take, or the end
+  std::condition_variable m_finished;  // a batch has finished
   std::deque<std::shared_ptr<CBatch>> m_batches;
   COwner m_preferred = nullptr;
   std::mutex m_wakeMutex;  // held while the wake runs

@@ -18,8 +18,8 @@ class CPlatform;
 
 class CSession {
  public:
-  // nThreads workers render for every view; 0: one per processor core.
-  explicit CSession(int nThreads = 0) : m_pool(nThreads) {}
+  // nWorkers threads render for every view: by default one per processor core.
+  explicit CSession(int nWorkers = CRenderPool::CoreCount()) : m_pool(nWorkers) {}
   CSession(const CSession&) = delete;
   CSession& operator=(const CSession&) = delete;
 

@@ -65,6 +65,18 @@ TEST(RenderPool, EveryChunkRunsOnceAndTheCompletionAndWakeFollow) {
   EXPECT_EQ(pool.PendingBatches(), 0);
 }
 
+TEST(RenderPool, AThreadThatWaitsComputesUntilItsConditionHolds) {
+  for (int nWorkers : {0, 2}) {
+    CRenderPool pool(nWorkers);
+    std::atomic<int> nRuns{0};
+    std::atomic<bool> bDone{false};
+    pool.Submit(nullptr, 64, [&](int) { ++nRuns; }, [&] { bDone = true; });
+    pool.HelpUntil([&] { return bDone.load(); });  // with no workers, all on this thread
+    EXPECT_EQ(nRuns.load(), 64) << nWorkers;
+    pool.HelpUntil([] { return true; });  // holds already: returns at once
+  }
+}
+
 TEST(RenderPool, ThePreferredOwnersChunksGoFirst) {
   CRenderPool pool(1);
   CGate gate;

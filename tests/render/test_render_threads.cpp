@@ -40,7 +40,7 @@ class RenderThreads : public CViewTest {
     app.g_nUnitsPerStep = nUnitsPerStep;
     app.g_nDefaultWidth = c.nWidth;
     app.g_nDefaultHeight = c.nHeight;
-    CRenderPool pool(nThreads);
+    CRenderPool pool(bAsync ? nThreads : nThreads - 1);  // a waiting step computes too
     CFakePlatform platform;
     CPlovenarDoc doc(platform);
     doc.SetImageSize({c.nWidth, c.nHeight});
