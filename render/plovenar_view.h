@@ -266,6 +266,7 @@ class CPlovenarView {
   void AfterUnit();
   void Complete();
   void CancelJob();
+  void KeepThePicturesSize();
   void SetProgressCaption(int n) { m_platform.SetCaption(std::to_string(n)); }
   CPlaneEntry* PlanesOfPicture();
   // Colours.
@@ -310,6 +311,7 @@ class CPlovenarView {
   CRenderProgress m_progress;
   std::shared_ptr<CRenderJob> m_pJob;  // the running render's job; dropped, not waited for
   bool m_bInstalled = false;           // its set-up's buffers are the picture's
+  CPlaneRect m_windowBeforeSetUp;      // the window of the picture shown when it began
   bool m_bOrbitStats = false;
   int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds
   CEngineSettings m_engineSettings;    // what the engine gets for the whole render

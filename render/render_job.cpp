@@ -84,6 +84,7 @@ void CRenderJob::StartSetUp() {
 }
 
 void CRenderJob::RunSetUp() {
+  if (Cancelled()) return;
   const CUnitPlan& plan = m_request.plan;
   if (m_request.bMakePlanes) {
     m_planes = std::move(m_request.planesToClear);

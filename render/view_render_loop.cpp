@@ -97,6 +97,8 @@ bool CPlovenarView::SetUp() {
     return false;
   }
   m_progress.Start(plan);
+  m_windowBeforeSetUp = {m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom,
+                         m_params.m_dTop};
   ComputeWindow();
   m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
   if (m_bOrbitStats) {
@@ -188,6 +190,7 @@ bool CPlovenarView::InstallSetUp() {
     m_platform.MessageBox("Error Creating DIB");
     CancelJob();
     m_progress.Refuse();
+    KeepThePicturesSize();
     return false;
   }
   CPixelPlanes planes = m_pJob->TakePlanes();
@@ -306,6 +309,7 @@ void CPlovenarView::AfterUnit() {
 void CPlovenarView::Complete() {
   CancelJob();  // an aborted render leaves the picture as far as it got
   const bool bAborted = m_progress.Complete();
+  if (bAborted && !m_progress.KernelPass()) KeepThePicturesSize();
   m_sel.bFresh = false;
   const CSize size = ImageSize();
   if (CUnitPlan::HasPlanes(size.cx, size.cy) && PlanesFitPicture()) m_bColorPlanesValid = true;
@@ -315,6 +319,21 @@ void CPlovenarView::Complete() {
   if (m_progress.KernelPass()) CompleteKernelPass(bAborted);
   SyncColorDialog();
   m_platform.Repaint(false);
+}
+
+// A picture that could not be made, or whose making was aborted, leaves the document at
+// the size of the picture it has, and the window at the one it was rendered for: the size
+// asked for never took effect.
+void CPlovenarView::KeepThePicturesSize() {
+  const CImageBuffer& picture = m_doc.Picture();
+  if (!picture.GetBits() || picture.GetSize() == ImageSize()) return;
+  m_doc.SetImageSize(picture.GetSize());
+  const CPlaneRect& w = m_windowBeforeSetUp;
+  m_params.m_dLeft = w.dLeft;
+  m_params.m_dRight = w.dRight;
+  m_params.m_dBottom = w.dBottom;
+  m_params.m_dTop = w.dTop;
+  FitFrame();
 }
 
 void CPlovenarView::CancelJob() {
