@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/atomic_file_writer.h"
+#include "base/large_buffer.h"
 #include "batch/batch_render.h"
 #include "render/formula_library.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
                                   [](const std::string& a) { return a.rfind('-', 0) == 0; });
   if (bBatch) {
     RemoveTemporaryFilesOnSignals();  // an interrupted save leaves nothing behind
+    KeepLargeBlocksMapped();
     return RunBatchRender(args, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
   }
   const std::string gui = CFormulaLibrary::ProgramDirectory() + "plovenar-gui";

@@ -56,14 +56,16 @@ struct CBenchView {
     pool.SetWake({});
   }
 
-  // The window's next step: once the workers hold everything it could commit, it sleeps
-  // until the pool's wake, as the window's event loop does.
+  // Once the workers hold everything the window's next step could commit, the window
+  // sleeps until the pool's wake, as its event loop does.
+  void RestWhileWaiting() {
+    if (!view->WaitingForWorkers()) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    woken.wait_for(lock, std::chrono::milliseconds(20), [&] { return bWoken; });
+    bWoken = false;
+  }
   void Step() {
-    if (view->WaitingForWorkers()) {
-      std::unique_lock<std::mutex> lock(mutex);
-      woken.wait_for(lock, std::chrono::milliseconds(20), [&] { return bWoken; });
-      bWoken = false;
-    }
+    RestWhileWaiting();
     view->OnUpdate(kTickHint);
   }
   void RenderToEnd() {
@@ -170,11 +172,10 @@ void BM_LongestStepFormula48(benchmark::State& state) {
     CBenchView b(static_cast<int>(state.range(0)), {1024, 768}, true);
     b.view->OnFormula(48);
     while (b.view->IsRendering()) {
+      b.RestWhileWaiting();
       const auto t0 = Clock::now();
-      b.Step();
-      if (!b.view->WaitingForWorkers() || !b.view->IsRendering()) {
-        longest = std::max(longest, Milliseconds(Clock::now() - t0).count());
-      }
+      b.view->OnUpdate(kTickHint);
+      longest = std::max(longest, Milliseconds(Clock::now() - t0).count());
     }
   }
   state.counters["longest_step_ms"] = longest;

@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/view_window.h"
+#include "base/large_buffer.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ CViewWindow* OpenRendering(CMainWindow& main, CSession& session, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepLargeBlocksMapped();  // as the program does
   QApplication app(argc, argv);
   QTemporaryDir dir;
   const QString old = QDir::currentPath();

@@ -27,9 +27,10 @@ int CImageBuffer::MapColors(int nStepRed, int nStepGreen, int nStepBlue, int nSt
   const std::uint32_t startG = static_cast<std::uint32_t>(nStartGreen);
   const std::uint32_t startB = static_cast<std::uint32_t>(nStartBlue);
   const CPlaneEntry* e = planes.Entries();
-  CDibBlock& main = Main();
-  std::uint8_t* p = main.Bits();
-  const std::size_t n = main.PixelCount();
+  CDibBlock* main = Writable();
+  if (!main) return 0;
+  std::uint8_t* p = main->Bits();
+  const std::size_t n = main->PixelCount();
   for (std::size_t i = 0; i < n; ++i, ++e, p += 3) {
     const std::int32_t channels[3] = {e->nChannel1, e->nChannel2, e->nChannel3};
     if (e->nIndex == 0) {

@@ -67,14 +67,16 @@ CImageStatus PutBlockPixel(CDibBlock& block, int x, int y, std::uint32_t colour)
 CImageBuffer::CImageBuffer() : m_pMain(std::make_shared<CPictureLease::CShared>()) {}
 CImageBuffer::~CImageBuffer() = default;
 
-CDibBlock& CImageBuffer::Main() {
+CDibBlock* CImageBuffer::Writable() {
   if (m_pMain->nReaders.load(std::memory_order_acquire) > 0) {
-    // A job still reads this block: the picture goes on in a copy of its own.
+    // A job still reads this block: the picture goes on in a copy of its own. Without the
+    // memory for one, the write is refused and the picture stays as it is.
     auto copy = std::make_shared<CPictureLease::CShared>();
     copy->block = m_pMain->block.Copy();
+    if (copy->block.IsEmpty() && !m_pMain->block.IsEmpty()) return nullptr;
     m_pMain = std::move(copy);
   }
-  return m_pMain->block;
+  return &m_pMain->block;
 }
 
 const CDibBlock& CImageBuffer::Main() const { return m_pMain->block; }
@@ -107,7 +109,9 @@ int CImageBuffer::CreateTemp(int nWidth, int nHeight) {
 }
 
 CImageStatus CImageBuffer::PutPixel(int x, int y, std::uint32_t colour) {
-  return PutBlockPixel(Main(), x, y, colour);
+  CDibBlock* main = Writable();
+  if (!main) return CImageStatus::Failed("Not enough memory to change the picture");
+  return PutBlockPixel(*main, x, y, colour);
 }
 
 CImageStatus CImageBuffer::PutTempPixel(int x, int y, std::uint32_t colour) {
@@ -115,11 +119,16 @@ CImageStatus CImageBuffer::PutTempPixel(int x, int y, std::uint32_t colour) {
 }
 
 CSize CImageBuffer::GetSize() const { return {Main().Width(), Main().Height()}; }
-std::uint8_t* CImageBuffer::GetBits() { return Main().Bits(); }
+std::uint8_t* CImageBuffer::GetBits() {
+  CDibBlock* main = Writable();
+  return main ? main->Bits() : nullptr;
+}
 const std::uint8_t* CImageBuffer::GetBits() const { return Main().Bits(); }
 
 int CImageBuffer::SwapWithTemp() {
-  CDibBlock& main = Main();
+  CDibBlock* writable = Writable();
+  if (!writable) return 0;
+  CDibBlock& main = *writable;
   // A temporary block smaller than the picture would be overrun.
   if (main.IsEmpty() || m_temp.IsEmpty() || m_temp.PixelCount() < main.PixelCount()) return 0;
   if (m_temp.Width() == main.Width() && m_temp.Height() == main.Height()) {

@@ -78,7 +78,8 @@ class CImageBuffer {
   CImageStatus PutTempPixel(int x, int y, std::uint32_t colour);
 
   CSize GetSize() const;
-  // The pixels to write; a picture that a lease holds is copied first.
+  // The pixels to write; a picture that a lease holds is copied first (null when there
+  // is no memory for the copy).
   std::uint8_t* GetBits();
   const std::uint8_t* GetBits() const;
   std::uint8_t* GetTempBits() { return m_temp.Bits(); }
@@ -130,7 +131,8 @@ class CImageBuffer {
   CImageStatus ConvolvePixel(int x, int y, const CKernel& kernel, bool bTraceContour);
 
  private:
-  CDibBlock& Main();  // for writing: unshared first
+  // The block to write: unshared first; null when the copy that takes cannot be had.
+  CDibBlock* Writable();
   const CDibBlock& Main() const;
   CImageStatus PrepareFile(const std::string& path, CAtomicFileWriter& file, bool bPng) const;
   int KeepRead(CDibBlock block);  // a block read from a file becomes the picture

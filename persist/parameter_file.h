@@ -15,9 +15,9 @@ constexpr int kParameterLines = 41;
 std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom);
 
 // Reads the lines over set, and line 38 over bNewViewOnZoom. A flag is on for any number
-// but 0. A line without a leading integer keeps its integer field or flag; a line without a leading number sets its real field
-// to 0 (line 31: 1e-11). The magnification is left as it is: the reader of the set
-// derives it. Returns the number of lines taken; 0 for an empty file, which changes
+// but 0. A line without a leading integer keeps its integer field or flag; a line without
+// a leading number sets its real field to 0 (line 31: 1e-11). The magnification is left as
+// it is: the reader of the set derives it. Returns the number of lines taken; 0 for an empty file, which changes
 // nothing. A file that ends early leaves the fields of its missing lines unchanged.
 int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
                       bool& bNewViewOnZoom);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/frm_core.h"
+#include "persist/parameter_set.h"
 
 struct CEngineSettings {
   bool bJulia = false;
@@ -21,6 +22,14 @@ struct CEngineSettings {
 
   bool operator==(const CEngineSettings&) const = default;
 };
+
+// The settings of a parameter set, without orbit arrays.
+inline CEngineSettings EngineSettingsOf(const CParameterSet& p) {
+  return {p.m_bJulia,          p.m_bJuliaFixed,     p.m_dStrands,         p.m_dBayFactor1,
+          p.m_dBayFactor2,     p.m_dLowerWatermark, p.m_dUpperWatermark, nullptr,
+          nullptr,             p.m_nStepRed,        p.m_nStepGreen,      p.m_nStepBlue,
+          p.m_nStartRed,       p.m_nStartGreen,     p.m_nStartBlue};
+}
 
 inline void HandToEngine(PFN_INITIALIZE initialize, const CEngineSettings& e) {
   initialize(e.bJulia ? 1 : 0, e.bJuliaFixed ? 1 : 0, e.dStrands, e.dBayFactor1, e.dBayFactor2,

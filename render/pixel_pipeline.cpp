@@ -5,19 +5,20 @@
 #include "base/truncate.h"
 #include "render/orbit_statistics.h"
 
-void ThreadOrbitArrays(int nSize, double*& pA, double*& pB) {
-  thread_local std::vector<double> a, b;
+void COrbitArrays::Reserve(int nSize) {
   const std::size_t size = static_cast<std::size_t>(std::max(nSize, 1));
-  if (a.size() < size) {
-    a.clear();  // both old arrays go before the new ones are made
-    b.clear();
-    a.shrink_to_fit();
-    b.shrink_to_fit();
-    a.assign(size, 0.0);
-    b.assign(size, 0.0);
-  }
-  pA = a.data();
-  pB = b.data();
+  if (a.size() >= size) return;
+  a.clear();  // both old arrays go before the new ones are made
+  b.clear();
+  a.shrink_to_fit();
+  b.shrink_to_fit();
+  a.assign(size, 0.0);
+  b.assign(size, 0.0);
+}
+
+COrbitArrays& ThreadOrbitArrays() {
+  thread_local COrbitArrays arrays;
+  return arrays;
 }
 
 bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const int* py,
@@ -77,16 +78,15 @@ CPixelState CPixelBlock::State(const CPixelRecipe& r, int i) const {
 }
 
 CPixelState ComputeSinglePixel(const CPixelRecipe& recipe, int x, int y) {
-  std::vector<double> a, b;
+  COrbitArrays arrays;
   CEngineSettings settings = recipe.settings;
   if (recipe.bOrbitStats) {
-    a.assign(static_cast<std::size_t>(std::max(recipe.nOrbitArraySize, 1)), 0.0);
-    b.assign(a.size(), 0.0);
-    settings.pOrbitX = a.data();
-    settings.pOrbitY = b.data();
+    arrays.Reserve(recipe.nOrbitArraySize);
+    settings.pOrbitX = arrays.a.data();
+    settings.pOrbitY = arrays.b.data();
   }
   HandToEngine(recipe.initialize, settings);
   auto block = std::make_unique<CPixelBlock>();
-  block->Compute(recipe, 1, &x, &y, a.data(), b.data());
+  block->Compute(recipe, 1, &x, &y, arrays.a.data(), arrays.b.data());
   return block->State(recipe, 0);
 }

@@ -76,8 +76,6 @@ class CPixelBlock {
   // Everything pixel i leaves.
   CPixelState State(const CPixelRecipe& recipe, int i) const;
 
-  int X(int i) const { return m_px[i]; }
-  int Y(int i) const { return m_py[i]; }
 
  private:
   int m_px[kBlock], m_py[kBlock];
@@ -96,7 +94,18 @@ inline CPlaneEntry PlaneEntryOf(int nIndex, const double ch[3]) {
 // it sets. Orbit arrays for the statistics filters are made for the call.
 CPixelState ComputeSinglePixel(const CPixelRecipe& recipe, int x, int y);
 
-// This thread's orbit arrays for the statistics filters, zero where the engine never
-// writes (element 0), grown to at least nSize elements. Throws std::bad_alloc when that
-// much memory cannot be had.
-void ThreadOrbitArrays(int nSize, double*& pA, double*& pB);
+// A pair of orbit arrays for the statistics filters, zero where the engine never writes
+// (element 0).
+struct COrbitArrays {
+  std::vector<double> a, b;
+
+  // At least nSize elements each; throws std::bad_alloc when that much cannot be had.
+  void Reserve(int nSize);
+};
+
+// Orbits longer than this share one pair of arrays per job, used by one thread at a time:
+// a pair for every worker, kept as long as it lives, would hold gigabytes.
+constexpr int kMaxThreadOrbitSamples = 1 << 22;  // 32 MiB an array
+
+// This thread's pair, for orbits of at most kMaxThreadOrbitSamples.
+COrbitArrays& ThreadOrbitArrays();

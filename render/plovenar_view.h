@@ -239,10 +239,9 @@ class CPlovenarView {
   // Construction.
   void BindFormulaLibrary(const std::string& strLibraryPath);
   // Mapping.
-  double PlaneX(int x) const;
-  double PlaneY(int y) const;
-  std::shared_ptr<const CPlaneTables> MakePlaneTables() const;
-  std::shared_ptr<const CPlaneTables> PlaneTables();
+  CComplex PlanePoint(int x, int y, CSize size) const;
+  std::shared_ptr<const CPlaneTables> MakePlaneTables(CSize size) const;
+  std::shared_ptr<const CPlaneTables> PlaneTables(CSize size);
   CPixelRecipe RecipeOfParameters() const;
   CPixelRecipe UnitRecipe();
   CMapRule MapRule() const;
@@ -262,7 +261,8 @@ class CPlovenarView {
   bool SetUpKernelPass();
   bool InstallSetUp();
   bool CommitNext();
-  void HandOverUnits();
+  bool HandOverUnits();
+  bool HandOverOrStop();
   void AfterUnit();
   void Complete();
   void CancelJob();
@@ -274,6 +274,7 @@ class CPlovenarView {
   void ApplyFromColorDialog();
   void TurnCycling(bool bForward);
   void SyncColorDialog();
+  void MapColorsFromPlanes();
   // Operators.
   void StartKernelPass();
   void CompleteKernelPass(bool bAborted);
@@ -291,6 +292,7 @@ class CPlovenarView {
   void StartFromOpenedPicture();
   bool StartNewDocument();
   void ForgetPlanes();
+  void KnowTheShownWindow();
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;
@@ -311,7 +313,8 @@ class CPlovenarView {
   CRenderProgress m_progress;
   std::shared_ptr<CRenderJob> m_pJob;  // the running render's job; dropped, not waited for
   bool m_bInstalled = false;           // its set-up's buffers are the picture's
-  CPlaneRect m_windowBeforeSetUp;      // the window of the picture shown when it began
+  CPlaneRect m_shownWindow;            // the window the picture shown was rendered for,
+  bool m_bShownWindowKnown = false;    // once this view has rendered or read it
   bool m_bOrbitStats = false;
   int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds
   CEngineSettings m_engineSettings;    // what the engine gets for the whole render

@@ -6,27 +6,6 @@
 
 #include "image/convolution.h"
 
-CUnitPlan CUnitPlan::For(int w, int h) {
-  CUnitPlan plan;
-  plan.nWidth = w;
-  plan.nHeight = h;
-  plan.bRowMode = w > kPlaneLimit && h > kPlaneLimit;
-  const long long pixels = static_cast<long long>(w) * h;
-  plan.nPassCount = pixels <= 76800 ? 30 : static_cast<int>(pixels * 0.0001);
-  return plan;
-}
-
-CUnitOrder CUnitPlan::Unit(int u) const {
-  CUnitOrder order;
-  order.bRow = bRowMode;
-  order.nRow = bRowMode ? nHeight - 1 - u : 0;
-  order.nWidth = nWidth;
-  order.nHeight = nHeight;
-  order.nStep = nPassCount;
-  order.nPass = bRowMode ? 0 : u;
-  return order;
-}
-
 // A chunk of one unit: its highest colour index, and the state of the unit's last pixel if
 // the chunk computed it.
 struct CChunkResult {
@@ -181,10 +160,16 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
   CEngineSettings settings = recipe.settings;
   double* pOrbitA = nullptr;
   double* pOrbitB = nullptr;
+  std::unique_lock<std::mutex> sharedArrays;
   if (recipe.bOrbitStats) {
-    ThreadOrbitArrays(recipe.nOrbitArraySize, pOrbitA, pOrbitB);
-    settings.pOrbitX = pOrbitA;
-    settings.pOrbitY = pOrbitB;
+    COrbitArrays* arrays = &ThreadOrbitArrays();
+    if (recipe.nOrbitArraySize > kMaxThreadOrbitSamples) {
+      sharedArrays = std::unique_lock<std::mutex>(m_orbitMutex);  // one chunk at a time
+      arrays = &m_orbitArrays;
+    }
+    arrays->Reserve(recipe.nOrbitArraySize);
+    pOrbitA = settings.pOrbitX = arrays->a.data();
+    pOrbitB = settings.pOrbitY = arrays->b.data();
   }
   HandToEngine(recipe.initialize, settings);  // this thread's engine record
   const CUnitOrder& order = unit.order;

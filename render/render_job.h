@@ -27,25 +27,6 @@
 #include "render/render_pool.h"
 #include "render/unit_order.h"
 
-// Pictures larger than this in both dimensions are rendered row by row from the top;
-// smaller ones in interleaved column passes. Only pictures within it in both dimensions
-// have planes.
-constexpr int kPlaneLimit = 1024;
-
-// How a picture of w × h is cut into units: passes, or rows.
-struct CUnitPlan {
-  int nWidth = 0, nHeight = 0;
-  bool bRowMode = false;
-  int nPassCount = 0;  // pass mode: the number of passes
-
-  static CUnitPlan For(int w, int h);
-  static bool HasPlanes(int w, int h) { return w <= kPlaneLimit && h <= kPlaneLimit; }
-  int Units() const { return bRowMode ? nHeight : nPassCount; }
-  // The pixels of unit u (units counted from 0 in the render's order: passes 0, 1, …, or
-  // rows from the top, H − 1 down to 0).
-  CUnitOrder Unit(int u) const;
-};
-
 // A kernel pass's recipe: the picture it reads (leased: never written meanwhile), the
 // kernel and whether it traces contours only.
 struct CKernelRecipe {
@@ -87,12 +68,13 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
   CRenderJob(const CRenderJob&) = delete;
   CRenderJob& operator=(const CRenderJob&) = delete;
 
-  const CUnitPlan& Plan() const { return m_request.plan; }
+  // The job was asked to make the picture (the one it found had another size).
+  bool MakesPicture() const { return m_request.bMakePicture; }
 
   // The set-up: what the request asks to be made, on a worker.
   void StartSetUp();
   bool SetUpDone() const { return m_bSetUpDone.load(std::memory_order_acquire); }
-  // The calling thread computes with the workers until the set-up (or unit u) is done.
+  // The calling thread computes with the workers until the set-up is done.
   void WaitSetUp();
   // After the set-up: what it made (empty when it was not asked for or could not be had).
   CDibBlock TakePicture() { return std::move(m_picture); }
@@ -110,6 +92,7 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
   long long PixelsInFlight() const { return m_nPixelsInFlight; }
 
   bool UnitDone(int u) const;
+  // The calling thread computes with the workers until unit u is done.
   void WaitUnit(int u);
   // A done unit's summary, and (not in place) its pixels copied into the picture's rows
   // of width W and the planes (either may be null). Then its slot is free again.
@@ -147,6 +130,9 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
 
   CDibBlock m_picture, m_temp;
   CPixelPlanes m_planes;
+
+  std::mutex m_orbitMutex;  // the job's orbit arrays, for the longest orbits
+  COrbitArrays m_orbitArrays;
 
   std::atomic<bool> m_bCancelled{false};
   std::atomic<bool> m_bSetUpDone{false};

@@ -37,8 +37,9 @@ class CRenderPool {
               std::function<void()> done = {});
   // The owner whose chunks go first; nullptr: none.
   void Prefer(COwner owner);
-  // Runs on a worker after every finished batch. Once SetWake returns, the wake it replaced
-  // is neither running nor called again (so its owner may go).
+  // Runs on a worker after every finished batch; it must not call SetWake itself. Once
+  // SetWake returns, the wake it replaced is neither running nor called again (so its
+  // owner may go).
   void SetWake(std::function<void()> wake);
   // The calling thread computes queued chunks too until done() holds (it is checked after
   // every chunk and completion): for callers that would only wait for the work anyway,

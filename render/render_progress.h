@@ -1,7 +1,7 @@
 // CRenderProgress: where a view's render (or kernel pass) stands, as one state machine.
 //
 //   Idle ──Request──▶ Requested ──Start──▶ Running ──last unit──▶ Idle (finished)
-//                        ▲    └─Refuse──▶ Idle         │
+//                        ▲    └─Refuse──▶ Idle         │ └─Refuse (a failure)──▶ Idle
 //                        └──────── Request ─────────────┘   (the next step starts anew)
 //
 // Abort marks a requested render; the next step completes it as it stands. Whether the
@@ -9,20 +9,18 @@
 // it (anti-aliasing) are part of the request.
 #pragma once
 
-#include "render/render_job.h"
+#include "render/unit_order.h"
 
 class CRenderProgress {
  public:
   enum class EPhase { Idle, Requested, Running };
   enum class EPass { Fractal, Kernel };
 
-  EPhase Phase() const { return m_phase; }
   // A render is wanted or running: the view takes idle ticks, "Abort" is enabled.
   bool Requested() const { return m_phase != EPhase::Idle; }
   bool Running() const { return m_phase == EPhase::Running; }
   bool AbortRequested() const { return m_bAbort; }
   bool Finished() const { return m_bFinished; }  // the last render or pass ran to its end
-  EPass Pass() const { return m_pass; }
   bool KernelPass() const { return m_pass == EPass::Kernel; }
   bool HalveAfter() const { return m_bHalveAfter; }
 
@@ -44,6 +42,13 @@ class CRenderProgress {
   void HalveAfterPass(bool bHalve) { m_bHalveAfter = bHalve; }
   void EndKernelPasses() { m_pass = EPass::Fractal; }
   void Abort() { m_bAbort = true; }
+  // A pass that cannot start or go on ends without completing, and no kernel pass or
+  // halving follows it.
+  void Stop() {
+    Refuse();
+    EndKernelPasses();
+    HalveAfterPass(false);
+  }
 
   void Start(const CUnitPlan& plan) {
     m_phase = EPhase::Running;

@@ -1,4 +1,5 @@
-// The pixels of one work unit in the order the render visits them, without listing them.
+// How a picture is cut into work units, and the pixels of one unit in the order the render
+// visits them, without listing them.
 // Row mode: one row from left to right. Pass mode: pass p covers the columns p, p + s,
 // p + 2s, …, and their rows are visited in s interleaved sweeps (rows b, b + s, … in sweep
 // b), so the picture sharpens evenly while it grows.
@@ -71,4 +72,41 @@ struct CUnitOrder {
     const int b = (nStep < nHeight ? nStep : nHeight) - 1;  // the last sweep with rows
     return (Columns() - 1) * nHeight + b + (RowsOfSweep(b) - 1) * nStep;
   }
+};
+
+// Pictures larger than this in both dimensions are rendered row by row from the top;
+// smaller ones in interleaved column passes. Only pictures within it in both dimensions
+// have planes.
+constexpr int kPlaneLimit = 1024;
+
+// How a picture of w × h is cut into units: passes, or rows.
+struct CUnitPlan {
+  int nWidth = 0, nHeight = 0;
+  bool bRowMode = false;
+  int nPassCount = 0;  // pass mode: the number of passes
+
+  static CUnitPlan For(int w, int h) {
+    CUnitPlan plan;
+    plan.nWidth = w;
+    plan.nHeight = h;
+    plan.bRowMode = w > kPlaneLimit && h > kPlaneLimit;
+    const long long pixels = static_cast<long long>(w) * h;
+    plan.nPassCount = pixels <= 76800 ? 30 : static_cast<int>(pixels * 0.0001);
+    return plan;
+  }
+  static bool HasPlanes(int w, int h) { return w <= kPlaneLimit && h <= kPlaneLimit; }
+  int Units() const { return bRowMode ? nHeight : nPassCount; }
+  // The pixels of unit u (units counted from 0 in the render's order: passes 0, 1, …, or
+  // rows from the top, H − 1 down to 0).
+  CUnitOrder Unit(int u) const {
+    CUnitOrder order;
+    order.bRow = bRowMode;
+    order.nRow = bRowMode ? nHeight - 1 - u : 0;
+    order.nWidth = nWidth;
+    order.nHeight = nHeight;
+    order.nStep = nPassCount;
+    order.nPass = bRowMode ? 0 : u;
+    return order;
+  }
+  bool operator==(const CUnitPlan&) const = default;
 };

@@ -7,9 +7,19 @@ namespace {
 
 // Pictures above 1024 in either dimension have no planes: nothing recolours them, and the
 // colour controls leave them alone.
-bool IsLarge(CSize size) { return size.cx > kPlaneLimit || size.cy > kPlaneLimit; }
+bool IsLarge(CSize size) { return !CUnitPlan::HasPlanes(size.cx, size.cy); }
 
 }  // namespace
+
+// The picture from its planes under the colours the view holds.
+void CPlovenarView::MapColorsFromPlanes() {
+  if (!m_doc.Picture().MapColors(m_params.m_nStepRed, m_params.m_nStepGreen,
+                                 m_params.m_nStepBlue, m_params.m_nStartRed,
+                                 m_params.m_nStartGreen, m_params.m_nStartBlue, m_planes,
+                                 m_params.m_nSeparationOrder)) {
+    m_platform.MessageBox("Color shift error");
+  }
+}
 
 bool CPlovenarView::PlanesFitPicture() const {
   const CSize size = ImageSize();
@@ -19,12 +29,7 @@ bool CPlovenarView::PlanesFitPicture() const {
 
 void CPlovenarView::RemapColors() {
   if (IsLarge(ImageSize()) || !PlanesFitPicture()) return;
-  if (!m_doc.Picture().MapColors(m_params.m_nStepRed, m_params.m_nStepGreen,
-                                 m_params.m_nStepBlue, m_params.m_nStartRed,
-                                 m_params.m_nStartGreen, m_params.m_nStartBlue, m_planes,
-                                 m_params.m_nSeparationOrder)) {
-    m_platform.MessageBox("Color shift error");
-  }
+  MapColorsFromPlanes();
   if (m_pColorDlg->IsOpen()) {
     m_pColorDlg->SetStarts({m_params.m_nStartRed, m_params.m_nStartGreen, m_params.m_nStartBlue});
     m_pColorDlg->DataExchange();
@@ -99,12 +104,7 @@ void CPlovenarView::ApplyFromColorDialog() {
   ReadColorFields();
   m_pColorDlg->SetMode(m_cycling.bForward);
   if (!PlanesFitPicture()) return;  // the settings are recorded; there is nothing to map
-  if (!m_doc.Picture().MapColors(m_params.m_nStepRed, m_params.m_nStepGreen,
-                                 m_params.m_nStepBlue, m_params.m_nStartRed,
-                                 m_params.m_nStartGreen, m_params.m_nStartBlue, m_planes,
-                                 m_params.m_nSeparationOrder)) {
-    m_platform.MessageBox("Color shift error");
-  }
+  MapColorsFromPlanes();
   m_platform.Repaint(false);
 }
 

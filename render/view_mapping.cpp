@@ -43,42 +43,39 @@ void CPlovenarView::MagnificationFromWindow() {
   m_params.m_dMagnification = r == 0.0 ? 0.0 : 2.0 / r;
 }
 
-// The pixel's lower-left corner.
-double CPlovenarView::PlaneX(int x) const {
-  return m_params.m_dLeft + x * (m_params.m_dRight - m_params.m_dLeft) / ImageSize().cx;
-}
-double CPlovenarView::PlaneY(int y) const {
-  return m_params.m_dBottom + y * (m_params.m_dTop - m_params.m_dBottom) / ImageSize().cy;
+// The lower-left corner of pixel (x, y) of a picture of size.
+CComplex CPlovenarView::PlanePoint(int x, int y, CSize size) const {
+  return {m_params.m_dLeft + x * (m_params.m_dRight - m_params.m_dLeft) / size.cx,
+          m_params.m_dBottom + y * (m_params.m_dTop - m_params.m_dBottom) / size.cy};
 }
 
 void CPlovenarView::MapPixel(int x, int y) {
   CComplex julia{m_params.m_dJuliaX, m_params.m_dJuliaY};
   m_lastPixel.x = x;
   m_lastPixel.y = y;
-  MapPointByRule(MapRule(), {PlaneX(x), PlaneY(y)}, julia, m_lastPixel.c, m_lastPixel.z0);
+  MapPointByRule(MapRule(), PlanePoint(x, y, ImageSize()), julia, m_lastPixel.c,
+                 m_lastPixel.z0);
   m_lastPixel.julia = julia;
   m_params.m_dJuliaX = julia.re;
   m_params.m_dJuliaY = julia.im;
 }
 
-std::shared_ptr<const CPlaneTables> CPlovenarView::MakePlaneTables() const {
-  const CSize size = ImageSize();
+std::shared_ptr<const CPlaneTables> CPlovenarView::MakePlaneTables(CSize size) const {
   auto tables = std::make_shared<CPlaneTables>();
   tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
   tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
-  for (int x = 0; x < size.cx; ++x) tables->x[static_cast<std::size_t>(x)] = PlaneX(x);
-  for (int y = 0; y < size.cy; ++y) tables->y[static_cast<std::size_t>(y)] = PlaneY(y);
+  for (int x = 0; x < size.cx; ++x) tables->x[static_cast<std::size_t>(x)] = PlanePoint(x, 0, size).re;
+  for (int y = 0; y < size.cy; ++y) tables->y[static_cast<std::size_t>(y)] = PlanePoint(0, y, size).im;
   return tables;
 }
 
 // Every pixel of a column and a row maps from the same coordinates: they are taken from
 // tables, made anew whenever the window or the size differs from what they were made for.
-std::shared_ptr<const CPlaneTables> CPlovenarView::PlaneTables() {
+std::shared_ptr<const CPlaneTables> CPlovenarView::PlaneTables(CSize size) {
   const CPlaneRect window{m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom,
                           m_params.m_dTop};
-  const CSize size = ImageSize();
   if (m_pTables && window == m_tableWindow && size == m_tableSize) return m_pTables;
-  m_pTables = MakePlaneTables();
+  m_pTables = MakePlaneTables(size);
   m_tableWindow = window;
   m_tableSize = size;
   return m_pTables;
@@ -128,10 +125,7 @@ CPixelRecipe CPlovenarView::RecipeOfParameters() const {
   r.batch = m_formulaLib.FormulaeBatch();
   r.map = MapRule();
   r.color = ColorRule();
-  r.settings = {p.m_bJulia,          p.m_bJuliaFixed,  p.m_dStrands,     p.m_dBayFactor1,
-                p.m_dBayFactor2,     p.m_dLowerWatermark, p.m_dUpperWatermark, nullptr,
-                nullptr,             p.m_nStepRed,     p.m_nStepGreen,   p.m_nStepBlue,
-                p.m_nStartRed,       p.m_nStartGreen,  p.m_nStartBlue};
+  r.settings = EngineSettingsOf(p);
   r.bSeparation = p.m_bColorSeparation;
   r.nFormula = p.m_nFormula;
   r.nFilter = p.m_nFilter;
@@ -148,18 +142,19 @@ CPixelRecipe CPlovenarView::PixelRecipe() const {
   r.bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
   r.nOrbitArraySize = std::max(m_params.m_nMaxIter + 1, 1);
   r.nLimit = m_params.m_nMaxIter;
-  r.tables = MakePlaneTables();
+  r.tables = MakePlaneTables(ImageSize());
   return r;
 }
 
 // The running render's: the engine's settings and the orbit arrays as its set-up took them,
-// the rest as they are now.
+// its picture's size, the rest as they are now.
 CPixelRecipe CPlovenarView::UnitRecipe() {
   CPixelRecipe r = RecipeOfParameters();
   r.settings = m_engineSettings;
   r.bOrbitStats = m_bOrbitStats;
   r.nOrbitArraySize = m_nOrbitArraySize;
   r.nLimit = EngineLimit();
-  r.tables = PlaneTables();
+  const CUnitPlan& plan = m_progress.Plan();
+  r.tables = PlaneTables({plan.nWidth, plan.nHeight});
   return r;
 }

@@ -62,21 +62,17 @@ bool CPlovenarView::RenderStep() {
       m_pJob->WaitSetUp();
     }
     if (!InstallSetUp()) return false;
-    if (bInFlight) {
-      HandOverUnits();
-      return true;
-    }
+    if (bInFlight) return HandOverOrStop();
   }
   if (bInFlight) {
     if (!m_pJob->UnitDone(m_progress.UnitsCommitted())) return true;
     if (!CommitNext()) return false;
-    if (m_progress.Running()) HandOverUnits();
-    return true;
+    return !m_progress.Running() || HandOverOrStop();
   }
   // The step's units, written in place; every one is waited for before the step returns,
   // so nothing writes the picture between steps.
   const int nFirst = m_progress.UnitsCommitted();
-  HandOverUnits();
+  if (!HandOverOrStop()) return false;
   const int nLast = m_pJob->UnitsHandedOver();
   for (int u = nFirst; u < nLast; ++u) m_pJob->WaitUnit(u);
   for (int u = nFirst; u < nLast && m_progress.Running(); ++u) {
@@ -97,8 +93,6 @@ bool CPlovenarView::SetUp() {
     return false;
   }
   m_progress.Start(plan);
-  m_windowBeforeSetUp = {m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom,
-                         m_params.m_dTop};
   ComputeWindow();
   m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
   if (m_bOrbitStats) {
@@ -133,12 +127,7 @@ bool CPlovenarView::SetUp() {
   m_nMaxIterReached = 0;
   m_bFdErrorShown = false;
   m_pRecipe.reset();
-  const CParameterSet& p = m_params;
-  m_engineSettings = {p.m_bJulia,          p.m_bJuliaFixed,     p.m_dStrands,
-                      p.m_dBayFactor1,     p.m_dBayFactor2,     p.m_dLowerWatermark,
-                      p.m_dUpperWatermark, nullptr,             nullptr,
-                      p.m_nStepRed,        p.m_nStepGreen,      p.m_nStepBlue,
-                      p.m_nStartRed,       p.m_nStartGreen,     p.m_nStartBlue};
+  m_engineSettings = EngineSettingsOf(m_params);
   m_pJob = std::make_shared<CRenderJob>(std::move(request), m_pool, &m_doc);
   m_pJob->StartSetUp();
   return true;
@@ -149,11 +138,22 @@ bool CPlovenarView::SetUp() {
 // temporary block the pass writes into.
 bool CPlovenarView::SetUpKernelPass() {
   const CSize size = ImageSize();
-  if (m_doc.Picture().GetSize() != size) {
+  const CSize picture = m_doc.Picture().GetSize();
+  if (picture != size) {
+    // The pass would meet a pixel outside the picture (another window of the document
+    // changed it): the first such pixel is named, and the pass does not run.
+    const CUnitPlan plan = CUnitPlan::For(size.cx, size.cy);
+    bool bFound = false;
+    for (int u = 0; u < plan.Units() && !bFound; ++u) {
+      const CUnitOrder order = plan.Unit(u);
+      order.ForRange(0, order.Count(), [&](int, int x, int y) {
+        if (bFound || (x < picture.cx && y < picture.cy)) return;
+        bFound = true;
+        m_platform.MessageBox(OutOfRangeMessage(x, y, picture));
+      });
+    }
     m_platform.MessageBox("Error with Spatial Operator");
-    m_progress.Refuse();
-    m_progress.EndKernelPasses();
-    m_progress.HalveAfterPass(false);
+    m_progress.Stop();
     return false;
   }
   m_progress.Start(CUnitPlan::For(size.cx, size.cy));
@@ -174,25 +174,26 @@ bool CPlovenarView::InstallSetUp() {
     if (temp.IsEmpty()) {
       m_platform.MessageBox("Error Creating DIB_Temp");
       CancelJob();
-      m_progress.Refuse();
-      m_progress.EndKernelPasses();
-      m_progress.HalveAfterPass(false);
+      m_progress.Stop();
       return false;
     }
     m_doc.Picture().AdoptTemp(std::move(temp));
     return true;
   }
-  const CUnitPlan& plan = m_progress.Plan();
   CDibBlock picture = m_pJob->TakePicture();
+  const CUnitPlan& plan = m_progress.Plan();
   if (!picture.IsEmpty()) {
-    m_doc.Picture().Adopt(std::move(picture));
-  } else if (m_doc.Picture().GetSize() != CSize{plan.nWidth, plan.nHeight}) {
+    // Another window of the document may have asked for another size meanwhile: then
+    // the picture made for this render is not the document's any more.
+    if (ImageSize() == CSize{plan.nWidth, plan.nHeight}) m_doc.Picture().Adopt(std::move(picture));
+  } else if (m_pJob->MakesPicture()) {
     m_platform.MessageBox("Error Creating DIB");
     CancelJob();
     m_progress.Refuse();
     KeepThePicturesSize();
     return false;
   }
+  KnowTheShownWindow();  // from here on the picture shows this render's window
   CPixelPlanes planes = m_pJob->TakePlanes();
   if (!planes.IsEmpty()) {
     m_planes = std::move(planes);
@@ -201,15 +202,28 @@ bool CPlovenarView::InstallSetUp() {
   return true;
 }
 
+// The next units handed over; false when the pass had to stop.
+bool CPlovenarView::HandOverOrStop() {
+  if (HandOverUnits()) return true;
+  m_platform.MessageBox("Error with Spatial Operator");
+  CancelJob();
+  m_progress.Stop();
+  return false;
+}
+
 // Units to the workers: in the window as many as the slots allow ahead of the steps,
-// elsewhere the units this step commits, in place.
-void CPlovenarView::HandOverUnits() {
+// elsewhere the units this step commits, in place where the picture is the render's.
+// False when a kernel pass cannot go on: the picture it reads is no longer its size.
+bool CPlovenarView::HandOverUnits() {
   const CUnitPlan& plan = m_progress.Plan();
+  const CSize size{plan.nWidth, plan.nHeight};
   const int nNext = m_pJob->UnitsHandedOver();
-  if (nNext >= plan.Units()) return;
+  if (nNext >= plan.Units()) return true;
+  CImageBuffer& picture = m_doc.Picture();
   std::shared_ptr<const CPixelRecipe> recipe;
   std::shared_ptr<const CKernelRecipe> kernel;
   if (m_progress.KernelPass()) {
+    if (picture.GetSize() != size) return false;
     auto k = std::make_shared<CKernelRecipe>();
     k->source = m_doc.Picture().Lease();
     k->kernel = m_operators.kernel;
@@ -222,11 +236,15 @@ void CPlovenarView::HandOverUnits() {
     recipe = m_pRecipe;
   }
   if (!m_app.g_bStepsInFlight) {
+    // Another window of the document may have given it another picture: then the units
+    // go to slots of their own, and the commit finds they no longer fit.
     CUnitTarget target;
-    target.pBits = kernel ? m_doc.Picture().GetTempBits() : m_doc.Picture().GetBits();
+    const bool bFits = kernel ? picture.GetTempSize() == size : picture.GetSize() == size;
+    if (bFits) target.pBits = kernel ? picture.GetTempBits() : picture.GetBits();
     target.pPlanes = kernel ? nullptr : PlanesOfPicture();
-    m_pJob->Compute(nNext, std::max(m_app.g_nUnitsPerStep, 1), recipe, kernel, &target);
-    return;
+    m_pJob->Compute(nNext, std::max(m_app.g_nUnitsPerStep, 1), recipe, kernel,
+                    target.pBits ? &target : nullptr);
+    return true;
   }
   const int nAhead = nNext - m_progress.UnitsCommitted();
   long long nPixels = m_pJob->PixelsInFlight();
@@ -238,12 +256,15 @@ void CPlovenarView::HandOverUnits() {
     ++nCount;
   }
   if (nCount > 0) m_pJob->Compute(nNext, nCount, recipe, kernel, nullptr);
+  return true;
 }
 
+// The planes, when they have the running render's size.
 CPlaneEntry* CPlovenarView::PlanesOfPicture() {
-  const CSize size = ImageSize();
-  return m_planes.Width() == size.cx && m_planes.Height() == size.cy ? m_planes.Entries()
-                                                                      : nullptr;
+  const CUnitPlan& plan = m_progress.Plan();
+  return m_planes.Width() == plan.nWidth && m_planes.Height() == plan.nHeight
+             ? m_planes.Entries()
+             : nullptr;
 }
 
 // The next unit, done, becomes part of the picture; false when the workers failed.
@@ -252,7 +273,7 @@ bool CPlovenarView::CommitNext() {
   if (!failure.empty()) {
     m_platform.MessageBox(failure);
     CancelJob();
-    m_progress.Refuse();
+    m_progress.Stop();
     return false;
   }
   const int u = m_progress.UnitsCommitted();
@@ -322,17 +343,18 @@ void CPlovenarView::Complete() {
 }
 
 // A picture that could not be made, or whose making was aborted, leaves the document at
-// the size of the picture it has, and the window at the one it was rendered for: the size
-// asked for never took effect.
+// the size of the picture it has, and the window at the one that picture was rendered for:
+// the size asked for never took effect.
 void CPlovenarView::KeepThePicturesSize() {
   const CImageBuffer& picture = m_doc.Picture();
   if (!picture.GetBits() || picture.GetSize() == ImageSize()) return;
   m_doc.SetImageSize(picture.GetSize());
-  const CPlaneRect& w = m_windowBeforeSetUp;
-  m_params.m_dLeft = w.dLeft;
-  m_params.m_dRight = w.dRight;
-  m_params.m_dBottom = w.dBottom;
-  m_params.m_dTop = w.dTop;
+  if (m_bShownWindowKnown) {
+    m_params.m_dLeft = m_shownWindow.dLeft;
+    m_params.m_dRight = m_shownWindow.dRight;
+    m_params.m_dBottom = m_shownWindow.dBottom;
+    m_params.m_dTop = m_shownWindow.dTop;
+  }
   FitFrame();
 }
 

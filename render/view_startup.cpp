@@ -34,7 +34,16 @@ void CPlovenarView::StartFromSpawn() {
 
 void CPlovenarView::StartFromOpenedPicture() {
   FitFrame();
-  if (ReadParametersFrom(CompanionPath(m_doc.ImagePath(), "plv"))) ForgetPlanes();
+  if (ReadParametersFrom(CompanionPath(m_doc.ImagePath(), "plv"))) {
+    ForgetPlanes();
+    KnowTheShownWindow();
+  }
+}
+
+// The picture shown was rendered for the window the parameter set holds.
+void CPlovenarView::KnowTheShownWindow() {
+  m_shownWindow = {m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom, m_params.m_dTop};
+  m_bShownWindowKnown = true;
 }
 
 // A new empty document: the seed picture with its parameters, or the first render.
@@ -44,6 +53,7 @@ bool CPlovenarView::StartNewDocument() {
     // The seed picture sits beside the transfer file.
     if (m_doc.OpenDocument(CompanionPath(m_app.g_strTransferFile, "bmp"))) {
       ForgetPlanes();
+      KnowTheShownWindow();
     } else {
       RequestRender();
     }

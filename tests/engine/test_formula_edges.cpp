@@ -7,7 +7,7 @@ namespace {
 
 class FormulaEdges : public CEngineTest {
  protected:
-  void TearDown() override { CLoadedEngine::Initialize({.bJulia = 0}); }
+  void TearDown() override { CLoadedEngine::Initialize({.bJulia = false}); }
 };
 
 TEST_F(FormulaEdges, MandelbrotModeReplacesTheStartValue) {
@@ -22,16 +22,16 @@ TEST_F(FormulaEdges, MandelbrotModeReplacesTheStartValue) {
     CEngineCall fixed = given;
     fixed.z0x = c.dStart;
     fixed.z0y = 0;
-    CLoadedEngine::Initialize({.bJulia = 0});
+    CLoadedEngine::Initialize({.bJulia = false});
     const EngineResult mandel = CLoadedEngine::Evaluate(given);
-    CLoadedEngine::Initialize({.bJulia = 1});
+    CLoadedEngine::Initialize({.bJulia = true});
     const EngineResult juliaFromStart = CLoadedEngine::Evaluate(fixed);
     EXPECT_EQ(mandel.dIndex, juliaFromStart.dIndex);
   }
 }
 
 TEST_F(FormulaEdges, StartUpsThatDivideByAZeroStartStopAfterOneStep) {
-  for (int bJulia : {0, 1}) {
+  for (bool bJulia : {false, true}) {
     CLoadedEngine::Initialize({.bJulia = bJulia});
     for (int formula : {21, 23, 55, 59, 60}) {
       SCOPED_TRACE(testing::Message() << "formula " << formula << " julia " << bJulia);
@@ -45,7 +45,7 @@ TEST_F(FormulaEdges, StartUpsThatDivideByAZeroStartStopAfterOneStep) {
 TEST_F(FormulaEdges, EveryFormulaYieldsAResultForHostileInputs) {
   // Overflow, NaN and infinite inputs end orbits; they never trap or hang.
   const double hostile[][2] = {{0, 0}, {1e308, -1e308}, {INFINITY, 0}, {NAN, 1}, {5e-324, 0}};
-  CLoadedEngine::Initialize({.bJulia = 1});
+  CLoadedEngine::Initialize({.bJulia = true});
   for (int formula = 1; formula <= 60; ++formula) {
     for (const auto& c : hostile) {
       for (const auto& z : hostile) {

@@ -16,7 +16,7 @@ namespace {
 
 std::string Cycle(const std::string& text) {
   CParameterSet set;
-  int bNewViewOnZoom = 1;
+  bool bNewViewOnZoom = true;
   ReadParameterFile(SplitLines(text), set, bNewViewOnZoom);
   return WriteParameterFile(set, bNewViewOnZoom);
 }

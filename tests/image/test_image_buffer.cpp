@@ -121,3 +121,29 @@ TEST_F(ImageBuffer, HalfSizeOfAnOddWidthStaysInsideTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job reading the picture holds a lease: a write meanwhile goes to a copy, so the job
+// reads what it leased to the end; without a lease the picture is written where it is.
+TEST(PictureLease, AWriteWhileLeasedGoesToACopy) {
+  CImageBuffer dib;
+  ASSERT_EQ(dib.Create(8, 4), 1);
+  const std::uint8_t* where = dib.GetBits();
+  ASSERT_TRUE(dib.PutPixel(1, 1, 0x000000FF));
+  EXPECT_EQ(dib.GetBits(), where);  // no lease: in place
+  {
+    const std::unique_ptr<CPictureLease> lease = dib.Lease();
+    ASSERT_TRUE(dib.PutPixel(1, 1, 0x0000FF00));
+    EXPECT_NE(dib.GetBits(), where);
+    const std::uint8_t* leased = lease->Block().Bits() + 3 * (8 + 1);
+    EXPECT_EQ(leased[2], 0xFF);  // red, as leased
+    EXPECT_EQ(leased[1], 0x00);
+    EXPECT_EQ(dib.GetBits()[3 * (8 + 1) + 1], 0xFF);  // green in the picture
+  }
+  where = dib.GetBits();
+  ASSERT_TRUE(dib.PutPixel(2, 2, 0));
+  EXPECT_EQ(dib.GetBits(), where);  // the lease is gone: in place again
+}
+
+}  // namespace

@@ -6,10 +6,9 @@
 
 #include <cstdio>
 
-#include <condition_variable>
-#include <mutex>
 
 #include "render/render_job.h"
+#include "support/held_worker.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -24,30 +23,6 @@ TEST(RenderJob, ChunksFollowTheWorkAPixelMayCost) {
   EXPECT_EQ(CRenderJob::ChunksFor(5, 1000000, 16), 5);
   EXPECT_EQ(CRenderJob::ChunksFor(0, 128, 4), 1);
 }
-
-// Holds the pool's one worker until the test lets go.
-struct CHeldWorker {
-  explicit CHeldWorker(CRenderPool& pool) {
-    pool.Submit(nullptr, 1, [this](int) {
-      std::unique_lock<std::mutex> lock(mutex);
-      bHeld = true;
-      changed.notify_all();
-      changed.wait(lock, [&] { return bReleased; });
-    });
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return bHeld; });
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      bReleased = true;
-    }
-    changed.notify_all();
-  }
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool bHeld = false, bReleased = false;
-};
 
 using RenderJobs = CViewTest;
 
@@ -97,6 +72,28 @@ TEST_F(RenderJobs, AUnitInItsSlotIsCommittedIntoThePicture) {
   EXPECT_EQ(slotPlanes, planes);
   EXPECT_EQ(job->PixelsInFlight(), 0);
   EXPECT_EQ(job->Failure(), "");
+}
+
+// Orbit arrays beyond 32 MiB are the job's, one pair used by one thread at a time, and go
+// with the job: no thread keeps a pair that large.
+TEST_F(RenderJobs, TheLongestOrbitsShareOnePairOfArraysPerJob) {
+  CRenderPool pool(0);  // this thread computes every chunk
+  CFakePlatform platform;
+  CPlovenarDoc doc(platform);
+  doc.SetImageSize({16, 12});
+  CPlovenarView v(doc, platform, m_app, pool);
+  v.OnFormula(1);
+  v.Params().m_nFilter = 28;
+  v.Params().m_dCenterX = 100;  // every orbit escapes at once
+  v.Params().m_nMaxIter = 1000;
+  RenderToEnd(v);
+  EXPECT_GE(ThreadOrbitArrays().a.size(), 1001u);
+  v.Params().m_nMaxIter = 5000000;
+  v.OnDraw();
+  RenderToEnd(v);
+  EXPECT_TRUE(v.RenderFinished());
+  EXPECT_LE(ThreadOrbitArrays().a.size(), static_cast<std::size_t>(kMaxThreadOrbitSamples));
+  EXPECT_TRUE(platform.m_messages.empty());
 }
 
 // A worker that cannot have the memory a statistics filter's orbit arrays need reports it

@@ -3,41 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 #include "render/render_pool.h"
+#include "support/held_worker.h"
 
 namespace {
-
-// A gate the workers wait at until the test opens it.
-class CGate {
- public:
-  void Wait() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    ++m_nWaiting;
-    m_changed.notify_all();
-    m_changed.wait(lock, [&] { return m_bOpen; });
-  }
-  void WaitForWaiters(int n) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_nWaiting >= n; });
-  }
-  void Open() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_bOpen = true;
-    }
-    m_changed.notify_all();
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  int m_nWaiting = 0;
-  bool m_bOpen = false;
-};
 
 TEST(RenderPool, EveryChunkRunsOnceAndTheCompletionAndWakeFollow) {
   CRenderPool pool(3);
@@ -79,9 +51,7 @@ TEST(RenderPool, AThreadThatWaitsComputesUntilItsConditionHolds) {
 
 TEST(RenderPool, ThePreferredOwnersChunksGoFirst) {
   CRenderPool pool(1);
-  CGate gate;
-  pool.Submit(nullptr, 1, [&](int) { gate.Wait(); });  // holds the only worker
-  gate.WaitForWaiters(1);
+  CHeldWorker held(pool);  // the only worker
   int a = 0, b = 0;  // owners
   std::mutex mutex;
   std::vector<char> order;
@@ -92,7 +62,7 @@ TEST(RenderPool, ThePreferredOwnersChunksGoFirst) {
   pool.Submit(&a, 3, [&](int) { record('a'); });
   pool.Submit(&b, 3, [&](int) { record('b'); });
   pool.Prefer(&b);  // b's window became the active one
-  gate.Open();
+  held.Release();
   pool.WaitIdle();
   EXPECT_EQ(std::string(order.begin(), order.end()), "bbbaaa");
 }
@@ -101,12 +71,10 @@ TEST(RenderPool, QueuedWorkIsDroppedAtTheEndWithoutWaitingForIt) {
   std::atomic<int> nRuns{0}, nDone{0};
   {
     CRenderPool pool(1);
-    CGate gate;
-    pool.Submit(nullptr, 1, [&](int) { gate.Wait(); });
-    gate.WaitForWaiters(1);
+    CHeldWorker held(pool);
     pool.Submit(nullptr, 100, [&](int) { ++nRuns; }, [&] { ++nDone; });
     EXPECT_EQ(pool.PendingBatches(), 2);
-    gate.Open();  // the chunk held finishes; the queued batch may or may not start
+    held.Release();  // the chunk held finishes; the queued batch may or may not start
   }
   EXPECT_LE(nRuns.load(), 100);
   EXPECT_LE(nDone.load(), 1);

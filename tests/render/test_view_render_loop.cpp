@@ -1,8 +1,6 @@
 // The render loop through idle ticks, on a recording platform.
-#include <condition_variable>
-#include <mutex>
-
 #include "image/fold.h"
+#include "support/held_worker.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -259,24 +257,16 @@ TEST_F(RenderLoop, TheRenderMakesThePictureItNeeds) {
 TEST_F(RenderLoop, APictureBeingMadeDoesNotHoldTheWindowAndAbortDropsIt) {
   m_app.g_bStepsInFlight = true;
   CRenderPool pool(1);
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool bHeld = false, bReleased = false;
-  pool.Submit(nullptr, 1, [&](int) {  // the only worker is busy elsewhere
-    std::unique_lock<std::mutex> lock(mutex);
-    bHeld = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return bReleased; });
-  });
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return bHeld; });
-  }
   m_doc.SetImageSize({320, 240});
-  ASSERT_EQ(m_doc.Picture().Create(320, 240), 1);
   CPlovenarView v(m_doc, m_platform, m_app, pool);
-  v.ComputeWindow();
+  v.OnFormula(1);
+  while (v.IsRendering()) {
+    pool.WaitIdle();
+    v.OnUpdate(kTickHint);
+  }
   const CParameterSet before = v.Params();
+  const std::vector<std::uint8_t> rendered = Picture();
+  CHeldWorker held(pool);  // the only worker is busy elsewhere
   v.OnImageSize(1, 0, 0);  // 256 × 256: another aspect, so another window
   EXPECT_EQ(m_doc.ImageSize(), (CSize{256, 256}));
   v.OnUpdate(kTickHint);  // the set-up is handed over; the step does not wait for it
@@ -285,16 +275,12 @@ TEST_F(RenderLoop, APictureBeingMadeDoesNotHoldTheWindowAndAbortDropsIt) {
   v.OnAbort();
   v.OnUpdate(kTickHint);
   EXPECT_FALSE(v.IsRendering());
-  EXPECT_EQ(m_doc.Picture().GetSize(), (CSize{320, 240}));
+  EXPECT_EQ(Picture(), rendered);
   EXPECT_EQ(m_doc.ImageSize(), (CSize{320, 240}));
   EXPECT_EQ(v.Params().m_dLeft, before.m_dLeft);  // the window of the picture shown
   EXPECT_EQ(v.Params().m_dTop, before.m_dTop);
   EXPECT_EQ(m_platform.m_frameSizes.back(), (CSize{360, 300}));
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    bReleased = true;
-  }
-  changed.notify_all();
+  held.Release();
   pool.WaitIdle();
   EXPECT_TRUE(m_platform.m_messages.empty());
 }

@@ -111,3 +111,45 @@ TEST_F(ViewsInterleaved, ClosingOneViewDuringItsRenderLeavesTheOtherIntact) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two windows of one document: one changes the picture's size while the other renders.
+// The other goes on at its own size without writing into the new picture, which stays
+// what the first window rendered.
+TEST_F(ViewsInterleaved, ASizeChangedByAnotherWindowOfTheDocumentLeavesTheRenderHarmless) {
+  for (bool bInFlight : {false, true}) {
+    SCOPED_TRACE(bInFlight ? "steps in flight" : "steps waiting");
+    m_app.g_bStepsInFlight = bInFlight;
+    const auto renderToEnd = [&](CPlovenarView& v) {
+      while (v.IsRendering()) {
+        if (v.WaitingForWorkers()) m_pool.WaitIdle();
+        v.OnUpdate(kTickHint);
+      }
+    };
+    CFakePlatform platform;
+    CPlovenarDoc alone(platform);
+    alone.SetImageSize({96, 72});
+    CPlovenarView single(alone, platform, m_app, m_pool);
+    single.OnFormula(2);
+    renderToEnd(single);
+
+    CPlovenarDoc doc(platform);
+    doc.SetImageSize({320, 240});
+    CPlovenarView a(doc, platform, m_app, m_pool);
+    CPlovenarView b(doc, platform, m_app, m_pool);
+    a.OnFormula(1);
+    for (int i = 0; i < 6; ++i) a.OnUpdate(kTickHint);
+    b.OnFormula(2);
+    b.OnImageSize(10, 96, 72);
+    renderToEnd(b);
+    renderToEnd(a);  // its units no longer fit: computed, not written
+    EXPECT_TRUE(a.RenderFinished());
+    EXPECT_EQ(doc.Picture().GetSize(), (CSize{96, 72}));
+    EXPECT_TRUE(std::equal(doc.Picture().GetBits(), doc.Picture().GetBits() + 96 * 72 * 3,
+                           alone.Picture().GetBits()));
+    EXPECT_TRUE(platform.m_messages.empty());
+  }
+}
+
+}  // namespace
