@@ -6,6 +6,23 @@
 
 #include "image/convolution.h"
 
+// Room for n values that nobody reads before writing them; kept when a slot is reused.
+template <class T>
+class CSlotBuffer {
+ public:
+  void Reserve(std::size_t n) {
+    if (n > m_nCapacity) {
+      m_pValues.reset(new T[n]);  // default-initialised: untouched
+      m_nCapacity = n;
+    }
+  }
+  T& operator[](std::size_t i) { return m_pValues[i]; }
+
+ private:
+  std::unique_ptr<T[]> m_pValues;
+  std::size_t m_nCapacity = 0;
+};
+
 // A chunk of one unit: its highest colour index, and the state of the unit's last pixel if
 // the chunk computed it.
 struct CChunkResult {
@@ -26,9 +43,12 @@ struct CRenderJob::CUnit {
   bool bInPlace = false;
   int nChunks = 1;
   std::vector<CChunkResult> chunks;
-  // Its own slot, pixel for pixel in the compute order, when not in place.
-  std::vector<std::array<std::uint8_t, 3>> bgr;
-  std::vector<CPlaneEntry> planes;
+  // Its own slot, pixel for pixel in the compute order, when not in place. Left
+  // uninitialised: the chunks write every pixel, so the driver's thread, which makes the
+  // slot, never touches its pages (fresh pages cost a fault each).
+  CSlotBuffer<std::array<std::uint8_t, 3>> bgr;
+  CSlotBuffer<CPlaneEntry> planes;
+  bool bPlanes = false;
   std::atomic<bool> bDone{false};
 };
 
@@ -92,6 +112,8 @@ void CRenderJob::Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRec
   const int nThreads = m_pool.Threads() + 1;
   const int nNow = std::max(std::min(nFirst + nCount, nUnits) - nFirst, 1);
   const int nLeast = target && nThreads > 1 ? (nThreads * 8 + nNow - 1) / nNow : 1;
+  std::vector<CRenderPool::CWork> work;
+  work.reserve(static_cast<std::size_t>(nNow));
   for (int u = nFirst; u < nUnits && u < nFirst + nCount; ++u) {
     std::unique_ptr<CUnit>& slot = m_units[static_cast<std::size_t>(u)];
     if (!m_spareSlots.empty()) {
@@ -112,14 +134,15 @@ void CRenderJob::Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRec
     unit.nChunks = ChunksFor(nPixels, nLimit, nLeast);
     unit.chunks.assign(static_cast<std::size_t>(unit.nChunks), CChunkResult{});
     if (!unit.bInPlace) {
-      unit.bgr.resize(static_cast<std::size_t>(nPixels));
-      unit.planes.resize(recipe ? static_cast<std::size_t>(nPixels) : 0);
+      unit.bgr.Reserve(static_cast<std::size_t>(nPixels));
+      unit.bPlanes = recipe != nullptr;
+      if (unit.bPlanes) unit.planes.Reserve(static_cast<std::size_t>(nPixels));
     }
     m_nPixelsInFlight += nPixels;
-    m_pool.Submit(
-        m_owner, unit.nChunks, [self, u](int k) { self->RunChunk(u, k); },
-        [self, u] { self->Finish(u); });
+    work.push_back({m_owner, unit.nChunks, [self, u](int k) { self->RunChunk(u, k); },
+                    [self, u] { self->Finish(u); }});
   }
+  m_pool.Submit(std::move(work));
   m_nHandedOver = std::max(m_nHandedOver, std::min(nFirst + nCount, nUnits));
 }
 
@@ -237,7 +260,7 @@ CUnitSummary CRenderJob::Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes
   if (!unit) return summary;
   const std::size_t w = static_cast<std::size_t>(unit->order.nWidth);
   if (!unit->bInPlace && pBits) {
-    const bool bPlanes = pPlanes && !unit->planes.empty();
+    const bool bPlanes = pPlanes && unit->bPlanes;
     unit->order.ForComputeRange(0, unit->order.Count(), [&](int k, int x, int y) {
       const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
       const std::size_t j = static_cast<std::size_t>(k);

@@ -23,21 +23,32 @@ CRenderPool::~CRenderPool() {
 
 void CRenderPool::Submit(COwner owner, int nChunks, std::function<void(int)> run,
                          std::function<void()> done) {
-  auto batch = std::make_shared<CBatch>();
-  batch->owner = owner;
-  batch->nChunks = std::max(nChunks, 0);
-  batch->nUnfinished = batch->nChunks;
-  batch->run = std::move(run);
-  batch->done = std::move(done);
-  if (batch->nChunks == 0) {
-    if (batch->done) batch->done();
-    return;
+  std::vector<CWork> work(1);
+  work[0] = {owner, nChunks, std::move(run), std::move(done)};
+  Submit(std::move(work));
+}
+
+void CRenderPool::Submit(std::vector<CWork> work) {
+  std::vector<std::shared_ptr<CBatch>> batches;
+  for (CWork& w : work) {
+    if (w.nChunks <= 0) {
+      if (w.done) w.done();
+      continue;
+    }
+    auto batch = std::make_shared<CBatch>();
+    batch->owner = w.owner;
+    batch->nChunks = w.nChunks;
+    batch->nUnfinished = w.nChunks;
+    batch->run = std::move(w.run);
+    batch->done = std::move(w.done);
+    batches.push_back(std::move(batch));
   }
+  if (batches.empty()) return;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_batches.push_back(std::move(batch));
+    for (std::shared_ptr<CBatch>& batch : batches) m_batches.push_back(std::move(batch));
   }
-  m_work.notify_all();
+  m_work.notify_all();  // once for all: the workers do not wake for every batch
 }
 
 void CRenderPool::Prefer(COwner owner) {

@@ -35,6 +35,14 @@ class CRenderPool {
   // Queues run(0) .. run(nChunks − 1); done() runs once all have returned.
   void Submit(COwner owner, int nChunks, std::function<void(int)> run,
               std::function<void()> done = {});
+  // Several batches at once, in order.
+  struct CWork {
+    COwner owner = nullptr;
+    int nChunks = 0;
+    std::function<void(int)> run;
+    std::function<void()> done;
+  };
+  void Submit(std::vector<CWork> work);
   // The owner whose chunks go first; nullptr: none.
   void Prefer(COwner owner);
   // Runs on a worker after every finished batch; it must not call SetWake itself. Once

@@ -359,9 +359,11 @@ void CPlovenarView::KeepThePicturesSize() {
 }
 
 void CPlovenarView::CancelJob() {
-  if (m_pJob) m_pJob->Cancel();
-  m_pJob.reset();
   m_bInstalled = false;
+  if (!m_pJob) return;
+  m_pJob->Cancel();
+  // The job goes on a worker: freeing its slots is no work for the window's thread.
+  m_pool.Submit(nullptr, 1, [job = std::move(m_pJob)](int) {});
 }
 
 bool CPlovenarView::WaitingForWorkers() const {
