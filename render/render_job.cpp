@@ -60,8 +60,10 @@ CRenderJob::CRenderJob(CRenderRequest request, CRenderPool& pool, CRenderPool::C
 CRenderJob::~CRenderJob() = default;
 
 int CRenderJob::ChunksFor(int nPixels, int nIterationLimit, int nLeast) {
-  // A chunk costs at most about this many orbit steps: a few milliseconds on one core.
-  constexpr long long kChunkSteps = 1LL << 22;
+  // A chunk costs at most about this many orbit steps: some milliseconds on one core in
+  // the lanes, some tens in the slowest formulas. (Smaller chunks cost the command line a
+  // few per cent: every chunk end leaves lanes idle.)
+  constexpr long long kChunkSteps = 1LL << 24;
   const long long perPixel = std::max(nIterationLimit, 64);
   const long long byWork = (static_cast<long long>(nPixels) * perPixel + kChunkSteps - 1) / kChunkSteps;
   const long long n = std::max(byWork, static_cast<long long>(nLeast));

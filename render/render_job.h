@@ -105,9 +105,9 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
   // The first failure of a worker ("Not enough memory …"), or "".
   std::string Failure();
 
-  // How many chunks a unit of nPixels is cut into: enough that none costs more than a few
-  // million orbit steps at the iteration limit, so a chunk never holds a worker long (and
-  // a cancelled one lets go soon), and at least nLeast.
+  // How many chunks a unit of nPixels is cut into: enough that none costs more than about
+  // 16 million orbit steps at the iteration limit, so a chunk never holds a worker long,
+  // and at least nLeast. (A cancelled chunk lets go sooner: it looks between blocks.)
   static int ChunksFor(int nPixels, int nIterationLimit, int nLeast);
 
  private:

@@ -17,8 +17,8 @@ TEST(RenderJob, ChunksFollowTheWorkAPixelMayCost) {
   // Cheap pixels: as many chunks as asked for at least, one when none is asked.
   EXPECT_EQ(CRenderJob::ChunksFor(10240, 128, 16), 16);
   EXPECT_EQ(CRenderJob::ChunksFor(10240, 128, 1), 1);
-  // A limit of a million: a chunk stays within a few million steps.
-  EXPECT_EQ(CRenderJob::ChunksFor(10240, 1000000, 1), 2442);
+  // A limit of a million: a chunk stays within some 16 million steps.
+  EXPECT_EQ(CRenderJob::ChunksFor(10240, 1000000, 1), 611);
   // Never more chunks than pixels, never none.
   EXPECT_EQ(CRenderJob::ChunksFor(5, 1000000, 16), 5);
   EXPECT_EQ(CRenderJob::ChunksFor(0, 128, 4), 1);
