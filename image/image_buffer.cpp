@@ -94,6 +94,11 @@ void CImageBuffer::Adopt(CDibBlock block) {
   m_pMain = std::move(shared);
 }
 
+void CImageBuffer::Adopt(std::unique_ptr<CPictureLease> lease) {
+  if (!lease || !lease->m_pShared) return;
+  m_pMain = lease->m_pShared;
+}
+
 void CImageBuffer::AdoptTemp(CDibBlock block) { m_temp = std::move(block); }
 
 int CImageBuffer::Create(int nWidth, int nHeight) {

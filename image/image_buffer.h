@@ -70,6 +70,8 @@ class CImageBuffer {
   // A block made elsewhere (a render job makes its picture off the window's thread)
   // becomes the picture, or the temporary block.
   void Adopt(CDibBlock block);
+  // A leased block becomes the picture again, shared until it is written.
+  void Adopt(std::unique_ptr<CPictureLease> lease);
   void AdoptTemp(CDibBlock block);
 
   // Writes one pixel; colour is 0x00BBGGRR. Coordinates compare as unsigned, so a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 #include "base/truncate.h"
@@ -149,4 +150,47 @@ std::string ParameterSetProblem(const CParameterSet& set) {
            (height == 0 ? "has no height" : "is taller than the numbers reach");
   }
   return {};
+}
+
+namespace {
+
+bool IsBlank(const std::string& line) {
+  return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+bool HasLeadingNumber(const std::string& line) {
+  const char* begin = line.c_str();
+  char* end = nullptr;
+  std::strtod(begin, &end);
+  return end != begin;
+}
+
+}  // namespace
+
+std::string WholeParameterTextRefusal(const std::string& name, const std::string& text,
+                                      const CParameterSet& base, std::vector<std::string>& lines) {
+  const auto refuse = [&name](const std::string& reason) {
+    return "Not a parameter file: " + name + " (" + reason + ")";
+  };
+  const std::string binary = NonParameterReason(text);
+  if (!binary.empty()) return refuse(binary);
+  lines = SplitLines(text);
+  while (!lines.empty() && IsBlank(lines.back())) lines.pop_back();
+  const auto first = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return !IsBlank(line); });
+  lines.erase(lines.begin(), first);
+  if (lines.size() < static_cast<std::size_t>(kParameterLines)) {
+    return refuse("it has " + FormatInt(static_cast<int>(lines.size())) + " lines, not " +
+                  FormatInt(kParameterLines));
+  }
+  for (int nLine = 2; nLine <= kParameterLines; ++nLine) {
+    if (!HasLeadingNumber(lines[static_cast<std::size_t>(nLine - 1)])) {
+      return refuse("line " + FormatInt(nLine) + " is not a number");
+    }
+  }
+  CParameterSet set = base;
+  bool bNewViewOnZoom = false;
+  ReadParameterFile(lines, set, bNewViewOnZoom);
+  const std::string problem = ParameterSetProblem(set);
+  return problem.empty() ? std::string() : refuse(problem);
 }

@@ -35,3 +35,11 @@ std::string SettingsFileRefusal(const std::string& path, const char* kind, const
 // Why the set cannot give a meaningful picture, naming the file's line ("line 2: formula 75
 // is outside 1..60"; a window that is not finite or has no width or height), or "".
 std::string ParameterSetProblem(const CParameterSet& set);
+
+// Text offered as a whole parameter file that no file name vouches for (pasted from the
+// clipboard): at least the 41 lines, blank lines around them aside, each of lines 2..41 a
+// number, and a set (read over base) that gives a picture. "" with the lines to read, or
+// the message refusing it as SettingsFileRefusal words it for name: "Not a parameter file:
+// the clipboard (it has 3 lines, not 41)".
+std::string WholeParameterTextRefusal(const std::string& name, const std::string& text,
+                                      const CParameterSet& base, std::vector<std::string>& lines);

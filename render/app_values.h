@@ -2,10 +2,12 @@
 // hands it to each view; nothing else holds application-wide state.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "persist/parameter_set.h"
+#include "render/kept_pictures.h"
 
 // A window being opened by Zoom or Julia with "New view on zoom" on: what it starts from.
 // The same text goes to the transfer file, which users and older copies of the program see.
@@ -33,4 +35,6 @@ struct CAppValues {
   std::string g_strTransferFile = "Gorvel.tmp";
   std::string g_strSessionParams = "Gorvel.plv";
   std::string g_strSessionColors = "Gorvel.clr";
+  // The finished pictures every view's history keeps, within one budget.
+  std::shared_ptr<CKeptPictures> keptPictures = std::make_shared<CKeptPictures>();
 };

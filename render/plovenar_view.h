@@ -5,7 +5,8 @@
 //
 // The class is split over files by concern: view_construction.cpp, view_mapping.cpp,
 // view_commands.cpp, view_selection.cpp, view_render_loop.cpp, view_image_size.cpp,
-// view_colors.cpp, view_kernel.cpp, view_files.cpp, view_startup.cpp.
+// view_colors.cpp, view_kernel.cpp, view_files.cpp, view_startup.cpp, view_navigation.cpp,
+// view_back_forward.cpp.
 #pragma once
 
 #include <memory>
@@ -21,12 +22,14 @@
 #include "render/color_cycling.h"
 #include "render/formula_library.h"
 #include "render/kernel_dlg.h"
+#include "render/navigation.h"
 #include "render/operator_pass.h"
 #include "render/pixel_pipeline.h"
 #include "render/render_job.h"
 #include "render/render_pool.h"
 #include "render/render_progress.h"
 #include "render/selection.h"
+#include "render/view_history.h"
 
 class CPlovenarDoc;
 
@@ -160,6 +163,45 @@ class CPlovenarView {
   bool OrbitStats() const { return m_bOrbitStats; }
   int OrbitArraySize() const { return m_nOrbitArraySize; }
 
+  // ---- Navigation: wheel, drag and keys (view_navigation.cpp)
+  // Positions are pixels of the picture as shown, counted from its top-left corner. Every
+  // move shows the picture it had, moved or scaled, at once; a render then replaces it with
+  // the one the new place gives.
+  // The view can move: not while a kernel pass is wanted or running, nor before a fresh
+  // Julia set has settled its constant, nor without a picture.
+  bool CanNavigate() const;
+  // The wheel turned by nDelta eighths of a degree (120 a notch, positive away from the
+  // user) over pixel (x, y): each whole notch zooms in or out by 2 (bFine: by 2^(1/4)),
+  // the pixel keeping its plane point. Fractions of a notch add up.
+  void OnWheel(int nDelta, bool bFine, int x, int y);
+  void ZoomAbout(double dFactor, int x, int y);
+  void OnZoomIn();   // by 2 about the centre
+  void OnZoomOut();
+  // The picture dragged by (dx, dy) pixels, what was under the mouse staying under it;
+  // bContinuing for the later moves of one drag, which make one history step.
+  void OnPan(double dx, double dy, bool bContinuing);
+  // An arrow key: the view moves an eighth of its width right (nRight = 1) or left (-1),
+  // or an eighth of its height up (nUp = 1) or down (-1).
+  void OnPanStep(int nRight, int nUp);
+  // Where the picture shown lies (the window last rendered, or moved to by a preview).
+  CShownPlace ShownPlace() const;
+  // The plane coordinates of pixel (x, y), with the decimals that tell pixels apart.
+  std::string PointText(int x, int y) const;
+
+  // ---- Back and Forward (view_back_forward.cpp)
+  // Zooms, pans, Julia and Mandel, Reset, a formula, the parameter dialogs and loaded or
+  // pasted parameters are steps. Going back to a step whose picture is still kept shows
+  // it at once; otherwise the step renders again.
+  bool CanGoBack() const { return CanNavigate() && m_history.CanGoBack(); }
+  bool CanGoForward() const { return CanNavigate() && m_history.CanGoForward(); }
+  void OnBack();
+  void OnForward();
+  const CViewHistory& History() const { return m_history; }
+  // Parameter-file text (from the clipboard) read as Load Parameters reads a file, and
+  // rendered; text that is not a whole parameter file is refused with the file's message
+  // and changes nothing.
+  bool PasteParameters(const std::string& text);
+
   // ---- Colour mapping, separation and cycling (view_colors.cpp)
   // True when the planes exist and describe the picture shown, row for row. Every re-map,
   // cycling step and dialog action checks it; without it they only record the settings.
@@ -253,6 +295,8 @@ class CPlovenarView {
   void ClearSelection();
   // Commands.
   void SpawnNewView(bool bJulia);
+  void DrawFractal();
+  void DrawJulia();
   void RestoreAfterSpawn();
   // The render loop.
   void RenderTick();
@@ -293,6 +337,15 @@ class CPlovenarView {
   bool StartNewDocument();
   void ForgetPlanes();
   void KnowTheShownWindow();
+  // Navigation and history.
+  enum class EStep { Command, Wheel, PanDrag, PanKeys, ZoomKeys };
+  void RecordStep(EStep kind = EStep::Command, bool bContinuing = false);
+  CHistoryStep LeavingStep();
+  void GoTo(CHistoryStep step);
+  void MoveTo(const CPlacement& to, EStep kind, bool bContinuing = false);
+  bool ShowPreview(const CPlacement& to);
+  void SettlePlanesOwed(bool bGive);
+  void SetWindow(const CPlaneRect& window);
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;
@@ -313,8 +366,10 @@ class CPlovenarView {
   CRenderProgress m_progress;
   std::shared_ptr<CRenderJob> m_pJob;  // the running render's job; dropped, not waited for
   bool m_bInstalled = false;           // its set-up's buffers are the picture's
-  CPlaneRect m_shownWindow;            // the window the picture shown was rendered for,
-  bool m_bShownWindowKnown = false;    // once this view has rendered or read it
+  CShownPlace m_shown;                 // where the picture shown lies
+  CShownPlace m_renderPlace;           // where the running render's picture will lie
+  bool m_bPictureWhole = false;        // the picture is all the parameters' (finished, read
+                                       // with them, or kept): history may keep it
   bool m_bOrbitStats = false;
   int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds
   CEngineSettings m_engineSettings;    // what the engine gets for the whole render
@@ -333,6 +388,13 @@ class CPlovenarView {
 
   COperatorPass m_operators;
   std::string m_strWorkName;  // the file last written or proposed
+
+  // Back and Forward; the kept picture the view's planes still belong to, until a render
+  // or a move lets them go.
+  CViewHistory m_history;
+  EStep m_lastStep = EStep::Command;
+  int m_nWheelRest = 0;  // eighths of a degree short of a notch
+  std::uint64_t m_nPlanesOwedTo = 0;
 
   // The modeless dialogs (their logic; the shell displays them).
   std::unique_ptr<CColorControlsDlg> m_pColorDlg;

@@ -9,6 +9,7 @@ void CPlovenarView::ClearSelection() { m_sel.plane = CPlaneRect{}; }
 void CPlovenarView::OnZoom() {
   m_sel.rcTracker = CRect{};
   if (!HasSelection()) return;
+  if (!m_app.g_bNewViewOnZoom) RecordStep();  // a new window starts a history of its own
   CParameterSet& p = m_params;
   m_saved = {p.m_dLeft, p.m_dRight, p.m_dBottom, p.m_dTop};
   p.m_dLeft = p.m_dJuliaLeft = m_sel.plane.dLeft;
@@ -41,6 +42,11 @@ void CPlovenarView::RestoreAfterSpawn() {
 }
 
 void CPlovenarView::OnDrawJulia() {
+  if (!m_app.g_bNewViewOnZoom) RecordStep();  // a new window starts a history of its own
+  DrawJulia();
+}
+
+void CPlovenarView::DrawJulia() {
   CParameterSet& p = m_params;
   const bool bJulia = p.m_bJulia;
   const bool bJuliaFixed = p.m_bJuliaFixed;
@@ -86,6 +92,7 @@ void CPlovenarView::OnClearRectangle() {
 }
 
 void CPlovenarView::OnReset() {
+  RecordStep();
   m_params.m_dCenterX = m_params.m_dCenterY = 0;
   m_params.m_dMagnification = 1;
   ComputeWindow();
@@ -95,17 +102,23 @@ void CPlovenarView::OnReset() {
 void CPlovenarView::OnDraw() { RequestRender(); }
 
 void CPlovenarView::OnDrawFractal() {
+  if (m_params.m_bJulia) RecordStep();
+  DrawFractal();
+}
+
+void CPlovenarView::DrawFractal() {
   m_params.m_bJulia = false;
   m_params.m_bJuliaFixed = true;
   RequestRender();
 }
 
 void CPlovenarView::OnFormula(int nFormula) {
+  RecordStep();
   m_params.m_dMagnification = 1;
   m_params.m_dCenterX = m_params.m_dCenterY = 0;
   m_params.m_strFormulaTag = std::to_string(nFormula) + ".) ";
   m_params.m_nFormula = nFormula;
-  OnDrawFractal();
+  DrawFractal();
 }
 
 void CPlovenarView::OnFilter(int nFilter) {
@@ -138,6 +151,7 @@ void CPlovenarView::OnInsideOut() {
 void CPlovenarView::OnZeroInit() { m_params.m_bZeroInit = !m_params.m_bZeroInit; }
 
 void CPlovenarView::OnOrientation(double dRe, double dIm) {
+  RecordStep();
   m_params.m_dOrientRe = dRe;
   m_params.m_dOrientIm = dIm;
   m_params.m_bZeroInit = true;
@@ -163,6 +177,7 @@ CParameterValues CPlovenarView::ParameterDialogValues() const {
 }
 
 void CPlovenarView::OnParameters(const CParameterValues& v) {
+  RecordStep();
   CParameterSet& p = m_params;
   p.m_dMagnification = v.dMagnification;
   p.m_dCenterX = v.dCenterX;
@@ -183,7 +198,7 @@ void CPlovenarView::OnParameters(const CParameterValues& v) {
     p.m_dJuliaX = p.m_dCenterX = v.dJuliaX;
     p.m_dJuliaY = p.m_dCenterY = v.dJuliaY;
     m_sel.plane = {v.dJuliaX - 1, v.dJuliaX + 1, v.dJuliaY - 1, v.dJuliaY + 1};
-    OnDrawJulia();
+    DrawJulia();
   } else {
     p.m_dJuliaX = p.m_dJuliaY = 0;
     RequestRender();

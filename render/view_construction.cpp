@@ -10,6 +10,7 @@ CPlovenarView::CPlovenarView(CPlovenarDoc& doc, CPlatform& platform, CAppValues&
       m_platform(platform),
       m_app(app),
       m_pool(pool),
+      m_history(app.keptPictures),
       m_pColorDlg(std::make_unique<CColorControlsDlg>(platform)),
       m_pKernelDlg(std::make_unique<CKernelDlg>(platform)) {
   BindFormulaLibrary(strLibraryPath);

@@ -118,13 +118,30 @@ void CPlovenarView::OnLoadParameters() {
 bool CPlovenarView::LoadParametersFrom(const std::string& path) {
   std::string text;
   if (!ReadSettingsText(path, "parameter", text)) return false;
-  ReadParameterLines(SplitLines(text), path);
+  const std::vector<std::string> lines = SplitLines(text);
+  if (!lines.empty()) RecordStep();  // an empty file changes nothing
+  ReadParameterLines(lines, path);
   SizePresetAfterRead(false);
   // The document is now the picture these parameters belong to, whether it exists or not.
   const std::string image = CompanionPath(path, "bmp");
   m_doc.SetPathName(image);
   m_platform.AddToRecentFiles(image);
   if (m_params.m_nFormula != 0) RequestRender();
+  return true;
+}
+
+bool CPlovenarView::PasteParameters(const std::string& text) {
+  static const char* const kName = "the clipboard";
+  std::vector<std::string> lines;
+  const std::string refusal = WholeParameterTextRefusal(kName, text, m_params, lines);
+  if (!refusal.empty()) {
+    m_platform.MessageBox(refusal);
+    return false;
+  }
+  RecordStep();
+  ReadParameterLines(lines, kName);
+  SizePresetAfterRead(false);
+  RequestRender();
   return true;
 }
 

@@ -86,6 +86,7 @@ void CPlovenarView::HalfSizeReduce() {
   const int w = size.cx, h = size.cy;
   CImageBuffer& picture = m_doc.Picture();
   m_progress.HalveAfterPass(false);
+  SettlePlanesOwed(false);  // they are halved with the picture
   if (!picture.CreateTemp(w, h)) {
     m_platform.MessageBox("Error Creating DIB_Temp");
     return;

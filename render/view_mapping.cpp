@@ -3,33 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/navigation.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
 #include "image/separation.h"
 
 void CPlovenarView::ComputeWindow() {
   const double r = 2.0 / m_params.m_dMagnification;
-  if (m_params.m_bJulia && !m_params.m_bJuliaFixed) {
-    // The first render after Draw Julia shows the whole set.
-    m_params.m_dLeft = -2.0;
-    m_params.m_dRight = 2.0;
-    m_params.m_dBottom = -2.0;
-    m_params.m_dTop = 2.0;
-  } else {
-    m_params.m_dLeft = m_params.m_dCenterX - r;
-    m_params.m_dRight = m_params.m_dCenterX + r;
-    m_params.m_dBottom = m_params.m_dCenterY - r;
-    m_params.m_dTop = m_params.m_dCenterY + r;
-  }
-  // Stretch the square to the picture's aspect ratio.
-  const double w = ImageSize().cx;
-  const double h = ImageSize().cy;
-  const double dx = r * (w / h - 1.0) / 2.0;
-  const double dy = r * (h / w - 1.0) / 2.0;
-  m_params.m_dRight += dx;
-  m_params.m_dLeft -= dx;
-  m_params.m_dTop += dy;
-  m_params.m_dBottom -= dy;
+  // The first render after Draw Julia shows the whole set.
+  const bool bWholeJulia = m_params.m_bJulia && !m_params.m_bJuliaFixed;
+  const double cx = m_params.m_dCenterX, cy = m_params.m_dCenterY;
+  const CPlaneRect square = bWholeJulia ? CPlaneRect{-2.0, 2.0, -2.0, 2.0}
+                                        : CPlaneRect{cx - r, cx + r, cy - r, cy + r};
+  SetWindow(StretchedToAspect(square, r, ImageSize()));
+}
+
+void CPlovenarView::SetWindow(const CPlaneRect& window) {
+  m_params.m_dLeft = window.dLeft;
+  m_params.m_dRight = window.dRight;
+  m_params.m_dBottom = window.dBottom;
+  m_params.m_dTop = window.dTop;
 }
 
 void CPlovenarView::MagnificationFromWindow() {

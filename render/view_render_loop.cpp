@@ -94,6 +94,10 @@ bool CPlovenarView::SetUp() {
   }
   m_progress.Start(plan);
   ComputeWindow();
+  m_renderPlace = {{m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom, m_params.m_dTop},
+                   {{m_params.m_dCenterX, m_params.m_dCenterY}, m_params.m_dMagnification},
+                   true};
+  m_bPictureWhole = false;
   m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
   if (m_bOrbitStats) {
     // An absurd iteration limit must not bring the program down: each worker keeps orbit
@@ -117,6 +121,7 @@ bool CPlovenarView::SetUp() {
   if (CUnitPlan::HasPlanes(size.cx, size.cy)) {
     // The planes are made anew (or cleared where they are) with the picture; until then
     // nothing recolours.
+    SettlePlanesOwed(true);  // a step of the history may keep them with its picture
     if (m_app.g_bKeepPlanes) {
       request.bMakePlanes = true;
       request.planesToClear = std::move(m_planes);
@@ -193,7 +198,7 @@ bool CPlovenarView::InstallSetUp() {
     KeepThePicturesSize();
     return false;
   }
-  KnowTheShownWindow();  // from here on the picture shows this render's window
+  m_shown = m_renderPlace;  // from here on the picture shows this render's window
   CPixelPlanes planes = m_pJob->TakePlanes();
   if (!planes.IsEmpty()) {
     m_planes = std::move(planes);
@@ -329,7 +334,10 @@ void CPlovenarView::AfterUnit() {
 
 void CPlovenarView::Complete() {
   CancelJob();  // an aborted render leaves the picture as far as it got
+  const bool bFinished = m_progress.Finished();
   const bool bAborted = m_progress.Complete();
+  // A finished render made the parameters' picture; a kernel pass keeps what it filtered.
+  if (!bAborted && bFinished && !m_progress.KernelPass()) m_bPictureWhole = true;
   if (bAborted && !m_progress.KernelPass()) KeepThePicturesSize();
   m_sel.bFresh = false;
   const CSize size = ImageSize();
@@ -349,12 +357,7 @@ void CPlovenarView::KeepThePicturesSize() {
   const CImageBuffer& picture = m_doc.Picture();
   if (!picture.GetBits() || picture.GetSize() == ImageSize()) return;
   m_doc.SetImageSize(picture.GetSize());
-  if (m_bShownWindowKnown) {
-    m_params.m_dLeft = m_shownWindow.dLeft;
-    m_params.m_dRight = m_shownWindow.dRight;
-    m_params.m_dBottom = m_shownWindow.dBottom;
-    m_params.m_dTop = m_shownWindow.dTop;
-  }
+  if (m_shown.bKnown) SetWindow(m_shown.window);
   FitFrame();
 }
 

@@ -1,0 +1,14 @@
+// A picture made from another by taking, for each of its pixels, a pixel of the source:
+// the preview of a zoomed or moved picture, shown until its render replaces it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/dib_block.h"
+
+// Every pixel (x, y) of dst (rows bottom-up) becomes pixel (columns[x], rows[y]) of src;
+// where either is outside src, the background value in every channel. columns has dst's width, rows its
+// height.
+void RemapBlock(const CDibBlock& src, CDibBlock& dst, const std::vector<int>& columns,
+                const std::vector<int>& rows, std::uint8_t background);

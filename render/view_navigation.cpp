@@ -1,0 +1,141 @@
+// Moving about the plane in place: the wheel zooms about the pixel under the mouse, a drag
+// or an arrow key pans, + and - zoom about the centre. The picture shown moves at once (a
+// preview remapped from the picture the view has); the render that follows is the one the
+// new centre and magnification give, as if they had been typed in.
+#include <cmath>
+
+#include "image/picture_remap.h"
+#include "persist/plovenar_doc.h"
+#include "render/plovenar_view.h"
+
+namespace {
+
+constexpr int kWheelNotch = 120;                // eighths of a degree
+constexpr std::uint8_t kBackground = 0xFF;      // what the window shows beside a picture
+
+// For each pixel along one axis of the new window, the pixel of the old one whose plane
+// point lies nearest (pixels are computed at their lower-left corners); -1 outside.
+std::vector<int> SourcePixels(double dNewLow, double dNewHigh, double dOldLow, double dOldHigh,
+                              int n) {
+  std::vector<int> pixels(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double v = dNewLow + i * (dNewHigh - dNewLow) / n;
+    const double t = std::floor((v - dOldLow) / (dOldHigh - dOldLow) * n + 0.5);
+    pixels[static_cast<std::size_t>(i)] = t >= 0 && t < n ? static_cast<int>(t) : -1;
+  }
+  return pixels;
+}
+
+}  // namespace
+
+bool CPlovenarView::CanNavigate() const {
+  const CSize size = ImageSize();
+  return !m_progress.KernelPass() && !(m_params.m_bJulia && !m_params.m_bJuliaFixed) &&
+         size.cx > 0 && size.cy > 0 && m_params.m_dMagnification > 0 &&
+         std::isfinite(m_params.m_dMagnification);
+}
+
+CShownPlace CPlovenarView::ShownPlace() const {
+  if (m_shown.bKnown) return m_shown;
+  const CParameterSet& p = m_params;
+  return {{p.m_dLeft, p.m_dRight, p.m_dBottom, p.m_dTop},
+          {{p.m_dCenterX, p.m_dCenterY}, p.m_dMagnification},
+          false};
+}
+
+std::string CPlovenarView::PointText(int x, int y) const {
+  const CShownPlace shown = ShownPlace();
+  const CSize size = ImageSize();
+  return ::PointText(PointOfPixel(shown.window, size, x, y), shown.window, size);
+}
+
+void CPlovenarView::OnWheel(int nDelta, bool bFine, int x, int y) {
+  m_nWheelRest += nDelta;
+  const int nNotches = m_nWheelRest / kWheelNotch;
+  m_nWheelRest -= nNotches * kWheelNotch;
+  if (nNotches == 0 || !CanNavigate()) return;
+  const double dFactor = std::exp2(bFine ? nNotches * 0.25 : nNotches);
+  const CShownPlace from = ShownPlace();
+  MoveTo(ZoomedAbout(from.window, from.place, ImageSize(), dFactor, x, y), EStep::Wheel);
+}
+
+void CPlovenarView::ZoomAbout(double dFactor, int x, int y) {
+  if (!CanNavigate()) return;
+  const CShownPlace from = ShownPlace();
+  MoveTo(ZoomedAbout(from.window, from.place, ImageSize(), dFactor, x, y), EStep::ZoomKeys);
+}
+
+void CPlovenarView::OnZoomIn() {
+  if (!CanNavigate()) return;
+  CPlacement to = ShownPlace().place;
+  to.dMagnification *= 2;
+  MoveTo(to, EStep::ZoomKeys);
+}
+
+void CPlovenarView::OnZoomOut() {
+  if (!CanNavigate()) return;
+  CPlacement to = ShownPlace().place;
+  to.dMagnification /= 2;
+  MoveTo(to, EStep::ZoomKeys);
+}
+
+void CPlovenarView::OnPan(double dx, double dy, bool bContinuing) {
+  if (!CanNavigate() || (dx == 0 && dy == 0)) return;
+  const CShownPlace from = ShownPlace();
+  MoveTo(Panned(from.window, from.place, ImageSize(), dx, dy), EStep::PanDrag, bContinuing);
+}
+
+void CPlovenarView::OnPanStep(int nRight, int nUp) {
+  if (!CanNavigate()) return;
+  const CSize size = ImageSize();
+  const CShownPlace from = ShownPlace();
+  MoveTo(Panned(from.window, from.place, size, -nRight * size.cx / 8.0, nUp * size.cy / 8.0),
+         EStep::PanKeys);
+}
+
+// The new place becomes the parameters' (as the parameters dialog would set it), the
+// picture shows the old one moved there, and the render begins.
+void CPlovenarView::MoveTo(const CPlacement& to, EStep kind, bool bContinuing) {
+  if (!(to.dMagnification > 0) || !std::isfinite(to.dMagnification) ||
+      !std::isfinite(to.centre.re) || !std::isfinite(to.centre.im)) {
+    return;  // beyond what the numbers hold: the view stays where it is
+  }
+  RecordStep(kind, bContinuing);
+  m_params.m_dCenterX = to.centre.re;
+  m_params.m_dCenterY = to.centre.im;
+  m_params.m_dMagnification = to.dMagnification;
+  ComputeWindow();
+  ClearSelection();
+  m_sel.rcTracker = CRect{};
+  m_sel.bFresh = false;
+  ShowPreview(to);
+  RequestRender();
+}
+
+// The picture remapped to the window of `to`: each pixel takes the old pixel nearest its
+// plane point, the background where the old picture did not reach. The planes describe
+// the old picture no longer.
+bool CPlovenarView::ShowPreview(const CPlacement& to) {
+  const CSize size = ImageSize();
+  CImageBuffer& picture = m_doc.Picture();
+  if (!m_shown.bKnown || !m_shown.window.IsValid() || picture.GetSize() != size ||
+      !picture.GetBits()) {
+    return false;
+  }
+  CDibBlock block = CDibBlock::Allocate(size.cx, size.cy);
+  if (block.IsEmpty()) return false;
+  const CPlaneRect window = WindowAround(to, size);
+  const CPlaneRect& old = m_shown.window;
+  const std::unique_ptr<CPictureLease> lease = picture.Lease();  // read as it is, uncopied
+  RemapBlock(lease->Block(), block,
+             SourcePixels(window.dLeft, window.dRight, old.dLeft, old.dRight, size.cx),
+             SourcePixels(window.dBottom, window.dTop, old.dBottom, old.dTop, size.cy),
+             kBackground);
+  SettlePlanesOwed(true);
+  picture.Adopt(std::move(block));
+  m_bColorPlanesValid = false;
+  m_bPictureWhole = false;
+  m_shown = {window, to, true};
+  m_platform.Repaint(false);
+  return true;
+}
