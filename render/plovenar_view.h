@@ -341,7 +341,7 @@ class CPlovenarView {
   enum class EStep { Command, Wheel, PanDrag, PanKeys, ZoomKeys };
   void RecordStep(EStep kind = EStep::Command, bool bContinuing = false);
   CHistoryStep LeavingStep();
-  void GoTo(CHistoryStep step);
+  void GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture> kept);
   void MoveTo(const CPlacement& to, EStep kind, bool bContinuing = false);
   bool ShowPreview(const CPlacement& to);
   void SettlePlanesOwed(bool bGive);

@@ -66,23 +66,27 @@ void CPlovenarView::SettlePlanesOwed(bool bGive) {
 }
 
 void CPlovenarView::OnBack() {
-  if (CanGoBack()) GoTo(m_history.Back(LeavingStep()));
+  if (!CanGoBack()) return;
+  SettlePlanesOwed(true);  // a kept picture the view leaves takes its planes along
+  std::unique_ptr<CKeptPicture> kept = m_history.TakeNeighbourPicture(true);
+  GoTo(m_history.Back(LeavingStep()), std::move(kept));
 }
 
 void CPlovenarView::OnForward() {
-  if (CanGoForward()) GoTo(m_history.Forward(LeavingStep()));
+  if (!CanGoForward()) return;
+  SettlePlanesOwed(true);
+  std::unique_ptr<CKeptPicture> kept = m_history.TakeNeighbourPicture(false);
+  GoTo(m_history.Forward(LeavingStep()), std::move(kept));
 }
 
 // The view takes the step's state: its kept picture at once, or a render (shown first as a
 // preview of the present picture when it is the same fractal).
-void CPlovenarView::GoTo(CHistoryStep step) {
+void CPlovenarView::GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture> kept) {
   m_lastStep = EStep::Command;
   m_nWheelRest = 0;
   CancelJob();
   if (m_progress.Requested()) m_progress.Refuse();
   SettlePlanesOwed(true);
-  std::unique_ptr<CKeptPicture> kept;
-  if (step.nKept != 0) kept = m_history.Kept().Take(step.nKept);
   const bool bSameFractal = SameFractal(m_params, step.params);
   m_params = step.params;
   m_juliaSeed = step.juliaSeed;

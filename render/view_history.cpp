@@ -40,3 +40,11 @@ CHistoryStep CViewHistory::Back(CHistoryStep leaving) {
 CHistoryStep CViewHistory::Forward(CHistoryStep leaving) {
   return CanGoForward() ? Move(std::move(leaving), m_nCurrent + 1) : leaving;
 }
+
+std::unique_ptr<CKeptPicture> CViewHistory::TakeNeighbourPicture(bool bBehind) {
+  if (bBehind ? !CanGoBack() : !CanGoForward()) return nullptr;
+  CHistoryStep& step = m_steps[bBehind ? m_nCurrent - 1 : m_nCurrent + 1];
+  const std::uint64_t nTicket = step.nKept;
+  step.nKept = 0;
+  return nTicket != 0 ? m_pKept->Take(nTicket) : nullptr;
+}

@@ -38,6 +38,9 @@ class CViewHistory {
   // its picture's ticket goes with it.
   CHistoryStep Back(CHistoryStep leaving);
   CHistoryStep Forward(CHistoryStep leaving);
+  // The kept picture of the step Back (bBehind) or Forward goes to, taken out first, so
+  // that keeping the picture the view leaves cannot push it out of the budget.
+  std::unique_ptr<CKeptPicture> TakeNeighbourPicture(bool bBehind);
 
   std::size_t Size() const { return m_steps.size(); }
   std::size_t Position() const { return m_nCurrent; }
