@@ -116,6 +116,32 @@ void Draw(QPainter& p, int nId) {
       p.drawPolygon(QPolygonF({{17.5, 0.5}, {19.5, 4.5}, {15, 4.5}}));
       break;
     }
+    case kBack:
+    case kForward: {
+      const double d = nId == kBack ? -1 : 1;  // the way the arrow points
+      p.setPen(QPen(kInk, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawLine(QPointF(14.5 - 5 * d, 7.5), QPointF(14.5 + 5 * d, 7.5));
+      p.drawPolyline(QPolygonF({{14.5 + d, 3}, {14.5 + 5 * d, 7.5}, {14.5 + d, 12}}));
+      break;
+    }
+    case kZoomIn:
+    case kZoomOut:
+      p.drawEllipse(QPointF(12.5, 6), 4.5, 4.5);
+      p.drawLine(QPointF(10.5, 6), QPointF(14.5, 6));
+      if (nId == kZoomIn) p.drawLine(QPointF(12.5, 4), QPointF(12.5, 8));
+      p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(16, 9.5), QPointF(20, 13.5));
+      break;
+    case kFullScreen:
+      p.drawRect(QRectF(8, 2.5, 13, 10));
+      p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap));
+      for (const QPointF& c : {QPointF(10, 4.5), QPointF(19, 4.5), QPointF(10, 10.5),
+                               QPointF(19, 10.5)}) {
+        const double dx = c.x() < 14.5 ? 2 : -2, dy = c.y() < 7.5 ? 2 : -2;
+        p.drawLine(c, c + QPointF(dx, 0));
+        p.drawLine(c, c + QPointF(0, dy));
+      }
+      break;
     default: break;
   }
 }

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/full_screen_window.h"
 #include "app/icons.h"
 #include "app/modal_forms.h"
 #include "app/printing.h"
@@ -34,11 +35,15 @@ constexpr const char* kIdleText = "Brenvold";
 constexpr const char* kRecentProperty = "plovenarRecent";
 constexpr const char* kWindowListProperty = "plovenarWindowList";
 
-QString Label(const CCommand& c, const std::string& label) {
-  QString text = QString::fromStdString(label);
-  if (!c.strAccelerator.empty()) text += "\t" + QString::fromStdString(c.strAccelerator);
-  return text;
+// A command's keys: its accelerator first, as menus show it.
+QList<QKeySequence> Keys(const CCommand& c) {
+  QList<QKeySequence> keys;
+  if (!c.strAccelerator.empty()) keys << QKeySequence(QString::fromStdString(c.strAccelerator));
+  for (const std::string& key : c.otherKeys) keys << QKeySequence(QString::fromStdString(key));
+  return keys;
 }
+
+constexpr const char* kSettingsGroup = "mainWindow";
 
 // Keeps the lock-key panes current: they change only with a key.
 class CKeyWatcher : public QObject {
@@ -74,9 +79,11 @@ CMainWindow::CMainWindow(CSession& session) : m_session(session), m_appPlatform(
     QMetaObject::invokeMethod(this, [this] { OnWorkDone(); }, Qt::QueuedConnection);
   });
   BuildToolBar();
+  BuildNavigateBar();
   BuildStatusBar();
   BuildMenuBar();
   BuildAccelerators();
+  setAcceptDrops(true);
   qApp->installEventFilter(new CKeyWatcher(this, [this] { UpdateIndicators(); }));
 }
 
@@ -104,10 +111,15 @@ void CMainWindow::FillMenu(QMenu* menu, const std::vector<CMenuEntry>& entries) 
   for (const CMenuEntry& entry : entries) {
     switch (entry.kind) {
       case CMenuEntry::EKind::Command: {
-        const CCommand* c = FindCommand(entry.nId);
-        menu->addAction(CommandAction(entry.nId, c ? Label(*c, entry.strLabel)
-                                                   : QString::fromStdString(entry.strLabel),
-                                      menu));
+        QAction* action =
+            CommandAction(entry.nId, QString::fromStdString(entry.strLabel), menu);
+        // The key is shown beside the label and read out as the item's key; the
+        // accelerators carry it out, wherever the focus is.
+        if (const CCommand* c = FindCommand(entry.nId); c && !c->strAccelerator.empty()) {
+          action->setShortcut(Keys(*c).front());
+          action->setShortcutContext(Qt::WidgetShortcut);
+        }
+        menu->addAction(action);
         break;
       }
       case CMenuEntry::EKind::Separator: menu->addSeparator(); break;
@@ -194,7 +206,10 @@ void CMainWindow::FillWindowList(QMenu* menu) {
   separator->setProperty(kWindowListProperty, true);
   for (int i = 0; i < windows.size(); ++i) {
     QMdiSubWindow* sub = windows[i];
-    auto* action = menu->addAction(QString("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+    // Mnemonics 1 to 9; beyond them "10" would share the 1.
+    const QString title = sub->windowTitle().replace("&", "&&");
+    auto* action = menu->addAction(i < 9 ? QString("&%1 %2").arg(i + 1).arg(title)
+                                         : QString("%1 %2").arg(i + 1).arg(title));
     action->setProperty(kWindowListProperty, true);
     action->setCheckable(true);
     action->setChecked(sub == m_mdi->currentSubWindow());
@@ -225,15 +240,41 @@ void CMainWindow::BuildToolBar() {
   UpdateToolbar();
 }
 
+void CMainWindow::BuildNavigateBar() {
+  m_navigateBar = new QToolBar("Navigate", this);
+  m_navigateBar->setObjectName("navigateToolbar");
+  m_navigateBar->setIconSize(QSize(29, 15));
+  m_navigateBar->setAllowedAreas(Qt::AllToolBarAreas);
+  for (int nId : NavigateButtons()) {
+    if (nId == 0) {
+      m_navigateBar->addSeparator();
+      continue;
+    }
+    const CCommand* c = FindCommand(nId);
+    QAction* action = CommandAction(nId, QString::fromStdString(c->strLabel), m_navigateBar);
+    action->setIcon(CommandIcon(nId));
+    const QList<QKeySequence> keys = Keys(*c);
+    action->setToolTip(QString::fromStdString(c->strTip) +
+                       (keys.isEmpty() ? QString()
+                                       : " (" + keys.front().toString(QKeySequence::NativeText) +
+                                             ")"));
+    m_navigateBar->addAction(action);
+  }
+  addToolBar(Qt::LeftToolBarArea, m_navigateBar);
+}
+
 void CMainWindow::UpdateToolbar() {
   CViewWindow* window = ActiveViewWindow();
-  for (QAction* action : m_toolBar->actions()) {
-    bool bOk = false;
-    const int nId = action->data().toInt(&bOk);
-    if (!bOk) continue;
-    const CCommandState state = CommandState(nId, window ? &window->View() : nullptr);
-    action->setEnabled(state.bEnabled);
-    if (action->isCheckable()) action->setChecked(state.bChecked);
+  for (QToolBar* bar : {m_toolBar, m_navigateBar}) {
+    if (!bar) continue;  // while the bars are being built
+    for (QAction* action : bar->actions()) {
+      bool bOk = false;
+      const int nId = action->data().toInt(&bOk);
+      if (!bOk) continue;
+      const CCommandState state = CommandState(nId, window ? &window->View() : nullptr);
+      action->setEnabled(state.bEnabled);
+      if (action->isCheckable()) action->setChecked(state.bChecked);
+    }
   }
 }
 
@@ -241,6 +282,13 @@ void CMainWindow::BuildStatusBar() {
   m_message = new QLabel(kIdleText);
   m_message->setObjectName("messagePane");
   statusBar()->addWidget(m_message, 1);
+  m_coordinates = new QLabel;
+  m_coordinates->setObjectName("coordinatePane");
+  m_coordinates->setAccessibleName("Point under the mouse");
+  m_coordinates->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  m_coordinates->setMinimumWidth(m_coordinates->fontMetrics().horizontalAdvance(
+      "-0.00000000000000000 + 0.00000000000000000i"));
+  statusBar()->addPermanentWidget(m_coordinates);
   const char* names[3] = {"CAP", "NUM", "SCRL"};
   for (int i = 0; i < 3; ++i) {
     m_indicators[i] = new QLabel(names[i]);
@@ -263,12 +311,20 @@ void CMainWindow::BuildAccelerators() {
   for (const CCommand& c : Commands()) {
     if (c.strAccelerator.empty()) continue;
     auto* action = new QAction(this);
-    action->setShortcut(QKeySequence(QString::fromStdString(c.strAccelerator)));
+    action->setShortcuts(Keys(c));
     action->setShortcutContext(Qt::ApplicationShortcut);
     const int nId = c.nId;
     connect(action, &QAction::triggered, this, [this, nId] { Execute(nId); });
     addAction(action);
   }
+  // Closing the active child window, as every multiple-document program does.
+  auto* close = new QAction(this);
+  close->setShortcuts({QKeySequence("Ctrl+F4"), QKeySequence("Ctrl+W")});
+  close->setShortcutContext(Qt::ApplicationShortcut);
+  connect(close, &QAction::triggered, this, [this] {
+    if (QMdiSubWindow* sub = m_mdi->activeSubWindow()) sub->close();
+  });
+  addAction(close);
 }
 
 void CMainWindow::ShowContextMenu(const QPoint& globalPos) {
@@ -374,6 +430,9 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
       ResumeTicks();
       break;
     }
+    case EShellCommand::CopyPicture: CopyPicture(window); break;
+    case EShellCommand::PasteParameters: PasteParameters(window); break;
+    case EShellCommand::FullScreen: ShowFullScreen(window); break;
     case EShellCommand::ColorControls:
     case EShellCommand::KernelDialog:
     case EShellCommand::None:
@@ -400,6 +459,9 @@ CViewWindow* CMainWindow::AddViewWindow(CPlovenarDoc& doc) {
   QMdiSubWindow* sub = m_mdi->addSubWindow(window);
   sub->setWindowIcon(ProgramIcon());
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // Its menu's keys would be bound once per child window, and so reach none of them: the
+  // main window's close key serves the active one.
+  for (QAction* action : sub->systemMenu()->actions()) action->setShortcuts({});
   sub->resize(doc.ImageSize().cx + 40, doc.ImageSize().cy + 60);
   if (!m_bHadDocuments) BuildMenuBar();
   return window;
@@ -448,7 +510,8 @@ void CMainWindow::CloseDocument(CPlovenarDoc& doc) {
   }
 }
 
-void CMainWindow::ViewWindowClosing(CViewWindow*) {
+void CMainWindow::ViewWindowClosing(CViewWindow* window) {
+  if (m_fullScreen && m_fullScreen->ViewWindow() == window) LeaveFullScreen();
   if (m_bClosing) return;
   // After the window has gone: the menus may go back to the three of no document.
   QTimer::singleShot(0, this, [this] {
@@ -524,6 +587,8 @@ void CMainWindow::AddRecentFile(const std::string& path) { AddToRecentFileList(p
 
 void CMainWindow::SetStatusText(const QString& text) { m_message->setText(text); }
 QString CMainWindow::StatusText() const { return m_message->text(); }
+void CMainWindow::SetCoordinateText(const QString& text) { m_coordinates->setText(text); }
+QString CMainWindow::CoordinateText() const { return m_coordinates->text(); }
 
 void CMainWindow::ShowMessage(const std::string& text) {
   PauseTicks();
@@ -579,6 +644,8 @@ void CMainWindow::OnWorkDone() {
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {
+  SaveSettings();
+  LeaveFullScreen();
   m_bClosing = true;
   m_idle.stop();
   for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "session/command_catalogue.h"
 #include "session/session.h"
 
+class CFullScreenWindow;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -47,10 +49,23 @@ class CMainWindow : public QMainWindow {
   std::vector<CViewWindow*> ViewWindows() const;
   QMdiArea* MdiArea() const { return m_mdi; }
   QToolBar* ToolBar() const { return m_toolBar; }
+  QToolBar* NavigateBar() const { return m_navigateBar; }
 
   // The view's status text, into the message pane.
   void SetStatusText(const QString& text);
   QString StatusText() const;
+  // The plane point under the mouse, in its pane before "CAP"; empty when off the picture.
+  void SetCoordinateText(const QString& text);
+  QString CoordinateText() const;
+  // A view window's picture changed: the full-screen picture follows when it shows it.
+  void PictureChanged(CViewWindow* window);
+  CFullScreenWindow* FullScreenWindow() const;
+  void LeaveFullScreen();
+  // SIGTERM, SIGINT, SIGHUP: close as File Exit does, once open dialogs have been left.
+  void CloseOnSignal();
+  // A file dropped on the window: a picture opens, a parameter file loads into the view
+  // it fell on (or the active one), a colour file loads as the colours.
+  void DropFile(const std::string& path, CViewWindow* target);
   // Shows a message as every message of the program looks; tests may replace how.
   void ShowMessage(const std::string& text);
   void SetMessageHandler(std::function<void(const std::string&)> handler) {
@@ -64,8 +79,10 @@ class CMainWindow : public QMainWindow {
   bool TicksRunning() const { return m_idle.isActive(); }
 
   void AddRecentFile(const std::string& path);
-  // Recomputes the toolbar's pressed and enabled states, as idle time does.
+  // Recomputes the toolbars' pressed and enabled states, as idle time does.
   void UpdateToolbar();
+  // The main window's geometry and bars are kept between runs; false when none were kept.
+  bool RestoreGeometry();
   // The context menu of the view, built from the catalogue.
   void ShowContextMenu(const QPoint& globalPos);
   // After a tool window's button or field: the tool windows, ticks and toolbar follow.
@@ -76,6 +93,8 @@ class CMainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(class QDragEnterEvent* event) override;
+  void dropEvent(class QDropEvent* event) override;
 
  private:
   void BuildMenuBar();
@@ -86,7 +105,12 @@ class CMainWindow : public QMainWindow {
   QAction* CommandAction(int nId, const QString& label, QObject* parent);
   void BuildToolBar();
   void BuildStatusBar();
+  void BuildNavigateBar();
   void BuildAccelerators();
+  void SaveSettings();
+  void CopyPicture(CViewWindow* window);
+  void PasteParameters(CViewWindow* window);
+  void ShowFullScreen(CViewWindow* window);
   CViewWindow* AddViewWindow(CPlovenarDoc& doc);
   void RunShellCommand(EShellCommand command);
   void OnIdle();
@@ -104,7 +128,10 @@ class CMainWindow : public QMainWindow {
   CQtPlatform m_appPlatform;
   QMdiArea* m_mdi = nullptr;
   QToolBar* m_toolBar = nullptr;
+  QToolBar* m_navigateBar = nullptr;
   QLabel* m_message = nullptr;
+  QLabel* m_coordinates = nullptr;
+  QPointer<CFullScreenWindow> m_fullScreen;
   QLabel* m_indicators[3] = {};
   QTimer m_idle;
   int m_nPaused = 0;

@@ -1,10 +1,16 @@
 #include "app/program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <clocale>
 
 #include "app/main_window.h"
 #include "app/view_window.h"
+#include "base/atomic_file_writer.h"
 
 std::unique_ptr<CMainWindow> StartProgram(CSession& session, const std::vector<std::string>& args,
                                           std::function<void(const std::string&)> showMessage) {
@@ -12,9 +18,13 @@ std::unique_ptr<CMainWindow> StartProgram(CSession& session, const std::vector<s
   if (showMessage) window->SetMessageHandler(showMessage);
   if (!session.Start(window->AppPlatform())) return nullptr;
   session.Values().g_bStepsInFlight = true;  // the window's steps never wait for the workers
-  // Maximised; without a window manager to do that, it takes the screen's free area.
-  if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
-  window->showMaximized();
+  if (window->RestoreGeometry()) {
+    window->show();  // as it was left, maximised or not
+  } else {
+    // Maximised; without a window manager to do that, it takes the screen's free area.
+    if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+  }
   if (!args.empty()) {
     window->OpenDocument(args.front());
   } else {
@@ -33,6 +43,9 @@ void EndProgram(CSession& session, std::unique_ptr<CMainWindow> window) {
 
 int RunWindowedProgram(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt takes the user's locale for everything; numbers in files and on the clipboard are
+  // written and read with a point whatever the language.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setOrganizationName("Plovenar");
   QApplication::setApplicationName("Plovenar");
   std::vector<std::string> args;
@@ -40,7 +53,22 @@ int RunWindowedProgram(int argc, char** argv) {
   CSession session;
   std::unique_ptr<CMainWindow> window = StartProgram(session, args);
   if (!window) return 1;
+  // A logout's SIGTERM (or Ctrl+C, or a lost terminal) closes the program as File Exit.
+  int wake[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier;
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    notifier = std::make_unique<QSocketNotifier>(wake[0], QSocketNotifier::Read);
+    CMainWindow* main = window.get();
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, main, [main, &wake] {
+      unsigned char byte = 0;
+      while (::read(wake[0], &byte, 1) == 1) {
+      }
+      main->CloseOnSignal();
+    });
+    AskToCloseOnSignals(wake[1]);
+  }
   const int code = app.exec();
+  notifier.reset();
   EndProgram(session, std::move(window));
   return code;
 }

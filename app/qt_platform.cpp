@@ -32,6 +32,7 @@ void CQtPlatform::Repaint(bool) {
   if (m_pWindow) {
     m_pWindow->UpdateScrollRange();
     m_pWindow->viewport()->update();
+    m_main.PictureChanged(m_pWindow);
   }
 }
 

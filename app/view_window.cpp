@@ -1,6 +1,7 @@
 #include "app/view_window.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +24,12 @@ CRect ToCRect(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bott
 }  // namespace
 
 CViewWindow::CViewWindow(CMainWindow& main, CPlovenarDoc& doc)
-    : m_main(main), m_doc(doc), m_platform(main, this) {
+    : m_main(main),
+      m_doc(doc),
+      m_platform(main, this),
+      m_navigation(
+          main, *viewport(), [this] { return m_pView; },
+          [this](QPointF p) { return PicturePoint(p); }, [] { return 1.0; }) {
   viewport()->setMouseTracking(true);
   viewport()->setCursor(Qt::CrossCursor);
   viewport()->setAutoFillBackground(false);
@@ -150,7 +156,41 @@ QRect CViewWindow::DraggedRect(QPoint to) const {
   return r;
 }
 
+QPointF CViewWindow::PicturePoint(QPointF viewportPos) const {
+  const CSize offset = m_pView->ImageOffset({viewport()->width(), viewport()->height()});
+  return {viewportPos.x() - offset.cx + horizontalScrollBar()->value(),
+          viewportPos.y() - offset.cy + verticalScrollBar()->value()};
+}
+
+void CViewWindow::ShowPointUnder(QPointF viewportPos) {
+  const QPointF p = PicturePoint(viewportPos);
+  const CSize size = m_pView->ImageSize();
+  const bool bOn = p.x() >= 0 && p.y() >= 0 && p.x() < size.cx && p.y() < size.cy;
+  m_main.SetCoordinateText(bOn ? QString::fromStdString(m_pView->PointText(
+                                     static_cast<int>(p.x()), static_cast<int>(p.y())))
+                               : QString());
+}
+
+void CViewWindow::leaveEvent(QEvent* event) {
+  m_main.SetCoordinateText(QString());
+  QAbstractScrollArea::leaveEvent(event);
+}
+
+void CViewWindow::wheelEvent(QWheelEvent* event) {
+  if (m_navigation.Wheel(event)) {
+    event->accept();
+    ShowPointUnder(event->position());
+  } else {
+    QAbstractScrollArea::wheelEvent(event);
+  }
+}
+
+void CViewWindow::keyPressEvent(QKeyEvent* event) {
+  if (!m_navigation.Key(event)) QAbstractScrollArea::keyPressEvent(event);
+}
+
 void CViewWindow::mousePressEvent(QMouseEvent* event) {
+  if (m_navigation.Press(event)) return;
   if (event->button() != Qt::LeftButton) return;
   m_drag = HitTracker(event->position().toPoint());
   m_dragStart = event->position().toPoint();
@@ -161,6 +201,8 @@ void CViewWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void CViewWindow::mouseMoveEvent(QMouseEvent* event) {
+  ShowPointUnder(event->position());
+  if (m_navigation.Move(event)) return;
   const QPoint p = event->position().toPoint();
   if (m_bDragging) {
     m_dragRect = DraggedRect(p);
@@ -171,6 +213,7 @@ void CViewWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CViewWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_navigation.Release(event)) return;
   if (!m_bDragging || event->button() != Qt::LeftButton) return;
   m_bDragging = false;
   m_dragRect = DraggedRect(event->position().toPoint()).normalized();

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include "app/navigation_input.h"
 #include "app/qt_platform.h"
 #include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
@@ -53,6 +54,8 @@ class CViewWindow : public QAbstractScrollArea {
     BottomRight
   };
   EHit HitTracker(QPoint p) const;
+  // A point of the viewport as picture pixels, x right and y down from the top row.
+  QPointF PicturePoint(QPointF viewportPos) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -62,11 +65,15 @@ class CViewWindow : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   QRect TrackerRect() const;
   void DrawTracker(class QPainter& painter, const QRect& rect) const;
+  void ShowPointUnder(QPointF viewportPos);
   QRect DraggedRect(QPoint to) const;
 
   CMainWindow& m_main;
@@ -75,6 +82,7 @@ class CViewWindow : public QAbstractScrollArea {
   CPlovenarView* m_pView = nullptr;
   CColorControlsWindow* m_pColorWindow = nullptr;
   CKernelWindow* m_pKernelWindow = nullptr;
+  CNavigationInput m_navigation;
 
   // A drag in progress: a new rubber band, or the tracker moved or resized.
   EHit m_drag = EHit::None;

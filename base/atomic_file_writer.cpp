@@ -58,11 +58,20 @@ extern "C" void RemoveTemporariesAndExit(int sig) {
   ::raise(sig);
 }
 
-}  // namespace
+std::atomic<int> g_nWakeFd{-1};
+std::atomic<bool> g_bAskedToClose{false};
 
-void RemoveTemporaryFilesOnSignals() {
+extern "C" void AskToClose(int sig) {
+  if (g_bAskedToClose.exchange(true)) RemoveTemporariesAndExit(sig);
+  const int nSaved = errno;
+  const unsigned char byte = static_cast<unsigned char>(sig);
+  if (::write(g_nWakeFd.load(), &byte, 1) != 1) RemoveTemporariesAndExit(sig);
+  errno = nSaved;
+}
+
+void HandleClosingSignals(void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = RemoveTemporariesAndExit;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
@@ -70,6 +79,17 @@ void RemoveTemporaryFilesOnSignals() {
     if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     ::sigaction(sig, &action, nullptr);
   }
+}
+
+}  // namespace
+
+void AskToCloseOnSignals(int nWakeFd) {
+  g_nWakeFd.store(nWakeFd);
+  HandleClosingSignals(AskToClose);
+}
+
+void RemoveTemporaryFilesOnSignals() {
+  HandleClosingSignals(RemoveTemporariesAndExit);
   ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
 }
 

@@ -61,3 +61,8 @@ const CWriteFailure& LastWriteFailure();
 // the signal takes its usual effect; a file-size limit (SIGXFSZ) fails the write instead
 // of ending the program. For programs that save files; call once at start-up.
 void RemoveTemporaryFilesOnSignals();
+
+// For a program with a window: the first SIGINT, SIGTERM or SIGHUP writes the signal's
+// number as one byte to nWakeFd (a pipe the program watches, to close as its user would);
+// a second one acts as RemoveTemporaryFilesOnSignals says.
+void AskToCloseOnSignals(int nWakeFd);

@@ -21,11 +21,12 @@ bool CPlovenarDoc::OpenDocument(const std::string& path) {
 
 bool CPlovenarDoc::SaveDocument(const std::string& path) {
   CAtomicFileWriter file;
-  return PrepareDocument(path, file) && ReplaceDocument(file);
+  if (!PrepareDocument(path, file) || !ReplaceDocument(file)) return false;
+  m_strImagePath = path;  // a failed save leaves Save writing where it did
+  return true;
 }
 
 bool CPlovenarDoc::PrepareDocument(const std::string& path, CAtomicFileWriter& file) {
-  m_strImagePath = path;
   CWaitCursor wait(m_platform);
   const CImageStatus status = m_dib.PreparePicture(path, file);
   if (status) return true;

@@ -21,6 +21,7 @@ bool SameFractal(const CParameterSet& a, const CParameterSet& b) {
 // A gesture is one step: the notches of a wheel turn, the arrow keys or + and - pressed
 // while the render of the last press still runs, and every move of one drag.
 void CPlovenarView::RecordStep(EStep kind, bool bContinuing) {
+  if (!m_shown.bKnown) return;  // nothing shown yet: nothing to go back to
   const bool bGesture = kind != EStep::Command && kind == m_lastStep;
   const bool bMerge = bGesture && (kind == EStep::PanDrag ? bContinuing : m_progress.Requested());
   m_lastStep = kind;

@@ -138,6 +138,23 @@ std::vector<CCommand> FixedCommands() {
       view(kColorSeparation, "Color Separation", "Seperate Red, Green, Blue components",
            "Seperate Red, Green, Blue components", [](auto& v) { v.OnColorSeparation(); },
            [](V v) { return v.Params().m_bColorSeparation; }),
+      // Navigate
+      view(kBack, "Back", "Go back to the previous place of this view", "Back",
+           [](auto& v) { v.OnBack(); }, {}, [](V v) { return v.CanGoBack(); }),
+      view(kForward, "Forward", "Go forward again", "Forward", [](auto& v) { v.OnForward(); },
+           {}, [](V v) { return v.CanGoForward(); }),
+      view(kZoomIn, "Zoom In", "Zoom in by 2 about the centre", "Zoom In",
+           [](auto& v) { v.OnZoomIn(); }, {}, [](V v) { return v.CanNavigate(); }),
+      view(kZoomOut, "Zoom Out", "Zoom out by 2 about the centre", "Zoom Out",
+           [](auto& v) { v.OnZoomOut(); }, {}, [](V v) { return v.CanNavigate(); }),
+      shell(kCopyPicture, "Copy Picture", "Ctrl+C",
+            "Copy the picture and its parameters to the clipboard", "Copy Picture",
+            E::CopyPicture, true),
+      shell(kPasteParameters, "Paste Parameters", "Ctrl+V",
+            "Load parameters from the clipboard into this view", "Paste Parameters",
+            E::PasteParameters, true),
+      shell(kFullScreen, "Full Screen", "F11", "Show the picture alone on the screen",
+            "Full Screen", E::FullScreen, true),
       // No menu, button or key sends this one.
       view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
            [](V v) { return v.ShowSelBox(); }),
@@ -147,6 +164,16 @@ std::vector<CCommand> FixedCommands() {
   for (CCommand& command : c) {
     if (command.nId == kColorControls) command.shell = E::ColorControls;
     if (command.nId == kKernelDialog) command.shell = E::KernelDialog;
+    // The edit keys, bound and unhandled until now, undo and redo a change of place.
+    if (command.nId == kBack) command.strAccelerator = "Alt+Left";
+    if (command.nId == kBack) command.otherKeys = {"Ctrl+Z", "Alt+Backspace"};
+    if (command.nId == kForward) command.strAccelerator = "Alt+Right";
+    if (command.nId == kForward) command.otherKeys = {"Ctrl+Shift+Z", "Ctrl+Y"};
+    if (command.nId == kZoomIn) command.strAccelerator = "+";
+    if (command.nId == kZoomIn) command.otherKeys = {"="};  // + without Shift
+    if (command.nId == kZoomOut) command.strAccelerator = "-";
+    if (command.nId == kCopyPicture) command.otherKeys = {"Ctrl+Insert"};
+    if (command.nId == kPasteParameters) command.otherKeys = {"Shift+Insert"};
   }
   for (const CPresetRow& row : kPresets) {
     const EKernelPreset preset = row.preset;
@@ -244,6 +271,11 @@ std::vector<CMenuEntry> BuildMenuBarWithDocument() {
                       Item(kInsideOut, "inside out"), Item(kZeroInit, "Zero Init"),
                       Item(kOrientation, "Orientation"), Item(kDraw, "Draw"),
                       Item(kReset, "Reset")}),
+      Popup("&Navigate", {Item(kBack, "Back"), Item(kForward, "Forward"), Separator(),
+                          Item(kZoomIn, "Zoom In"), Item(kZoomOut, "Zoom Out"), Separator(),
+                          Item(kCopyPicture, "Copy Picture"),
+                          Item(kPasteParameters, "Paste Parameters"), Separator(),
+                          Item(kFullScreen, "Full Screen")}),
       Popup("&Window", {Item(kNewWindow, "&New Window"), Item(kCascade, "&Cascade"),
                         Item(kTile, "&Tile"), Item(kArrangeIcons, "&Arrange Icons"),
                         Item(kSizeDesktop, "Size Desktop"), Item(kImageSize, "Size"),
@@ -286,6 +318,12 @@ const std::vector<int>& ToolbarButtons() {
       kNew,  kOpen,      kSaveAs,        0,           kDrawFractal,   kInsideOut, 0,
       kDrawJulia, 0,     kZoom,          0,           kImageSize,     kColorControls,
       kParameters, kNewViewOnZoom, 0,    kAbort,      0,              kDraw,      kReset};
+  return buttons;
+}
+
+const std::vector<int>& NavigateButtons() {
+  static const std::vector<int> buttons = {kBack, kForward, 0, kZoomIn, kZoomOut, 0,
+                                           kFullScreen};
   return buttons;
 }
 

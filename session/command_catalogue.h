@@ -36,12 +36,16 @@ enum class EShellCommand {
   Orientation,   // the orientation dialog
   ColorControls,  // the view's colour-controls dialog, opened or closed by the view
   KernelDialog,   // the view's kernel dialog, opened or closed by the view
+  CopyPicture,      // the picture and its parameter text onto the clipboard
+  PasteParameters,  // parameter text from the clipboard into the view
+  FullScreen,       // the active picture alone on the screen
 };
 
 struct CCommand {
   int nId = 0;
   std::string strLabel;        // the label of its first place in the menus
   std::string strAccelerator;  // "Ctrl+N" and the like; empty when it has none
+  std::vector<std::string> otherKeys;  // further keys for the same command
   std::string strPrompt;       // shown in the status line while the item is highlighted
   std::string strTip;          // shown by its toolbar button
   EShellCommand shell = EShellCommand::None;
@@ -123,6 +127,14 @@ constexpr int kFormulaBase = kCommandFormulaBase;  // 1..60
 constexpr int kFilterBase = 34100;       // 0..38
 constexpr int kFdVariantBase = 34200;    // 1..10
 constexpr int kColorMethodBase = 34300;  // 0..15, 19..39
+// Moving about in place.
+constexpr int kBack = 35000;
+constexpr int kForward = 35001;
+constexpr int kZoomIn = 35002;
+constexpr int kZoomOut = 35003;
+constexpr int kCopyPicture = 35004;
+constexpr int kPasteParameters = 35005;
+constexpr int kFullScreen = 35006;
 
 }  // namespace commands
 
@@ -140,13 +152,16 @@ const std::vector<CCommand>& Commands();
 // The command with this id, or nullptr.
 const CCommand* FindCommand(int nId);
 
-// The menu bar while no document is open (three popups) and while one is (eleven).
+// The menu bar while no document is open (three popups) and while one is (eleven, and
+// "&Navigate" after "&View").
 const std::vector<CMenuEntry>& MenuBarWithoutDocument();
 const std::vector<CMenuEntry>& MenuBarWithDocument();
 // The view's context menu.
 const std::vector<CMenuEntry>& ContextMenu();
 // The toolbar's buttons in order; 0 stands for a separator.
 const std::vector<int>& ToolbarButtons();
+// The second toolbar's: moving about.
+const std::vector<int>& NavigateButtons();
 // The commands drawn as pressed buttons when checked.
 bool IsPressedButton(int nId);
 

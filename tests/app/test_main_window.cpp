@@ -120,13 +120,13 @@ class MainWindowTest : public QObject {
     CMainWindow empty(m_run->m_session);  // no document yet
     QCOMPARE(Titles(empty.menuBar()->actions()), (QStringList{"&File", "&View", "&Help"}));
     QCOMPARE(Titles(Popup(empty.menuBar(), "&File")->actions()),
-             (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "-",
-                          "-", "E&xit"}));
+             (QStringList{"&New", "&Open...", "-", "P&rint Setup...", "-", "-", "-", "E&xit"}));
+    QCOMPARE(Popup(empty.menuBar(), "&File")->actions()[1]->shortcut(), QKeySequence("Ctrl+O"));
 
     Start();
     QCOMPARE(Titles(m_run->m_window->menuBar()->actions()),
              (QStringList{"&File", "Draw", "Filter0-14", "Filter15-26", "F-Dimension", "Color-1",
-                          "Color-2", "Convolve", "Color", "&View", "&Window"}));
+                          "Color-2", "Convolve", "Color", "&View", "&Navigate", "&Window"}));
     QList<int> ids;
     CollectIds(Menu("Draw"), ids);
     QCOMPARE(ids.size(), 60);

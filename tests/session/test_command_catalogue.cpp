@@ -24,6 +24,9 @@ TEST_F(CommandCatalogue, EveryPlaceReachesACommandAndEveryCommandIsOnce) {
   for (int id : ToolbarButtons()) {
     if (id != 0) ids.push_back(id);
   }
+  for (int id : NavigateButtons()) {
+    if (id != 0) ids.push_back(id);
+  }
   for (int id : ids) EXPECT_NE(FindCommand(id), nullptr) << id;
   std::vector<int> all;
   for (const CCommand& c : Commands()) all.push_back(c.nId);
@@ -37,6 +40,43 @@ TEST_F(CommandCatalogue, EveryPlaceReachesACommandAndEveryCommandIsOnce) {
   EXPECT_EQ(context, (std::vector<std::string>{"Clear Rectangle", "Zoom into rectangle",
                                                "Draw Fractal", "Draw Julia", "Fractal Parameters",
                                                "Color Controls", "Abort", "Save As", "XY Size"}));
+}
+
+TEST_F(CommandCatalogue, NavigateComesAfterViewAndTheRestStayInOrder) {
+  std::vector<std::string> popups;
+  for (const CMenuEntry& e : MenuBarWithDocument()) popups.push_back(e.strLabel);
+  EXPECT_EQ(popups, (std::vector<std::string>{"&File", "Draw", "Filter0-14", "Filter15-26",
+                                              "F-Dimension", "Color-1", "Color-2", "Convolve",
+                                              "Color", "&View", "&Navigate", "&Window"}));
+  // The keys a user of other programs reaches for: undo and redo are Back and Forward.
+  const auto keys = [](int id) {
+    const CCommand* c = FindCommand(id);
+    std::vector<std::string> all{c->strAccelerator};
+    all.insert(all.end(), c->otherKeys.begin(), c->otherKeys.end());
+    return all;
+  };
+  EXPECT_EQ(keys(kBack), (std::vector<std::string>{"Alt+Left", "Ctrl+Z", "Alt+Backspace"}));
+  EXPECT_EQ(keys(kForward), (std::vector<std::string>{"Alt+Right", "Ctrl+Shift+Z", "Ctrl+Y"}));
+  EXPECT_EQ(keys(kCopyPicture), (std::vector<std::string>{"Ctrl+C", "Ctrl+Insert"}));
+  EXPECT_EQ(keys(kPasteParameters), (std::vector<std::string>{"Ctrl+V", "Shift+Insert"}));
+}
+
+TEST_F(CommandCatalogue, BackAndForwardAreEnabledAsTheHistoryStands) {
+  CPlovenarView& v = MakeView(64, 48);
+  v.OnFormula(1);
+  RenderToEnd(v);
+  EXPECT_FALSE(CommandState(kBack, &v).bEnabled);  // the first picture has nothing behind it
+  RunViewCommand(kFormulaBase + 2, v);
+  RenderToEnd(v);
+  EXPECT_TRUE(RunViewCommand(kBack, v));
+  EXPECT_FALSE(CommandState(kBack, &v).bEnabled);
+  EXPECT_FALSE(RunViewCommand(kBack, v));
+  EXPECT_EQ(v.Params().m_nFormula, 1);
+  EXPECT_TRUE(CommandState(kForward, &v).bEnabled);
+  EXPECT_TRUE(RunViewCommand(kForward, v));
+  RenderToEnd(v);
+  EXPECT_EQ(v.Params().m_nFormula, 2);
+  EXPECT_FALSE(CommandState(kForward, &v).bEnabled);
 }
 
 TEST_F(CommandCatalogue, FamiliesSetTheirNumbers) {

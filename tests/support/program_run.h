@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDir>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -13,7 +14,11 @@
 #include "app/program.h"
 
 struct CProgramRun {
-  CProgramRun() : m_oldDir(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+  // Each run starts as on a fresh machine: no main window geometry kept from another.
+  CProgramRun() : m_oldDir(QDir::currentPath()) {
+    QDir::setCurrent(m_dir.path());
+    QSettings().remove("mainWindow");
+  }
   ~CProgramRun() {
     End();
     QDir::setCurrent(m_oldDir);

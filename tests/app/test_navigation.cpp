@@ -1,0 +1,405 @@
+// Moving about through the real widgets (offscreen): the wheel, the keys, Back and
+// Forward, the clipboard, the Navigate menu, full screen, dropped files, remembered
+// geometry, and the mends of the shell that came with them.
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <cmath>
+
+#include "app/full_screen_window.h"
+#include "app/main_window.h"
+#include "app/view_window.h"
+#include "render/navigation.h"
+#include "support/program_run.h"
+#include "support/qt_wait.h"
+
+namespace {
+
+using namespace commands;
+
+QMenu* Popup(QMenuBar* bar, const QString& title) {
+  for (QAction* action : bar->actions()) {
+    if (action->text() == title) return action->menu();
+  }
+  return nullptr;
+}
+
+class NavigationTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<CProgramRun> m_run;
+
+  void Start() {
+    QVERIFY(m_run->Start());
+    Settle();
+  }
+  void Settle() { QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); })); }
+  CMainWindow& Main() { return *m_run->m_window; }
+  CViewWindow* Active() { return Main().ActiveViewWindow(); }
+  CPlovenarView& View() { return Active()->View(); }
+  QByteArray Picture() {
+    const CImageBuffer& dib = Active()->Document().Picture();
+    const CSize size = dib.GetSize();
+    return QByteArray(reinterpret_cast<const char*>(dib.GetBits()), 3 * size.cx * size.cy);
+  }
+  // The plane point a viewport position shows.
+  CComplex PointAt(QPoint p) {
+    const QPointF pixel = Active()->PicturePoint(p);
+    const CShownPlace shown = View().ShownPlace();
+    return PointOfPixel(shown.window, View().ImageSize(), static_cast<int>(pixel.x()),
+                        static_cast<int>(pixel.y()));
+  }
+  void Wheel(QPoint at, int nDelta, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* viewport = Active()->viewport();
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+  }
+
+ private slots:
+  void init() { m_run = std::make_unique<CProgramRun>(); }
+  void cleanup() { m_run.reset(); }
+
+  void aWheelNotchKeepsThePointUnderThePointerAndDoublesTheMagnification() {
+    Start();
+    const QPoint at(97, 61);
+    const CComplex before = PointAt(at);
+    const double mag = View().Params().m_dMagnification;
+    const QByteArray picture = Picture();
+    Wheel(at, 120);
+    QCOMPARE(View().Params().m_dMagnification, 2 * mag);
+    QVERIFY(Picture() != picture);  // the preview is there before any render step
+    const CComplex after = PointAt(at);
+    const CPlaneRect w = View().ShownPlace().window;
+    const double step = (w.dRight - w.dLeft) / View().ImageSize().cx;
+    QVERIFY(std::fabs(after.re - before.re) < step * 1e-3);
+    QVERIFY(std::fabs(after.im - before.im) < step * 1e-3);
+    Settle();
+    // Down a notch: back to the magnification, about the same point.
+    Wheel(at, -120);
+    QCOMPARE(View().Params().m_dMagnification, mag);
+    Settle();
+    QVERIFY(m_run->m_messages.isEmpty());
+  }
+
+  void fourFractionalNotchesMakeOneAndCtrlMakesItAQuarter() {
+    Start();
+    const double mag = View().Params().m_dMagnification;
+    for (int i = 0; i < 3; ++i) Wheel(QPoint(50, 50), 30);
+    QCOMPARE(View().Params().m_dMagnification, mag);
+    Wheel(QPoint(50, 50), 30);
+    QCOMPARE(View().Params().m_dMagnification, 2 * mag);
+    Settle();
+    Wheel(QPoint(50, 50), 120, Qt::ControlModifier);
+    QCOMPARE(View().Params().m_dMagnification, 2 * mag * std::exp2(0.25));
+  }
+
+  void arrowKeysPanByAnEighthAndPlusMinusZoomAboutTheCentre() {
+    Start();
+    const CPlaneRect w = View().ShownPlace().window;
+    const double x = View().Params().m_dCenterX, y = View().Params().m_dCenterY;
+    QTest::keyClick(Active(), Qt::Key_Right);
+    QCOMPARE(View().Params().m_dCenterX, x + (w.dRight - w.dLeft) / 8);
+    QTest::keyClick(Active(), Qt::Key_Up);
+    QCOMPARE(View().Params().m_dCenterY, y + (w.dTop - w.dBottom) / 8);
+    QTest::keyClick(Active(), Qt::Key_Left);
+    QTest::keyClick(Active(), Qt::Key_Down);
+    QCOMPARE(View().Params().m_dCenterX, x);
+    QCOMPARE(View().Params().m_dCenterY, y);
+    const double mag = View().Params().m_dMagnification;
+    QTest::keyClick(Active(), Qt::Key_Plus);
+    QCOMPARE(View().Params().m_dMagnification, 2 * mag);
+    QTest::keyClick(Active(), Qt::Key_Minus);
+    QCOMPARE(View().Params().m_dMagnification, mag);
+    QCOMPARE(View().Params().m_dCenterX, x);
+  }
+
+  void aMiddleDragMovesThePictureWithTheMouse() {
+    Start();
+    const CComplex grabbed = PointAt(QPoint(100, 100));
+    QWidget* viewport = Active()->viewport();
+    QTest::mousePress(viewport, Qt::MiddleButton, {}, QPoint(100, 100));
+    for (int i = 1; i <= 4; ++i) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(100 + 10 * i, 100 + 5 * i),
+                       viewport->mapToGlobal(QPointF(100 + 10 * i, 100 + 5 * i)),
+                       Qt::NoButton, Qt::MiddleButton, {});
+      QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::MiddleButton, {}, QPoint(140, 120));
+    const CComplex now = PointAt(QPoint(140, 120));
+    const CPlaneRect w = View().ShownPlace().window;
+    const double step = (w.dRight - w.dLeft) / View().ImageSize().cx;
+    QVERIFY(std::fabs(now.re - grabbed.re) < step);
+    QVERIFY(std::fabs(now.im - grabbed.im) < step);
+    // One drag, one step back.
+    Settle();
+    QTest::keyClick(Active(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(View().Params().m_dCenterX, 0.0);
+  }
+
+  void backRestoresThePictureWithoutARenderAndForwardReturns() {
+    Start();
+    const QByteArray start = Picture();
+    Wheel(QPoint(80, 70), 120);
+    Settle();
+    const QByteArray zoomed = Picture();
+    QVERIFY(zoomed != start);
+
+    QTest::keyClick(Active(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!m_run->m_session.NeedsTicks());
+    QCOMPARE(Picture(), start);
+    QCOMPARE(View().Params().m_dMagnification, 1.0);
+
+    QTest::keyClick(Active(), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(!m_run->m_session.NeedsTicks());
+    QCOMPARE(Picture(), zoomed);
+
+    // The other keys and the mouse's side buttons do the same.
+    QTest::keyClick(Active(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(Picture(), start);
+    QTest::mousePress(Active()->viewport(), Qt::ForwardButton, {}, QPoint(10, 10));
+    QCOMPARE(Picture(), zoomed);
+    QTest::mousePress(Active()->viewport(), Qt::BackButton, {}, QPoint(10, 10));
+    QCOMPARE(Picture(), start);
+    QTest::keyClick(Active(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Picture(), zoomed);
+    QTest::keyClick(Active(), Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(Picture(), start);
+    QVERIFY(m_run->m_messages.isEmpty());
+  }
+
+  void backPastAnEvictedPictureRendersItAgainToTheSameBytes() {
+    Start();
+    m_run->m_session.Values().keptPictures->SetBudget(0);
+    const QByteArray start = Picture();
+    Wheel(QPoint(80, 70), 120);
+    Settle();
+    Main().Execute(kBack);
+    QVERIFY(m_run->m_session.NeedsTicks());
+    Settle();
+    QCOMPARE(Picture(), start);
+  }
+
+  void aSpawnedWindowStartsItsOwnHistory() {
+    Start();
+    QWidget* viewport = Active()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(120, 80));
+    QTest::mouseMove(viewport, QPoint(200, 150));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(200, 150));
+    QVERIFY(RunUntil([this] { return View().HasSelection(); }, 3000));
+    Main().Execute(kZoom);  // "New view on zoom" is on
+    QCOMPARE(Main().MdiArea()->subWindowList().size(), 2);
+    Settle();
+    QVERIFY(!CommandState(kBack, &View()).bEnabled);
+  }
+
+  void theClipboardCarriesThePictureAndItsParameters() {
+    Start();
+    const QByteArray start = Picture();
+    const std::string text = View().ParameterFileText();
+    QTest::keyClick(Active(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(mime->text().toStdString(), text);
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    QCOMPARE(image.size(), QSize(View().ImageSize().cx, View().ImageSize().cy));
+
+    // Elsewhere, then pasted back: the same place, the same picture.
+    Wheel(QPoint(30, 30), 240);
+    Settle();
+    QTest::keyClick(Active(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(m_run->m_session.NeedsTicks());
+    Settle();
+    QCOMPARE(Picture(), start);
+    QVERIFY(m_run->m_messages.isEmpty());
+  }
+
+  void pastingJunkChangesNothing() {
+    Start();
+    const QByteArray start = Picture();
+    const std::string before = View().ParameterFileText();
+    const std::size_t position = View().History().Position();
+    for (const QString& junk : {QString("hello"), QString(""), QString("1\n2\n3")}) {
+      m_run->m_messages.clear();
+      QGuiApplication::clipboard()->setText(junk);
+      QTest::keyClick(Active(), Qt::Key_Insert, Qt::ShiftModifier);
+      QCOMPARE(m_run->m_messages.size(), 1);
+      QVERIFY(m_run->m_messages[0].startsWith("Not a parameter file: the clipboard ("));
+      QVERIFY(!m_run->m_session.NeedsTicks());
+      QCOMPARE(View().ParameterFileText(), before);
+      QCOMPARE(View().History().Position(), position);
+      QCOMPARE(Picture(), start);
+    }
+  }
+
+  void theCoordinatePaneStandsBeforeCapAndFollowsTheMouse() {
+    Start();
+    QWidget* viewport = Active()->viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(77, 55), viewport->mapToGlobal(QPointF(77, 55)),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(viewport, &move);
+    const QPointF pixel = Active()->PicturePoint(QPoint(77, 55));
+    QCOMPARE(Main().CoordinateText().toStdString(),
+             View().PointText(static_cast<int>(pixel.x()), static_cast<int>(pixel.y())));
+    QVERIFY(Main().CoordinateText().endsWith("i"));
+    auto* pane = Main().statusBar()->findChild<QLabel*>("coordinatePane");
+    auto* cap = Main().statusBar()->findChild<QLabel*>("CAP");
+    QVERIFY(pane && cap);
+    QVERIFY(pane->geometry().right() < cap->geometry().left());
+  }
+
+  void theNavigateMenuFollowsViewWithItsItemsAndKeys() {
+    Start();
+    QMenu* navigate = Popup(Main().menuBar(), "&Navigate");
+    QVERIFY(navigate);
+    QStringList titles;
+    for (QAction* a : navigate->actions()) {
+      if (!a->isSeparator()) titles << a->text() + "|" + a->shortcut().toString();
+    }
+    QCOMPARE(titles, (QStringList{"Back|Alt+Left", "Forward|Alt+Right", "Zoom In|+",
+                                  "Zoom Out|-", "Copy Picture|Ctrl+C",
+                                  "Paste Parameters|Ctrl+V", "Full Screen|F11"}));
+    emit navigate->aboutToShow();
+    QVERIFY(!navigate->actions()[0]->isEnabled());  // nothing to go back to yet
+    // The second toolbar carries the moves; the first stays as it was.
+    QVERIFY(Main().NavigateBar()->isVisible());
+    QCOMPARE(Main().ToolBar()->actions().size(), 20);
+  }
+
+  void aMenuItemsAccessibleNameIsItsLabelAndItsKeyIsItsKey() {
+    Start();
+    QMenu* file = Popup(Main().menuBar(), "&File");
+    file->show();  // an item's interface needs its menu laid out
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(file);
+    QVERIFY(menu && menu->childCount() > 0);
+    QAccessibleInterface* first = menu->child(0);
+    QCOMPARE(first->text(QAccessible::Name), QString("New"));
+    QCOMPARE(first->text(QAccessible::Accelerator), QString("Ctrl+N"));
+    file->hide();
+  }
+
+  void fullScreenShowsThePictureAloneAndEscapeLeaves() {
+    Start();
+    QTest::keyClick(Active(), Qt::Key_F11);
+    CFullScreenWindow* full = Main().FullScreenWindow();
+    QVERIFY(full && full->isVisible());
+    QVERIFY(full->PictureRect().width() > 0);
+    // The wheel works there too.
+    const double mag = View().Params().m_dMagnification;
+    const QPoint centre = full->rect().center();
+    QWheelEvent wheel(centre, full->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(full, &wheel);
+    QCOMPARE(View().Params().m_dMagnification, 2 * mag);
+    QTest::keyClick(full, Qt::Key_Escape);
+    QVERIFY(RunUntil([this] { return Main().FullScreenWindow() == nullptr; }, 3000));
+  }
+
+  void droppedFilesOpenOrLoadIntoTheViewTheyFallOn() {
+    Start();
+    const std::string text = View().ParameterFileText();
+    Wheel(QPoint(40, 40), 360);
+    Settle();
+    QVERIFY(Active()->View().SavePicture(QDir::current().filePath("dropped.bmp").toStdString()));
+    QFile plv("start.plv");
+    QVERIFY(plv.open(QIODevice::WriteOnly));
+    plv.write(QByteArray::fromStdString(text));
+    plv.close();
+
+    // The window takes these files when they are dragged in, and nothing else.
+    const auto accepted = [this](const QString& name) {
+      QMimeData mime;
+      mime.setUrls({QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath())});
+      QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::NoButton, {});
+      QApplication::sendEvent(&Main(), &enter);
+      return enter.isAccepted();
+    };
+    for (const char* name : {"a.plv", "b.BMP", "c.png", "d.clr"}) QVERIFY(accepted(name));
+    for (const char* name : {"e.txt", "f.jpg"}) QVERIFY(!accepted(name));
+    const auto drop = [this](const QString& name) {
+      Main().DropFile(QFileInfo(name).absoluteFilePath().toStdString(), Active());
+    };
+    drop("start.plv");
+    Settle();
+    QCOMPARE(View().Params().m_dMagnification, 1.0);
+    drop("dropped.bmp");
+    QCOMPARE(Main().MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(Active()->Document().Title(), std::string("dropped.bmp"));
+    QVERIFY(m_run->m_messages.isEmpty());
+  }
+
+  void theWindowIsFoundAsItWasLeft() {
+    Start();
+    Main().showNormal();
+    Main().setGeometry(40, 50, 700, 520);
+    QVERIFY(RunUntil([this] { return Main().geometry() == QRect(40, 50, 700, 520); }, 3000));
+    m_run->End();
+    QVERIFY(m_run->Start());
+    QCOMPARE(Main().geometry(), QRect(40, 50, 700, 520));
+    Settle();
+  }
+
+  void aFailedSaveAsLeavesSaveWritingWhereItDid() {
+    Start();
+    const std::string good = QDir::current().filePath("x.bmp").toStdString();
+    QVERIFY(View().SavePicture(good));
+    QVERIFY(!View().SavePicture(QDir::current().filePath("missing/y.bmp").toStdString()));
+    QCOMPARE(Active()->Document().ImagePath(), good);
+    QCOMPARE(Active()->Document().Title(), std::string("x.bmp"));
+    QFile::remove(QString::fromStdString(good));
+    m_run->m_messages.clear();
+    QTest::keyClick(Active(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(QString::fromStdString(good)));
+    QVERIFY(!QFile::exists("missing/y.bmp"));
+    QVERIFY(m_run->m_messages.isEmpty());
+  }
+
+  void ctrlF4ClosesTheActiveChildWindow() {
+    Start();
+    Main().NewDocument();
+    Settle();
+    QCOMPARE(Main().MdiArea()->subWindowList().size(), 2);
+    Main().NewDocument();
+    Settle();
+    QTest::keyClick(Active(), Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(RunUntil([this] { return Main().MdiArea()->subWindowList().size() == 2; }, 3000));
+    QTest::keyClick(Active(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(RunUntil([this] { return Main().MdiArea()->subWindowList().size() == 1; }, 3000));
+  }
+
+  void theWindowListNumbersOnlyTheFirstNine() {
+    Start();
+    for (int i = 0; i < 10; ++i) Main().NewDocument();
+    Settle();
+    QMenu* windows = Popup(Main().menuBar(), "&Window");
+    emit windows->aboutToShow();
+    QStringList listed;
+    for (QAction* a : windows->actions()) {
+      if (a->isCheckable()) listed << a->text();
+    }
+    QCOMPARE(listed.size(), 11);
+    QVERIFY(listed[0].startsWith("&1 "));
+    QVERIFY(listed[8].startsWith("&9 "));
+    QVERIFY(listed[9].startsWith("10 "));
+    QVERIFY(listed[10].startsWith("11 "));
+  }
+};
+
+}  // namespace
+
+QTEST_MAIN(NavigationTest)
+#include "test_navigation.moc"
