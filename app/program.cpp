@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <clocale>
@@ -13,8 +14,10 @@
 #include "base/atomic_file_writer.h"
 
 std::unique_ptr<CMainWindow> StartProgram(CSession& session, const std::vector<std::string>& args,
-                                          std::function<void(const std::string&)> showMessage) {
+                                          std::function<void(const std::string&)> showMessage,
+                                          std::function<void(CMainWindow&)> made) {
   auto window = std::make_unique<CMainWindow>(session);
+  if (made) made(*window);
   if (showMessage) window->SetMessageHandler(showMessage);
   if (!session.Start(window->AppPlatform())) return nullptr;
   session.Values().g_bStepsInFlight = true;  // the window's steps never wait for the workers
@@ -50,24 +53,27 @@ int RunWindowedProgram(int argc, char** argv) {
   QApplication::setApplicationName("Plovenar");
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  CSession session;
-  std::unique_ptr<CMainWindow> window = StartProgram(session, args);
-  if (!window) return 1;
-  // A logout's SIGTERM (or Ctrl+C, or a lost terminal) closes the program as File Exit.
+  // A logout's SIGTERM (or Ctrl+C, or a lost terminal) closes the program as File Exit,
+  // from the start on: a message box of the start-up is left, too.
   int wake[2] = {-1, -1};
+  QPointer<CMainWindow> main;
   std::unique_ptr<QSocketNotifier> notifier;
   if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
     notifier = std::make_unique<QSocketNotifier>(wake[0], QSocketNotifier::Read);
-    CMainWindow* main = window.get();
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, main, [main, &wake] {
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [&wake, &main] {
       unsigned char byte = 0;
       while (::read(wake[0], &byte, 1) == 1) {
       }
-      main->CloseOnSignal();
+      if (main) main->CloseOnSignal();
     });
     AskToCloseOnSignals(wake[1]);
   }
-  const int code = app.exec();
+  CSession session;
+  std::unique_ptr<CMainWindow> window =
+      StartProgram(session, args, {}, [&main](CMainWindow& made) { main = &made; });
+  if (!window) return 1;
+  // Closed before the loop began: a signal came while the start-up showed a message.
+  const int code = window->isVisible() ? app.exec() : 0;
   notifier.reset();
   EndProgram(session, std::move(window));
   return code;

@@ -54,6 +54,8 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
     std::optional<std::string> error;
     if (a == "--help" || a == "-h") {
       o.bHelp = true;
+    } else if (a == "--version") {
+      o.bVersion = true;
     } else if (a == "--render") {
       error = value(o.strParams);
     } else if (a == "--open") {
@@ -95,7 +97,7 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
     }
     if (error) return error;
   }
-  if (o.bHelp) return std::nullopt;
+  if (o.bHelp || o.bVersion) return std::nullopt;
   if (o.strParams.empty() == o.strPicture.empty()) {
     return std::string("give either --render PARAMS.plv or --open PICTURE");
   }
@@ -107,6 +109,8 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
   }
   return std::nullopt;
 }
+
+std::string VersionText() { return std::string("plovenar ") + PLOVENAR_VERSION + "\n"; }
 
 std::string BatchUsage() {
   return "Usage: plovenar --render PARAMS.plv [options]\n"
@@ -135,6 +139,7 @@ std::string BatchUsage() {
          "  --threads N         threads the render uses (default: one per processor core);\n"
          "                      the picture is the same for every number\n"
          "  --help              this text\n"
+         "  --version           the program's version\n"
          "\n"
          "Exit status: 0 when the picture was written, 1 on an error (nothing is written),\n"
          "2 for a usage error. Warnings (a setting the render could not use) go to standard\n"

@@ -24,7 +24,11 @@ struct CBatchOptions {
   std::vector<CBatchStep> steps;  // in the order given
   bool bAntiAlias = false;
   bool bHelp = false;
+  bool bVersion = false;
 };
+
+// "plovenar 0.1": the program's name and version.
+std::string VersionText();
 
 // Fills o from the arguments (without the program name); the reason when they are unusable.
 std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& args,

@@ -204,5 +204,9 @@ int RunBatchRender(const std::vector<std::string>& args, std::ostream& out, std:
     out << BatchUsage();
     return 0;
   }
+  if (options.bVersion) {
+    out << VersionText();
+    return 0;
+  }
   return CBatchRun(err, bProgress).Run(options);
 }

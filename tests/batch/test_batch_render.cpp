@@ -167,6 +167,10 @@ TEST_F(BatchRender, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunInProcess({"--help"}, err), 0);
   EXPECT_TRUE(err.empty());
   EXPECT_NE(m_out.find("Usage: plovenar --render PARAMS.plv"), std::string::npos);
+  EXPECT_EQ(RunInProcess({"--version"}, err), 0);
+  EXPECT_TRUE(err.empty());
+  EXPECT_NE(m_out.find(VersionText()), std::string::npos);
+  EXPECT_EQ(VersionText().rfind("plovenar ", 0), 0u);
 }
 
 TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
