@@ -1,0 +1,103 @@
+// Moving about through the real widget at 1024 × 768: from a wheel notch to the first frame
+// that shows the change (the scaled preview painted), and from Back or Forward to a kept
+// picture on screen. A frame at 60 Hz is 16.7 ms. The render that follows a notch is not
+// timed. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/view_window.h"
+#include "base/large_buffer.h"
+
+namespace {
+
+struct CProgram {
+  QTemporaryDir dir;
+  CSession session;
+  std::unique_ptr<CMainWindow> main;
+  CViewWindow* window = nullptr;
+};
+CProgram* g_program = nullptr;
+
+void RenderAll() {
+  QElapsedTimer timer;
+  timer.start();
+  QCoreApplication::processEvents();
+  while (g_program->session.NeedsTicks() && timer.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+}
+
+CViewWindow& Window() { return *g_program->window; }
+
+// A notch over a point of the picture, and the frame that shows it.
+void Notch(int nDelta) {
+  QWidget* viewport = Window().viewport();
+  const QPointF at(300, 200);
+  QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &event);
+  viewport->repaint();
+}
+
+void BM_WheelNotchToFrame(benchmark::State& state) {
+  int nDelta = 120;
+  for (auto _ : state) {
+    Notch(nDelta);
+    state.PauseTiming();
+    RenderAll();
+    nDelta = -nDelta;  // in and out again: the same two places throughout
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WheelNotchToFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_BackOrForwardToAKeptPicture(benchmark::State& state) {
+  Notch(120);
+  RenderAll();
+  bool bBack = true;
+  for (auto _ : state) {
+    g_program->main->Execute(bBack ? commands::kBack : commands::kForward);
+    Window().viewport()->repaint();
+    if (g_program->session.NeedsTicks()) state.SkipWithError("the kept picture was rendered");
+    bBack = !bBack;
+  }
+}
+BENCHMARK(BM_BackOrForwardToAKeptPicture)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KeepLargeBlocksMapped();  // as the program does
+  QApplication app(argc, argv);
+  CProgram program;
+  g_program = &program;
+  QDir::setCurrent(program.dir.path());
+  program.main = StartProgram(program.session, {});
+  if (!program.main) return 1;
+  RenderAll();
+  program.window = program.main->ActiveViewWindow();
+  program.window->View().OnImageSize(5, 0, 0);  // 1024 × 768
+  program.window->View().OnReset();
+  program.main->TicksIfNeeded();
+  RenderAll();
+  // The whole picture in sight.
+  program.main->showNormal();
+  program.main->resize(1300, 1000);
+  program.window->SubWindow()->resize(1024 + 40, 768 + 60);
+  QCoreApplication::processEvents();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  program.main->close();
+  program.session.End(program.main->AppPlatform());
+  return 0;
+}
