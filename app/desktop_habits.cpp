@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kGeometryKey = "mainWindow/geometry";
 constexpr const char* kStateKey = "mainWindow/state";
+constexpr const char* kMaximizedKey = "mainWindow/maximized";
 
 // The files of a drag that this window takes.
 QStringList DroppedFiles(const QMimeData* mime) {
@@ -125,17 +126,23 @@ void CMainWindow::DropFile(const std::string& path, CViewWindow* target) {
 
 // ---- Settings
 
+// The window's own rectangle and whether it was maximised, rather than the platform's
+// geometry blob: without a window manager that one comes back shifted by the frame.
 bool CMainWindow::RestoreGeometry() {
   QSettings settings;
-  const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
-  if (geometry.isEmpty() || !restoreGeometry(geometry)) return false;
   restoreState(settings.value(kStateKey).toByteArray());
+  const QRect rect = settings.value(kGeometryKey).toRect();
+  if (settings.value(kMaximizedKey, true).toBool() || !rect.isValid()) return false;
+  const QScreen* s = screen();
+  if (s && !s->availableGeometry().contains(rect)) return false;  // the screens changed
+  setGeometry(rect);
   return true;
 }
 
 void CMainWindow::SaveSettings() {
   QSettings settings;
-  settings.setValue(kGeometryKey, saveGeometry());
+  settings.setValue(kGeometryKey, normalGeometry());
+  settings.setValue(kMaximizedKey, isMaximized());
   settings.setValue(kStateKey, saveState());
 }
 

@@ -286,8 +286,9 @@ void CMainWindow::BuildStatusBar() {
   m_coordinates->setObjectName("coordinatePane");
   m_coordinates->setAccessibleName("Point under the mouse");
   m_coordinates->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  m_coordinates->setMinimumWidth(m_coordinates->fontMetrics().horizontalAdvance(
-      "-0.00000000000000000 + 0.00000000000000000i"));
+  // Room for the usual digits; deep zooms widen it, and the message pane keeps the rest.
+  m_coordinates->setMinimumWidth(
+      m_coordinates->fontMetrics().horizontalAdvance("-0.0000000 + 0.0000000i") + 8);
   statusBar()->addPermanentWidget(m_coordinates);
   const char* names[3] = {"CAP", "NUM", "SCRL"};
   for (int i = 0; i < 3; ++i) {

@@ -81,7 +81,8 @@ class CMainWindow : public QMainWindow {
   void AddRecentFile(const std::string& path);
   // Recomputes the toolbars' pressed and enabled states, as idle time does.
   void UpdateToolbar();
-  // The main window's geometry and bars are kept between runs; false when none were kept.
+  // The main window's geometry and bars are kept between runs: the bars come back, and the
+  // place when it was not maximised (false: maximise it).
   bool RestoreGeometry();
   // The context menu of the view, built from the catalogue.
   void ShowContextMenu(const QPoint& globalPos);

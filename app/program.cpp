@@ -22,7 +22,7 @@ std::unique_ptr<CMainWindow> StartProgram(CSession& session, const std::vector<s
   if (!session.Start(window->AppPlatform())) return nullptr;
   session.Values().g_bStepsInFlight = true;  // the window's steps never wait for the workers
   if (window->RestoreGeometry()) {
-    window->show();  // as it was left, maximised or not
+    window->show();  // where it was left
   } else {
     // Maximised; without a window manager to do that, it takes the screen's free area.
     if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
