@@ -217,50 +217,45 @@ void CMainWindow::FillWindowList(QMenu* menu) {
   }
 }
 
-void CMainWindow::BuildToolBar() {
-  m_toolBar = new QToolBar("Toolbar", this);
-  m_toolBar->setObjectName("toolbar");
-  m_toolBar->setIconSize(QSize(29, 15));
-  m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
-  m_toolBar->setMovable(true);
-  for (int nId : ToolbarButtons()) {
+// A bar of command buttons in the order given (0: a separator), along the left edge at
+// start-up; it may be moved to any side.
+QToolBar* CMainWindow::CommandBar(const QString& title, const char* name,
+                                  const std::vector<int>& buttons) {
+  auto* bar = new QToolBar(title, this);
+  bar->setObjectName(name);
+  bar->setIconSize(QSize(29, 15));
+  bar->setAllowedAreas(Qt::AllToolBarAreas);
+  bar->setMovable(true);
+  for (int nId : buttons) {
     if (nId == 0) {
-      m_toolBar->addSeparator();
+      bar->addSeparator();
       continue;
     }
     const CCommand* c = FindCommand(nId);
-    QAction* action = CommandAction(nId, QString::fromStdString(c->strTip), m_toolBar);
+    QAction* action = CommandAction(nId, QString::fromStdString(c->strTip), bar);
     action->setIcon(CommandIcon(nId));
     action->setToolTip(QString::fromStdString(c->strTip));
     action->setCheckable(IsPressedButton(nId));
-    m_toolBar->addAction(action);
+    bar->addAction(action);
   }
-  // At start-up it stands along the left edge; it may be moved to any side.
-  addToolBar(Qt::LeftToolBarArea, m_toolBar);
+  addToolBar(Qt::LeftToolBarArea, bar);
+  return bar;
+}
+
+void CMainWindow::BuildToolBar() {
+  m_toolBar = CommandBar("Toolbar", "toolbar", ToolbarButtons());
   UpdateToolbar();
 }
 
+// The moves, with their keys in the tips.
 void CMainWindow::BuildNavigateBar() {
-  m_navigateBar = new QToolBar("Navigate", this);
-  m_navigateBar->setObjectName("navigateToolbar");
-  m_navigateBar->setIconSize(QSize(29, 15));
-  m_navigateBar->setAllowedAreas(Qt::AllToolBarAreas);
-  for (int nId : NavigateButtons()) {
-    if (nId == 0) {
-      m_navigateBar->addSeparator();
-      continue;
-    }
-    const CCommand* c = FindCommand(nId);
-    QAction* action = CommandAction(nId, QString::fromStdString(c->strLabel), m_navigateBar);
-    action->setIcon(CommandIcon(nId));
-    const QList<QKeySequence> keys = Keys(*c);
-    action->setToolTip(QString::fromStdString(c->strTip) +
-                       (keys.isEmpty() ? QString()
-                                       : " (" + keys.front().toString(QKeySequence::NativeText) +
-                                             ")"));
-    m_navigateBar->addAction(action);
+  m_navigateBar = CommandBar("Navigate", "navigateToolbar", NavigateButtons());
+  for (QAction* action : m_navigateBar->actions()) {
+    const CCommand* c = action->isSeparator() ? nullptr : FindCommand(action->data().toInt());
+    if (!c || c->strAccelerator.empty()) continue;
+    action->setToolTip(action->toolTip() + " (" +
+                       Keys(*c).front().toString(QKeySequence::NativeText) + ")");
   }
-  addToolBar(Qt::LeftToolBarArea, m_navigateBar);
 }
 
 void CMainWindow::UpdateToolbar() {

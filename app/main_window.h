@@ -107,6 +107,7 @@ class CMainWindow : public QMainWindow {
   void BuildToolBar();
   void BuildStatusBar();
   void BuildNavigateBar();
+  QToolBar* CommandBar(const QString& title, const char* name, const std::vector<int>& buttons);
   void BuildAccelerators();
   void SaveSettings();
   void CopyPicture(CViewWindow* window);

@@ -21,18 +21,12 @@
 #include "app/program.h"
 #include "app/view_window.h"
 #include "support/program_run.h"
+#include "support/qt_menus.h"
 #include "support/qt_wait.h"
 
 namespace {
 
 using namespace commands;
-
-QMenu* Popup(QMenuBar* bar, const QString& title) {
-  for (QAction* action : bar->actions()) {
-    if (action->text() == title) return action->menu();
-  }
-  return nullptr;
-}
 
 QStringList Titles(const QList<QAction*>& actions) {
   QStringList titles;

@@ -25,18 +25,12 @@
 #include "app/view_window.h"
 #include "render/navigation.h"
 #include "support/program_run.h"
+#include "support/qt_menus.h"
 #include "support/qt_wait.h"
 
 namespace {
 
 using namespace commands;
-
-QMenu* Popup(QMenuBar* bar, const QString& title) {
-  for (QAction* action : bar->actions()) {
-    if (action->text() == title) return action->menu();
-  }
-  return nullptr;
-}
 
 class NavigationTest : public QObject {
   Q_OBJECT
