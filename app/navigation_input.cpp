@@ -12,12 +12,14 @@
 CNavigationInput::CNavigationInput(CMainWindow& main, QWidget& widget,
                                    std::function<CPlovenarView*()> view,
                                    std::function<QPointF(QPointF)> toPicture,
-                                   std::function<double()> scale)
+                                   std::function<double()> scale,
+                                   std::function<void()> activate)
     : m_main(main),
       m_widget(widget),
       m_view(std::move(view)),
       m_toPicture(std::move(toPicture)),
-      m_scale(std::move(scale)) {}
+      m_scale(std::move(scale)),
+      m_activate(std::move(activate)) {}
 
 void CNavigationInput::Done() { m_main.AfterToolAction(); }
 
@@ -28,6 +30,8 @@ bool CNavigationInput::Wheel(QWheelEvent* event) {
   const QPoint angle = event->angleDelta();
   const int nDelta = angle.y() != 0 ? angle.y() : angle.x();
   if (nDelta == 0) return false;
+  // Only the active window's render advances: the window turned over becomes it.
+  if (m_activate) m_activate();
   const QPointF p = m_toPicture(event->position());
   view->OnWheel(nDelta, event->modifiers().testFlag(Qt::ControlModifier),
                 static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
@@ -36,7 +40,12 @@ bool CNavigationInput::Wheel(QWheelEvent* event) {
 }
 
 bool CNavigationInput::Press(QMouseEvent* event) {
-  switch (event->button()) {
+  const Qt::MouseButton button = event->button();
+  if (m_activate && (button == Qt::BackButton || button == Qt::ForwardButton ||
+                     button == Qt::MiddleButton)) {
+    m_activate();
+  }
+  switch (button) {
     case Qt::BackButton: m_main.Execute(commands::kBack); return true;
     case Qt::ForwardButton: m_main.Execute(commands::kForward); return true;
     case Qt::MiddleButton:
@@ -52,6 +61,11 @@ bool CNavigationInput::Press(QMouseEvent* event) {
 
 bool CNavigationInput::Move(QMouseEvent* event) {
   if (!m_bPanning) return false;
+  if (!event->buttons().testFlag(Qt::MiddleButton)) {  // its release went elsewhere
+    m_bPanning = false;
+    m_widget.setCursor(Qt::CrossCursor);
+    return false;
+  }
   CPlovenarView* view = m_view();
   const QPointF d = (event->position() - m_last) / m_scale();
   m_last = event->position();

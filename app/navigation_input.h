@@ -19,7 +19,8 @@ class CNavigationInput {
   // toPicture: a point of the widget as picture pixels (x right, y down from the top row);
   // scale: screen pixels per picture pixel.
   CNavigationInput(CMainWindow& main, QWidget& widget, std::function<CPlovenarView*()> view,
-                   std::function<QPointF(QPointF)> toPicture, std::function<double()> scale);
+                   std::function<QPointF(QPointF)> toPicture, std::function<double()> scale,
+                   std::function<void()> activate = {});
 
   // Each returns true when it took the event.
   bool Wheel(QWheelEvent* event);
@@ -37,6 +38,7 @@ class CNavigationInput {
   std::function<CPlovenarView*()> m_view;
   std::function<QPointF(QPointF)> m_toPicture;
   std::function<double()> m_scale;
+  std::function<void()> m_activate;  // the view's window becomes the active one
   bool m_bPanning = false;
   bool m_bContinuing = false;
   QPointF m_last;

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +30,10 @@ CViewWindow::CViewWindow(CMainWindow& main, CPlovenarDoc& doc)
       m_platform(main, this),
       m_navigation(
           main, *viewport(), [this] { return m_pView; },
-          [this](QPointF p) { return PicturePoint(p); }, [] { return 1.0; }) {
+          [this](QPointF p) { return PicturePoint(p); }, [] { return 1.0; },
+          [this] {
+            if (SubWindow()) m_main.MdiArea()->setActiveSubWindow(SubWindow());
+          }) {
   viewport()->setMouseTracking(true);
   viewport()->setCursor(Qt::CrossCursor);
   viewport()->setAutoFillBackground(false);

@@ -68,6 +68,7 @@ CImageBuffer::CImageBuffer() : m_pMain(std::make_shared<CPictureLease::CShared>(
 CImageBuffer::~CImageBuffer() = default;
 
 CDibBlock* CImageBuffer::Writable() {
+  ++m_nChanges;
   if (m_pMain->nReaders.load(std::memory_order_acquire) > 0) {
     // A job still reads this block: the picture goes on in a copy of its own. Without the
     // memory for one, the write is refused and the picture stays as it is.
@@ -89,6 +90,7 @@ std::unique_ptr<CPictureLease> CImageBuffer::Lease() const {
 }
 
 void CImageBuffer::Adopt(CDibBlock block) {
+  ++m_nChanges;
   auto shared = std::make_shared<CPictureLease::CShared>();
   shared->block = std::move(block);
   m_pMain = std::move(shared);
@@ -96,6 +98,7 @@ void CImageBuffer::Adopt(CDibBlock block) {
 
 void CImageBuffer::Adopt(std::unique_ptr<CPictureLease> lease) {
   if (!lease || !lease->m_pShared) return;
+  ++m_nChanges;
   m_pMain = lease->m_pShared;
 }
 

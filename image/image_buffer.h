@@ -89,6 +89,9 @@ class CImageBuffer {
 
   // The picture for a job that reads it while this thread goes on.
   std::unique_ptr<CPictureLease> Lease() const;
+  // Counts every change of the picture (a write, a new block, a swap): whoever noted it
+  // can tell that nobody has changed the picture since.
+  std::uint64_t Changes() const { return m_nChanges; }
 
   // Reads a BMP file into the main block (converted to packed 24-bit rows). On failure
   // the picture held before is kept and the result is 0.
@@ -139,6 +142,7 @@ class CImageBuffer {
   CImageStatus PrepareFile(const std::string& path, CAtomicFileWriter& file, bool bPng) const;
   int KeepRead(CDibBlock block);  // a block read from a file becomes the picture
 
+  std::uint64_t m_nChanges = 0;
   std::shared_ptr<CPictureLease::CShared> m_pMain;
   CDibBlock m_temp;
   std::string m_strReadProblem;

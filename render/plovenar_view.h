@@ -144,7 +144,10 @@ class CPlovenarView {
   CSize ImageOffset(CSize clientSize) const;
 
   // ---- Render loop (view_render_loop.cpp)
-  void RequestRender() { m_progress.Request(); }
+  void RequestRender() {
+    m_progress.Request();
+    m_lastStep = EStep::Command;  // a later notch or key is a step of its own
+  }
   void OnUpdate(int nHint);  // kTickHint: one step of work
   // A render (or kernel pass) is wanted or running.
   bool IsRendering() const { return m_progress.Requested(); }
@@ -345,6 +348,8 @@ class CPlovenarView {
   void MoveTo(const CPlacement& to, EStep kind, bool bContinuing = false);
   bool ShowPreview(const CPlacement& to);
   void SettlePlanesOwed(bool bGive);
+  void NoteWholePicture();
+  bool PictureIsWhole() const;
   void SetWindow(const CPlaneRect& window);
 
   CPlovenarDoc& m_doc;
@@ -369,7 +374,8 @@ class CPlovenarView {
   CShownPlace m_shown;                 // where the picture shown lies
   CShownPlace m_renderPlace;           // where the running render's picture will lie
   bool m_bPictureWhole = false;        // the picture is all the parameters' (finished, read
-                                       // with them, or kept): history may keep it
+                                       // with them, or kept): history may keep it, unless
+  std::uint64_t m_nWholeChanges = 0;   // another view of the document changed it since
   bool m_bOrbitStats = false;
   int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds
   CEngineSettings m_engineSettings;    // what the engine gets for the whole render

@@ -57,6 +57,11 @@ class CRenderProgress {
   }
   // The render cannot start, or cannot go on: it ends without completing.
   void Refuse() { m_phase = EPhase::Idle; }
+  // The view goes elsewhere: no render is wanted, and no Abort waits for the next one.
+  void GiveUp() {
+    Refuse();
+    m_bAbort = false;
+  }
   // One more unit committed; true when it was the last (the render has finished).
   bool Advance() {
     ++m_nCommitted;

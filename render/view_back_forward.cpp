@@ -33,12 +33,8 @@ CHistoryStep CPlovenarView::LeavingStep() {
   step.params = m_params;
   step.juliaSeed = m_juliaSeed;
   step.shown = m_shown;
-  const CImageBuffer& picture = m_doc.Picture();
-  if (!m_bPictureWhole || m_progress.Requested() || !m_shown.bKnown || !picture.GetBits() ||
-      picture.GetSize() != ImageSize()) {
-    return step;  // coming back renders it
-  }
-  // The picture's own place: a selection may have moved the centre since.
+  if (!m_shown.bKnown || m_progress.Requested()) return step;  // coming back renders it
+  // The place the picture shows: a selection may have moved the centre since.
   step.params.m_dCenterX = m_shown.place.centre.re;
   step.params.m_dCenterY = m_shown.place.centre.im;
   step.params.m_dMagnification = m_shown.place.dMagnification;
@@ -46,6 +42,8 @@ CHistoryStep CPlovenarView::LeavingStep() {
   step.params.m_dRight = m_shown.window.dRight;
   step.params.m_dBottom = m_shown.window.dBottom;
   step.params.m_dTop = m_shown.window.dTop;
+  const CImageBuffer& picture = m_doc.Picture();
+  if (!PictureIsWhole() || !picture.GetBits() || picture.GetSize() != ImageSize()) return step;
   auto kept = std::make_unique<CKeptPicture>();
   kept->picture = picture.Lease();
   kept->nMaxIterReached = m_nMaxIterReached;
@@ -86,7 +84,7 @@ void CPlovenarView::GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture>
   m_lastStep = EStep::Command;
   m_nWheelRest = 0;
   CancelJob();
-  if (m_progress.Requested()) m_progress.Refuse();
+  m_progress.GiveUp();
   SettlePlanesOwed(true);
   const bool bSameFractal = SameFractal(m_params, step.params);
   m_params = step.params;
@@ -105,7 +103,7 @@ void CPlovenarView::GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture>
     m_nOrbitArraySize = kept->nOrbitArraySize;
     m_lastPixel = kept->lastPixel;
     m_shown = step.shown;
-    m_bPictureWhole = true;
+    NoteWholePicture();
     SyncColorDialog();
     m_platform.Repaint(false);
     return;
@@ -114,4 +112,13 @@ void CPlovenarView::GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture>
     ShowPreview({{m_params.m_dCenterX, m_params.m_dCenterY}, m_params.m_dMagnification});
   }
   RequestRender();
+}
+
+void CPlovenarView::NoteWholePicture() {
+  m_bPictureWhole = true;
+  m_nWholeChanges = m_doc.Picture().Changes();
+}
+
+bool CPlovenarView::PictureIsWhole() const {
+  return m_bPictureWhole && m_doc.Picture().Changes() == m_nWholeChanges;
 }

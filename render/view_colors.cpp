@@ -13,12 +13,14 @@ bool IsLarge(CSize size) { return !CUnitPlan::HasPlanes(size.cx, size.cy); }
 
 // The picture from its planes under the colours the view holds.
 void CPlovenarView::MapColorsFromPlanes() {
+  const bool bWhole = PictureIsWhole();  // new colours of the parameters' own picture
   if (!m_doc.Picture().MapColors(m_params.m_nStepRed, m_params.m_nStepGreen,
                                  m_params.m_nStepBlue, m_params.m_nStartRed,
                                  m_params.m_nStartGreen, m_params.m_nStartBlue, m_planes,
                                  m_params.m_nSeparationOrder)) {
     m_platform.MessageBox("Color shift error");
   }
+  if (bWhole) NoteWholePicture();
 }
 
 bool CPlovenarView::PlanesFitPicture() const {

@@ -3,6 +3,7 @@
 // preview remapped from the picture the view has); the render that follows is the one the
 // new centre and magnification give, as if they had been typed in.
 #include <cmath>
+#include <utility>
 
 #include "image/picture_remap.h"
 #include "persist/plovenar_doc.h"
@@ -110,6 +111,7 @@ void CPlovenarView::MoveTo(const CPlacement& to, EStep kind, bool bContinuing) {
   m_sel.bFresh = false;
   ShowPreview(to);
   RequestRender();
+  m_lastStep = kind;  // the render is the gesture's: its next notch or key joins this step
 }
 
 // The picture remapped to the window of `to`: each pixel takes the old pixel nearest its
@@ -119,7 +121,7 @@ bool CPlovenarView::ShowPreview(const CPlacement& to) {
   const CSize size = ImageSize();
   CImageBuffer& picture = m_doc.Picture();
   if (!m_shown.bKnown || !m_shown.window.IsValid() || picture.GetSize() != size ||
-      !picture.GetBits()) {
+      !std::as_const(picture).GetBits()) {
     return false;
   }
   CDibBlock block = CDibBlock::Allocate(size.cx, size.cy);

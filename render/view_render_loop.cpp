@@ -337,7 +337,7 @@ void CPlovenarView::Complete() {
   const bool bFinished = m_progress.Finished();
   const bool bAborted = m_progress.Complete();
   // A finished render made the parameters' picture; a kernel pass keeps what it filtered.
-  if (!bAborted && bFinished && !m_progress.KernelPass()) m_bPictureWhole = true;
+  if (!bAborted && bFinished && !m_progress.KernelPass()) NoteWholePicture();
   if (bAborted && !m_progress.KernelPass()) KeepThePicturesSize();
   m_sel.bFresh = false;
   const CSize size = ImageSize();

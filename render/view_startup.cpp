@@ -45,7 +45,7 @@ void CPlovenarView::KnowTheShownWindow() {
   m_shown.window = {m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom, m_params.m_dTop};
   m_shown.place = {{m_params.m_dCenterX, m_params.m_dCenterY}, m_params.m_dMagnification};
   m_shown.bKnown = true;
-  m_bPictureWhole = true;
+  NoteWholePicture();
 }
 
 // A new empty document: the seed picture with its parameters, or the first render.

@@ -177,6 +177,22 @@ class NavigationTest : public QObject {
     QVERIFY(m_run->m_messages.isEmpty());
   }
 
+  void theWheelOverAnInactiveWindowMakesItActiveAndRenders() {
+    Start();
+    CViewWindow* first = Active();
+    CViewWindow* second = Main().NewDocument();
+    Settle();
+    Main().MdiArea()->setActiveSubWindow(first->SubWindow());
+    const double mag = second->View().Params().m_dMagnification;
+    QWidget* viewport = second->viewport();
+    QWheelEvent event(QPointF(40, 40), viewport->mapToGlobal(QPointF(40, 40)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+    QCOMPARE(Active(), second);
+    QCOMPARE(second->View().Params().m_dMagnification, 2 * mag);
+    QVERIFY(RunUntil([&] { return !second->View().NeedsTicks(); }));
+  }
+
   void backPastAnEvictedPictureRendersItAgainToTheSameBytes() {
     Start();
     m_run->m_session.Values().keptPictures->SetBudget(0);

@@ -256,6 +256,78 @@ TEST_F(ViewNavigationPictures, PastedParametersLoadAndJunkChangesNothing) {
   EXPECT_TRUE(v.CanGoBack());
 }
 
+TEST_F(ViewNavigationPictures, APictureAnotherViewChangedIsNotKeptAsThisViewsOwn) {
+  CPlovenarView& a = Rendered();
+  const std::vector<std::uint8_t> start = Picture();
+  // A second view of the same document renders elsewhere into the shared picture.
+  CPlovenarView b(m_doc, m_platform, m_app, m_pool);
+  b.StartAsCopyOf(a);
+  b.OnZoomIn();
+  RenderToEnd(b);
+  ASSERT_NE(Picture(), start);
+
+  a.OnPanStep(1, 0);
+  RenderToEnd(a);
+  a.OnBack();
+  EXPECT_TRUE(a.IsRendering());  // its own picture went: it is made again
+  RenderToEnd(a);
+  EXPECT_EQ(Picture(), start);
+}
+
+TEST_F(ViewNavigationPictures, RecolouringKeepsThePictureAViewsOwn) {
+  CPlovenarView& v = Rendered();
+  v.OnSeparationOrder(2);  // recolours from the planes
+  const std::vector<std::uint8_t> recoloured = Picture();
+  v.OnZoomIn();
+  RenderToEnd(v);
+  v.OnBack();
+  EXPECT_FALSE(v.IsRendering());
+  EXPECT_EQ(Picture(), recoloured);
+}
+
+TEST_F(ViewNavigationPictures, ANotchAfterAnotherRenderIsAStepOfItsOwn) {
+  CPlovenarView& v = Rendered();
+  v.OnWheel(120, false, 80, 60);
+  RenderToEnd(v);
+  const double zoomed = v.Params().m_dMagnification;
+  v.OnDraw();  // a render that is no step
+  v.OnWheel(120, false, 80, 60);
+  RenderToEnd(v);
+  v.OnBack();
+  RenderToEnd(v);
+  EXPECT_EQ(v.Params().m_dMagnification, zoomed);
+}
+
+TEST_F(ViewNavigationPictures, BackReturnsToThePlaceShownEvenWhenItsPictureWasNotKept) {
+  m_app.g_bNewViewOnZoom = false;
+  CPlovenarView& v = Rendered();
+  v.OnPanStep(1, 0);
+  v.OnAbort();
+  RenderToEnd(v);  // aborted: a part picture, not kept
+  const CPlacement shown = v.ShownPlace().place;
+  // A selection moves the parameters' centre before the Zoom that uses it.
+  v.OnSelectionDragged(CRect{10, 10, 60, 50}, {160, 120}, {0, 0});
+  ASSERT_TRUE(v.HasSelection());
+  v.OnZoom();
+  RenderToEnd(v);
+  v.OnBack();
+  RenderToEnd(v);
+  EXPECT_EQ(v.Params().m_dCenterX, shown.centre.re);
+  EXPECT_EQ(v.Params().m_dCenterY, shown.centre.im);
+  EXPECT_EQ(v.Params().m_dMagnification, shown.dMagnification);
+}
+
+TEST_F(ViewNavigationPictures, AnAbortLeftPendingByBackDoesNotStopTheNextRender) {
+  CPlovenarView& v = Rendered();
+  v.OnZoomIn();
+  v.OnAbort();
+  v.OnBack();  // before the step that would have completed the Abort
+  EXPECT_FALSE(v.IsRendering());
+  v.OnZoomIn();
+  RenderToEnd(v);
+  EXPECT_TRUE(v.RenderFinished());
+}
+
 TEST_F(ViewNavigationPictures, NavigationWaitsForAJuliaConstantToSettle) {
   CPlovenarView& v = MakeView(160, 120);
   v.OnFormula(1);
