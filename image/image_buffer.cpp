@@ -96,6 +96,16 @@ void CImageBuffer::Adopt(CDibBlock block) {
   m_pMain = std::move(shared);
 }
 
+CDibBlock CImageBuffer::Replace(CDibBlock block) {
+  std::shared_ptr<CPictureLease::CShared> old = std::move(m_pMain);
+  Adopt(std::move(block));
+  // A reader lets go of its lease only after its last read of the block.
+  if (old->nReaders.load(std::memory_order_acquire) == 0 && old.use_count() == 1) {
+    return std::move(old->block);
+  }
+  return {};
+}
+
 void CImageBuffer::Adopt(std::unique_ptr<CPictureLease> lease) {
   if (!lease || !lease->m_pShared) return;
   ++m_nChanges;

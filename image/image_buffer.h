@@ -70,6 +70,9 @@ class CImageBuffer {
   // A block made elsewhere (a render job makes its picture off the window's thread)
   // becomes the picture, or the temporary block.
   void Adopt(CDibBlock block);
+  // Adopts block and hands back the block it replaces when nothing else holds it (empty
+  // when a lease still does), for the caller to use again.
+  CDibBlock Replace(CDibBlock block);
   // A leased block becomes the picture again, shared until it is written.
   void Adopt(std::unique_ptr<CPictureLease> lease);
   void AdoptTemp(CDibBlock block);

@@ -347,6 +347,7 @@ class CPlovenarView {
   void GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture> kept);
   void MoveTo(const CPlacement& to, EStep kind, bool bContinuing = false);
   bool ShowPreview(const CPlacement& to);
+  void PrepareSpare();
   void SettlePlanesOwed(bool bGive);
   void NoteWholePicture();
   bool PictureIsWhole() const;
@@ -376,6 +377,10 @@ class CPlovenarView {
   bool m_bPictureWhole = false;        // the picture is all the parameters' (finished, read
                                        // with them, or kept): history may keep it, unless
   std::uint64_t m_nWholeChanges = 0;   // another view of the document changed it since
+  // A picture-sized block for the next preview, once the view has moved about: a notch
+  // or a drag then needs no fresh memory (which costs more than the remap itself).
+  CDibBlock m_spare;
+  bool m_bMovedAbout = false;
   bool m_bOrbitStats = false;
   int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds
   CEngineSettings m_engineSettings;    // what the engine gets for the whole render

@@ -3,6 +3,7 @@
 // preview remapped from the picture the view has); the render that follows is the one the
 // new centre and magnification give, as if they had been typed in.
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "image/picture_remap.h"
@@ -102,6 +103,7 @@ void CPlovenarView::MoveTo(const CPlacement& to, EStep kind, bool bContinuing) {
     return;  // beyond what the numbers hold: the view stays where it is
   }
   RecordStep(kind, bContinuing);
+  m_bMovedAbout = true;
   m_params.m_dCenterX = to.centre.re;
   m_params.m_dCenterY = to.centre.im;
   m_params.m_dMagnification = to.dMagnification;
@@ -124,7 +126,9 @@ bool CPlovenarView::ShowPreview(const CPlacement& to) {
       !std::as_const(picture).GetBits()) {
     return false;
   }
-  CDibBlock block = CDibBlock::Allocate(size.cx, size.cy);
+  CDibBlock block = m_spare.Width() == size.cx && m_spare.Height() == size.cy
+                        ? std::move(m_spare)
+                        : CDibBlock::Allocate(size.cx, size.cy);
   if (block.IsEmpty()) return false;
   const CPlaneRect window = WindowAround(to, size);
   const CPlaneRect& old = m_shown.window;
@@ -134,10 +138,28 @@ bool CPlovenarView::ShowPreview(const CPlacement& to) {
              SourcePixels(window.dBottom, window.dTop, old.dBottom, old.dTop, size.cy),
              kBackground);
   SettlePlanesOwed(true);
-  picture.Adopt(std::move(block));
+  // The block let go (the last preview's, in a drag or a run of notches) is the next one.
+  m_spare = picture.Replace(std::move(block));
   m_bColorPlanesValid = false;
   m_bPictureWhole = false;
   m_shown = {window, to, true};
   m_platform.Repaint(false);
   return true;
+}
+
+// Made while the view is idle after a render, so that the next move finds it ready. Only
+// for pictures the size of those that have planes: a spare of a poster would be a second
+// poster.
+void CPlovenarView::PrepareSpare() {
+  const CSize size = ImageSize();
+  if (!m_bMovedAbout || !CUnitPlan::HasPlanes(size.cx, size.cy)) {
+    m_spare = CDibBlock{};
+    return;
+  }
+  if (m_spare.Width() == size.cx && m_spare.Height() == size.cy) return;
+  m_spare = CDibBlock{};
+  m_spare = CDibBlock::Allocate(size.cx, size.cy);
+  if (!m_spare.IsEmpty()) {  // its pages made now, not at the move
+    std::memset(m_spare.Bits(), kBackground, 3 * m_spare.PixelCount());
+  }
 }

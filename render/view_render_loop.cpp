@@ -338,6 +338,7 @@ void CPlovenarView::Complete() {
   const bool bAborted = m_progress.Complete();
   // A finished render made the parameters' picture; a kernel pass keeps what it filtered.
   if (!bAborted && bFinished && !m_progress.KernelPass()) NoteWholePicture();
+  PrepareSpare();
   if (bAborted && !m_progress.KernelPass()) KeepThePicturesSize();
   m_sel.bFresh = false;
   const CSize size = ImageSize();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 #include "image/image_buffer.h"
 
@@ -144,6 +145,25 @@ TEST(PictureLease, AWriteWhileLeasedGoesToACopy) {
   where = dib.GetBits();
   ASSERT_TRUE(dib.PutPixel(2, 2, 0));
   EXPECT_EQ(dib.GetBits(), where);  // the lease is gone: in place again
+}
+
+// A replaced block comes back for use again only when no lease reads it; every change
+// of the picture is counted.
+TEST(PictureLease, AReplacedBlockComesBackOnlyWhenNobodyReadsIt) {
+  CImageBuffer dib;
+  ASSERT_EQ(dib.Create(8, 4), 1);
+  const std::uint64_t changes = dib.Changes();
+  const std::uint8_t* first = std::as_const(dib).GetBits();
+  CDibBlock back = dib.Replace(CDibBlock::Allocate(8, 4));
+  EXPECT_EQ(back.Bits(), first);
+  EXPECT_GT(dib.Changes(), changes);
+
+  const std::unique_ptr<CPictureLease> lease = dib.Lease();
+  const std::uint64_t leased = dib.Changes();
+  std::as_const(dib).GetBits();  // reading changes nothing
+  EXPECT_EQ(dib.Changes(), leased);
+  EXPECT_TRUE(dib.Replace(std::move(back)).IsEmpty());  // the lease still reads it
+  EXPECT_EQ(lease->Block().Width(), 8);
 }
 
 }  // namespace
