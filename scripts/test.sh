@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once optimised, once unoptimised
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and once under ThreadSanitizer
-# (every test but the two desktop programs, whose Qt libraries are not instrumented). The
-# two builds of frm_core must compute bit-identical results, the digest committed in the
-# tree among them. Last, each fuzz target of the file readers runs for 15 seconds.
+# (every test but those of the desktop program, "desktop_*", whose Qt libraries are not
+# instrumented). The two builds of frm_core must compute bit-identical results, the
+# digest committed in the tree among them. Last, each fuzz target of the file readers
+# runs for 15 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
