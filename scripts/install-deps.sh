@@ -3,7 +3,7 @@
 # default) or for building and running the tests and benchmarks as well ("test").
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libx11-dev libpng-dev)
+packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libx11-dev libpng-dev libmpfr-dev)
 if [[ "${1:-run}" == test ]]; then
   packages+=(binutils libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils)
   # clang with its libFuzzer runtime, for the fuzz targets of the file readers

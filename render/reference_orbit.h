@@ -1,0 +1,42 @@
+// CReferenceOrbit: one orbit of z ← zⁿ + c iterated in arbitrary precision, for deep
+// pictures whose pixels differ from it by less than a double can tell from the centre.
+// The pixels then iterate only their small difference from it, in hardware floating point
+// (see perturbation.h); the orbit is kept rounded to doubles, which is all they need of
+// it, as its values are of the order of the bailout.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "render/pixel_rules.h"
+
+// Where a deep picture is: its centre as decimal strings of any length.
+struct CDeepCentre {
+  std::string re = "0";
+  std::string im = "0";
+};
+
+class CReferenceOrbit {
+ public:
+  // The bits a picture of this plane width needs for its centre and orbit: the width's
+  // own binary exponent, and 64 bits to spare for the orbit's growth in error.
+  static long BitsForWidth(double dLog10Width);
+
+  // Iterates from z = 0 (the critical point, so that the orbit can be restarted from its
+  // beginning by any pixel) at c, until |z|² exceeds dBailout or nMaxIter steps were
+  // made. false when c is not a number, or when *cancel became true on the way.
+  bool Compute(const CDeepCentre& c, int nPower, int nMaxIter, double dBailout, long nBits,
+               const std::atomic<bool>* cancel = nullptr);
+
+  // Z_0 = 0, Z_1 = c, … as doubles; the last is the first beyond the bailout when the
+  // orbit escaped.
+  const std::vector<CComplex>& Orbit() const { return m_orbit; }
+  bool Escaped() const { return m_bEscaped; }
+  int Power() const { return m_nPower; }
+
+ private:
+  std::vector<CComplex> m_orbit;
+  bool m_bEscaped = false;
+  int m_nPower = 2;
+};

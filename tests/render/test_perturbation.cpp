@@ -1,0 +1,168 @@
+// Deep pictures against brute force: sample pixels of deep views iterated directly in
+// MPFR, at a precision well above what the view needs, must make the same number of steps
+// as their perturbed iteration over one reference orbit.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "render/perturbation.h"
+#include "render/reference_orbit.h"
+
+namespace {
+
+// The steps z ← zⁿ + c makes from z0 (c or 0) before |z|² exceeds the bailout, in MPFR.
+int BruteForceSteps(const CDeepCentre& centre, CComplex dc, bool bZ0IsC, int nPower,
+                    int nMaxIter, double dBailout, long nBits) {
+  mpfr_t cr, ci, zr, zi, br, bi, t0, t1, t2;
+  for (mpfr_ptr v : {cr, ci, zr, zi, br, bi, t0, t1, t2}) mpfr_init2(v, nBits);
+  mpfr_set_str(cr, centre.re.c_str(), 10, MPFR_RNDN);
+  mpfr_set_str(ci, centre.im.c_str(), 10, MPFR_RNDN);
+  mpfr_add_d(cr, cr, dc.re, MPFR_RNDN);
+  mpfr_add_d(ci, ci, dc.im, MPFR_RNDN);
+  if (bZ0IsC) {
+    mpfr_set(zr, cr, MPFR_RNDN);
+    mpfr_set(zi, ci, MPFR_RNDN);
+  } else {
+    mpfr_set_zero(zr, 1);
+    mpfr_set_zero(zi, 1);
+  }
+  int nSteps = 0;
+  while (nSteps < nMaxIter) {
+    mpfr_set(br, zr, MPFR_RNDN);
+    mpfr_set(bi, zi, MPFR_RNDN);
+    for (int j = 1; j < nPower; ++j) {  // z ← z · base
+      mpfr_mul(t0, zr, br, MPFR_RNDN);
+      mpfr_mul(t1, zi, bi, MPFR_RNDN);
+      mpfr_mul(t2, zr, bi, MPFR_RNDN);
+      mpfr_mul(zi, zi, br, MPFR_RNDN);
+      mpfr_add(zi, zi, t2, MPFR_RNDN);
+      mpfr_sub(zr, t0, t1, MPFR_RNDN);
+    }
+    mpfr_add(zr, zr, cr, MPFR_RNDN);
+    mpfr_add(zi, zi, ci, MPFR_RNDN);
+    ++nSteps;
+    const double re = mpfr_get_d(zr, MPFR_RNDN), im = mpfr_get_d(zi, MPFR_RNDN);
+    if (re * re + im * im > dBailout) break;
+  }
+  for (mpfr_ptr v : {cr, ci, zr, zi, br, bi, t0, t1, t2}) mpfr_clear(v);
+  return nSteps;
+}
+
+struct CDeepView {
+  const char* what;
+  CDeepCentre centre;
+  double dLog10Width;
+  int nPower;
+  int nMaxIter;
+  bool bZ0IsC;
+  // Where the samples lie, as fractions of the width from the centre: the whole view, or
+  // a small box around a feature away from the centre.
+  CComplex sampleCentre{0, 0};
+  double dSampleSpan = 1;
+};
+
+// The centre of a view whose reference lies 0.4 and 0.3 of the width beside the nucleus
+// of a period-5230 minibrot.
+const CDeepCentre kMinibrotBeside{
+    "-1.256000993589671048464434512703683559445094535058003809796421",
+    "0.382393898190923838028048594329531860310117382214736502358296"};
+
+struct CComparison {
+  int nSamples = 0;
+  int nEqual = 0;
+  int nWorst = 0;
+  std::vector<int> counts;
+};
+
+// A 320 × 240 view sampled on a 16 × 12 grid.
+CComparison Compare(const CDeepView& v, bool bRebase) {
+  CReferenceOrbit reference;
+  const double bailout = 4;
+  EXPECT_TRUE(reference.Compute(v.centre, v.nPower, v.nMaxIter, bailout,
+                                CReferenceOrbit::BitsForWidth(v.dLog10Width)));
+  const double width = std::pow(10.0, v.dLog10Width);
+  const double step = width / 320;
+  const long bruteBits = CReferenceOrbit::BitsForWidth(v.dLog10Width) * 2 + 128;
+  CComparison result;
+  for (int j = 0; j < 12; ++j) {
+    for (int i = 0; i < 16; ++i) {
+      const CComplex dc{
+          (v.sampleCentre.re * 320 + (i * 20 + 7 - 160) * v.dSampleSpan) * step,
+          (v.sampleCentre.im * 320 + (j * 20 + 3 - 120) * v.dSampleSpan) * step};
+      const int perturbed =
+          IteratePerturbed(reference, dc, v.bZ0IsC, v.nMaxIter, bailout, bRebase).nSteps;
+      const int brute =
+          BruteForceSteps(v.centre, dc, v.bZ0IsC, v.nPower, v.nMaxIter, bailout, bruteBits);
+      ++result.nSamples;
+      result.nEqual += perturbed == brute;
+      result.nWorst = std::max(result.nWorst, std::abs(perturbed - brute));
+      result.counts.push_back(brute);
+    }
+  }
+  return result;
+}
+
+// Deep views: places with structure at their depth (found by zooming repeatedly towards
+// the pixel that escapes last), and a minibrot of period 5230 seen from a reference that
+// is not on it, where pixels whose orbits pass closer to zero than the reference's lose
+// their precision unless they are rebased.
+const CDeepView kViews[] = {
+    {"dendrite, 1e-20",
+     {"-0.100778201608892538072519443522767", "0.9566012382287462968695953736023248"},
+     -20, 2, 3000, true},
+    {"dendrite, 1e-20, z0 = 0",
+     {"-0.100778201608892538072519443522767", "0.9566012382287462968695953736023248"},
+     -20, 2, 3000, false},
+    {"dendrite, 1e-30",
+     {"-0.100778201608892538072380991779646771860287",
+      "0.9566012382287462968699547372514145758434869"},
+     -30, 2, 3000, true},
+    {"dendrite, 1e-60",
+     {"-0.1007782016088925380723809917792249106483502433186967805860114719833828761",
+      "0.95660123822874629686995473725133644781617499071005518418110797008039456040"},
+     -60, 2, 3000, true},
+    {"seahorse valley, 1e-20",
+     {"-0.743643887037218399091116879617475", "0.1318259042053368802247996172135549"},
+     -20, 2, 6000, true},
+    {"z^3 + c, 1e-20",
+     {"-0.5432231343108361166444348339394426", "-0.2409480719013193810567557971953183"},
+     -20, 3, 3000, true},
+    {"z^6 + c, 1e-20",
+     {"-0.5516101774882439949715892392162113", "-0.3520619983762483713199948456488175"},
+     -20, 6, 3000, true},
+    {"on a minibrot, 1e-20",
+     {"-1.256000993589671448461334512703683559445094535058003809796421",
+      "0.382393898190923538029748594329531860310117382214736502358296"},
+     -20, 2, 12000, true},
+    {"a minibrot beside the reference, 1e-15", kMinibrotBeside, -15, 2, 12000, true,
+     {-0.4, -0.3}, 0.02},
+};
+
+// At least 99.9 % of the samples make exactly the steps brute force makes, and none is
+// more than one step off (a pixel on the boundary).
+TEST(Perturbation, DeepViewsMakeTheStepsBruteForceMakes) {
+  for (const CDeepView& v : kViews) {
+    const CComparison c = Compare(v, true);
+    EXPECT_GE(c.nEqual * 1000, c.nSamples * 999) << v.what << ": " << c.nEqual << " of "
+                                                 << c.nSamples;
+    EXPECT_LE(c.nWorst, 1) << v.what;
+    // The view has structure: its samples do not all make the same number of steps.
+    EXPECT_NE(*std::min_element(c.counts.begin(), c.counts.end()),
+              *std::max_element(c.counts.begin(), c.counts.end()))
+        << v.what;
+  }
+}
+
+// Without rebasing, the pixels around the minibrot go astray: the test above would fail.
+TEST(Perturbation, WithoutRebasingTheMinibrotBesideTheReferenceGlitches) {
+  const CComparison c = Compare(kViews[std::size(kViews) - 1], false);
+  EXPECT_LT(c.nEqual * 1000, c.nSamples * 999);
+  EXPECT_GT(c.nWorst, 100);
+}
+
+}  // namespace
