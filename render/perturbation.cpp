@@ -4,14 +4,11 @@ namespace {
 
 double Norm(CComplex a) { return a.re * a.re + a.im * a.im; }
 
-// (Z + δ)ⁿ − Zⁿ + dc, as δ · Σ_{j<n} (Z + δ)^j Z^(n−1−j): no difference of two large
-// numbers is ever taken, so δ keeps its relative precision however small it is.
-CComplex Step(CComplex Z, CComplex d, CComplex dc, int nPower) {
-  if (nPower == 2) {
-    const CComplex twoZPlusD{2 * Z.re + d.re, 2 * Z.im + d.im};
-    const CComplex p = Mul(twoZPlusD, d);
-    return {p.re + dc.re, p.im + dc.im};
-  }
+// S with (Z + δ)ⁿ − Zⁿ = δ · S: S = Σ_{j<n} (Z + δ)^j Z^(n−1−j). No difference of two
+// large numbers is ever taken, so δ keeps its relative precision however small it is;
+// δ itself enters S only through Z + δ, where a δ below the double range is nothing.
+CComplex Multiplier(CComplex Z, CComplex d, int nPower) {
+  if (nPower == 2) return {2 * Z.re + d.re, 2 * Z.im + d.im};
   const CComplex a{Z.re + d.re, Z.im + d.im};
   CComplex sum{0, 0};
   CComplex aPower{1, 0};
@@ -22,38 +19,79 @@ CComplex Step(CComplex Z, CComplex d, CComplex dc, int nPower) {
     sum = {sum.re + term.re, sum.im + term.im};
     aPower = Mul(aPower, a);
   }
-  const CComplex p = Mul(d, sum);
-  return {p.re + dc.re, p.im + dc.im};
+  return sum;
 }
+
+// Below this (as log2 of the size) a double loses bits to the subnormal range.
+constexpr double kDoubleFloor = -960;
+
+double Log2Size(CComplex a) {
+  const double big = std::fmax(std::fabs(a.re), std::fabs(a.im));
+  return big == 0 ? -1e300 : std::log2(big);
+}
+
+double MaxAbs(CComplex a) { return std::fmax(std::fabs(a.re), std::fabs(a.im)); }
 
 }  // namespace
 
-CPerturbedPixel IteratePerturbed(const CReferenceOrbit& reference, CComplex dc, bool bZ0IsC,
-                                 int nMaxIter, double dBailout, bool bRebase) {
+CPerturbedPixel IteratePerturbed(const CReferenceOrbit& reference, const CFloatExp& dc,
+                                 bool bZ0IsC, int nMaxIter, double dBailout, bool bRebase) {
   const std::vector<CComplex>& Z = reference.Orbit();
   const int nLast = static_cast<int>(Z.size()) - 1;
+  const int nPower = reference.Power();
+  const CComplex dcDouble = dc.ToDouble();
+  const double dcSize = dc.Log2Size();
   CPerturbedPixel pixel;
+  if (nLast < 1) return pixel;  // no reference
+  // δ in doubles while δ is in their range and δc either is too or no longer counts.
+  const auto doublesWill = [dcSize](double dSize) {
+    return dSize >= kDoubleFloor && (dcSize >= kDoubleFloor || dcSize < dSize - 64);
+  };
   // z0 = c is the reference's Z_1 = C moved by dc.
-  int k = bZ0IsC && nLast >= 1 ? 1 : 0;
-  CComplex d = bZ0IsC ? dc : CComplex{0, 0};
-  if (bZ0IsC && nLast < 1) d = dc;  // a reference of no steps: c itself from Z_0 = 0
+  int k = bZ0IsC ? 1 : 0;
+  CFloatExp d = bZ0IsC ? dc : CFloatExp{};
+  CComplex dd = d.ToDouble();
+  bool bDouble = doublesWill(d.Log2Size());
   while (pixel.nSteps < nMaxIter) {
-    d = Step(Z[static_cast<std::size_t>(k)], d, dc, reference.Power());
+    const CComplex S = Multiplier(Z[static_cast<std::size_t>(k)], dd, nPower);
+    if (bDouble) {
+      const CComplex p = Mul(dd, S);
+      dd = {p.re + dcDouble.re, p.im + dcDouble.im};
+    } else {
+      d = Plus(Times(d, S), dc);
+      dd = d.ToDouble();
+    }
     ++k;
     ++pixel.nSteps;
     const CComplex& Zk = Z[static_cast<std::size_t>(k)];
-    const CComplex z{Zk.re + d.re, Zk.im + d.im};
+    const CComplex z{Zk.re + dd.re, Zk.im + dd.im};
+    pixel.z = z;
     if (Norm(z) > dBailout) {
       pixel.bEscaped = true;
-      pixel.z = z;
       return pixel;
     }
-    if (k == nLast || (bRebase && Norm(z) < Norm(d))) {
-      d = z;  // Z_0 = 0
-      k = 0;
-      ++pixel.nRebases;
+    if (bDouble) {
+      if (k == nLast || (bRebase && MaxAbs(z) < MaxAbs(dd))) {
+        dd = z;  // Z_0 = 0
+        k = 0;
+        ++pixel.nRebases;
+      }
+      const double size = Log2Size(dd);
+      if (!doublesWill(size)) {  // sunk below the double range
+        d = CFloatExp::From(dd);
+        bDouble = false;
+      }
+    } else {
+      // z in full: Z_k and a δ too small for a double may both be tiny.
+      const CFloatExp zf = Plus(CFloatExp::From(Zk), d);
+      if (k == nLast || (bRebase && zf.Log2Size() < d.Log2Size())) {
+        d = zf;
+        dd = d.ToDouble();
+        k = 0;
+        ++pixel.nRebases;
+      }
+      bDouble = doublesWill(d.Log2Size());
     }
-    pixel.z = z;
   }
   return pixel;
 }

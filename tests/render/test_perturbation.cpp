@@ -16,14 +16,18 @@
 namespace {
 
 // The steps z ← zⁿ + c makes from z0 (c or 0) before |z|² exceeds the bailout, in MPFR.
-int BruteForceSteps(const CDeepCentre& centre, CComplex dc, bool bZ0IsC, int nPower,
+int BruteForceSteps(const CDeepCentre& centre, const CFloatExp& dc, bool bZ0IsC, int nPower,
                     int nMaxIter, double dBailout, long nBits) {
   mpfr_t cr, ci, zr, zi, br, bi, t0, t1, t2;
   for (mpfr_ptr v : {cr, ci, zr, zi, br, bi, t0, t1, t2}) mpfr_init2(v, nBits);
   mpfr_set_str(cr, centre.re.c_str(), 10, MPFR_RNDN);
   mpfr_set_str(ci, centre.im.c_str(), 10, MPFR_RNDN);
-  mpfr_add_d(cr, cr, dc.re, MPFR_RNDN);
-  mpfr_add_d(ci, ci, dc.im, MPFR_RNDN);
+  mpfr_set_d(t0, dc.m.re, MPFR_RNDN);  // exactly: the mantissas are doubles
+  mpfr_mul_2si(t0, t0, dc.e, MPFR_RNDN);
+  mpfr_add(cr, cr, t0, MPFR_RNDN);
+  mpfr_set_d(t0, dc.m.im, MPFR_RNDN);
+  mpfr_mul_2si(t0, t0, dc.e, MPFR_RNDN);
+  mpfr_add(ci, ci, t0, MPFR_RNDN);
   if (bZ0IsC) {
     mpfr_set(zr, cr, MPFR_RNDN);
     mpfr_set(zi, ci, MPFR_RNDN);
@@ -51,6 +55,19 @@ int BruteForceSteps(const CDeepCentre& centre, CComplex dc, bool bZ0IsC, int nPo
   }
   for (mpfr_ptr v : {cr, ci, zr, zi, br, bi, t0, t1, t2}) mpfr_clear(v);
   return nSteps;
+}
+
+// The width 10^log10Width over n pixels, at any exponent.
+CFloatExp PixelStep(double dLog10Width, int n) {
+  mpfr_t w;
+  mpfr_init2(w, 128);
+  const std::string width = "1e" + std::to_string(static_cast<long>(dLog10Width));
+  mpfr_set_str(w, width.c_str(), 10, MPFR_RNDN);
+  mpfr_div_ui(w, w, static_cast<unsigned long>(n), MPFR_RNDN);
+  long e = 0;
+  const double m = mpfr_get_d_2exp(&e, w, MPFR_RNDN);
+  mpfr_clear(w);
+  return CFloatExp::From({m, 0}, e);
 }
 
 struct CDeepView {
@@ -85,15 +102,14 @@ CComparison Compare(const CDeepView& v, bool bRebase) {
   const double bailout = 4;
   EXPECT_TRUE(reference.Compute(v.centre, v.nPower, v.nMaxIter, bailout,
                                 CReferenceOrbit::BitsForWidth(v.dLog10Width)));
-  const double width = std::pow(10.0, v.dLog10Width);
-  const double step = width / 320;
+  const CFloatExp step = PixelStep(v.dLog10Width, 320);
   const long bruteBits = CReferenceOrbit::BitsForWidth(v.dLog10Width) * 2 + 128;
   CComparison result;
   for (int j = 0; j < 12; ++j) {
     for (int i = 0; i < 16; ++i) {
-      const CComplex dc{
-          (v.sampleCentre.re * 320 + (i * 20 + 7 - 160) * v.dSampleSpan) * step,
-          (v.sampleCentre.im * 320 + (j * 20 + 3 - 120) * v.dSampleSpan) * step};
+      const CFloatExp dc =
+          Times(step, {v.sampleCentre.re * 320 + (i * 20 + 7 - 160) * v.dSampleSpan,
+                       v.sampleCentre.im * 320 + (j * 20 + 3 - 120) * v.dSampleSpan});
       const int perturbed =
           IteratePerturbed(reference, dc, v.bZ0IsC, v.nMaxIter, bailout, bRebase).nSteps;
       const int brute =
@@ -126,6 +142,18 @@ const CDeepView kViews[] = {
      {"-0.1007782016088925380723809917792249106483502433186967805860114719833828761",
       "0.95660123822874629686995473725133644781617499071005518418110797008039456040"},
      -60, 2, 3000, true},
+    {"dendrite, 1e-300",
+     {"-0.1007782016088925380723809917792249106483502433186967805860114593378591995"
+      "8171640809594031293622755127144314298157961100745798315104398135220608881406"
+      "6848658481963515453737082363720866850814068039579686147132827938673729636195"
+      "4409634162315236723950112596366939455074841324192727119385961680824027411094"
+      "220366174571",
+      "0.95660123822874629686995473725133644781617499071005518418110797906094339387"
+      "5442187664011515133682994791240516631245003148442636581753824317777061922164"
+      "3804758662701864407412679002446904804020349738153876890984687730033029244652"
+      "6904410839723152226165159681610101724872696245964783018149003505636832672633"
+      "777192773396"},
+     -300, 2, 5000, true},
     {"seahorse valley, 1e-20",
      {"-0.743643887037218399091116879617475", "0.1318259042053368802247996172135549"},
      -20, 2, 6000, true},
