@@ -34,26 +34,34 @@ double MaxAbs(CComplex a) { return std::fmax(std::fabs(a.re), std::fabs(a.im)); 
 
 }  // namespace
 
-CPerturbedPixel IteratePerturbed(const CReferenceOrbit& reference, const CFloatExp& dc,
-                                 bool bZ0IsC, int nMaxIter, double dBailout, bool bRebase) {
-  const std::vector<CComplex>& Z = reference.Orbit();
-  const int nLast = static_cast<int>(Z.size()) - 1;
-  const int nPower = reference.Power();
+CPerturbedPixel IteratePerturbed(const CPixelStart& start, const CReferenceOrbit& critical,
+                                 int nMaxIter, double dBailout, bool bRebase) {
+  const std::vector<CComplex>* Z = &start.orbit->Orbit();
+  int nLast = static_cast<int>(Z->size()) - 1;
+  const int nPower = critical.Power();
+  const bool bCanRestart = critical.Orbit().size() >= 2;
+  const CFloatExp& dc = start.dc;
   const CComplex dcDouble = dc.ToDouble();
   const double dcSize = dc.Log2Size();
   CPerturbedPixel pixel;
-  if (nLast < 1) return pixel;  // no reference
+  if (start.nIndex >= nLast) return pixel;  // no orbit to follow
   // δ in doubles while δ is in their range and δc either is too or no longer counts.
   const auto doublesWill = [dcSize](double dSize) {
     return dSize >= kDoubleFloor && (dcSize >= kDoubleFloor || dcSize < dSize - 64);
   };
-  // z0 = c is the reference's Z_1 = C moved by dc.
-  int k = bZ0IsC ? 1 : 0;
-  CFloatExp d = bZ0IsC ? dc : CFloatExp{};
+  // The pixel goes on from z on the orbit from 0, at its beginning: δ = z − 0.
+  const auto restart = [&](int& k) {
+    Z = &critical.Orbit();
+    nLast = static_cast<int>(Z->size()) - 1;
+    k = 0;
+    ++pixel.nRebases;
+  };
+  int k = start.nIndex;
+  CFloatExp d = start.d0;
   CComplex dd = d.ToDouble();
   bool bDouble = doublesWill(d.Log2Size());
   while (pixel.nSteps < nMaxIter) {
-    const CComplex S = Multiplier(Z[static_cast<std::size_t>(k)], dd, nPower);
+    const CComplex S = Multiplier((*Z)[static_cast<std::size_t>(k)], dd, nPower);
     if (bDouble) {
       const CComplex p = Mul(dd, S);
       dd = {p.re + dcDouble.re, p.im + dcDouble.im};
@@ -63,35 +71,51 @@ CPerturbedPixel IteratePerturbed(const CReferenceOrbit& reference, const CFloatE
     }
     ++k;
     ++pixel.nSteps;
-    const CComplex& Zk = Z[static_cast<std::size_t>(k)];
+    const CComplex& Zk = (*Z)[static_cast<std::size_t>(k)];
     const CComplex z{Zk.re + dd.re, Zk.im + dd.im};
     pixel.z = z;
     if (Norm(z) > dBailout) {
       pixel.bEscaped = true;
       return pixel;
     }
+    if (pixel.nSteps == nMaxIter) return pixel;  // no step more needs the orbit
     if (bDouble) {
-      if (k == nLast || (bRebase && MaxAbs(z) < MaxAbs(dd))) {
-        dd = z;  // Z_0 = 0
-        k = 0;
-        ++pixel.nRebases;
+      const bool bCloser = MaxAbs(z) < MaxAbs(dd);
+      if (k == nLast || (bRebase && bCanRestart && bCloser)) {
+        if (!bCanRestart || (bRebase && !bCloser)) {
+          // At the orbit's end and far from 0: restarting would cost it its precision.
+          pixel.bNeedsReference = bRebase;
+          return pixel;
+        }
+        dd = z;
+        restart(k);
       }
-      const double size = Log2Size(dd);
-      if (!doublesWill(size)) {  // sunk below the double range
+      if (!doublesWill(Log2Size(dd))) {  // sunk below the double range
         d = CFloatExp::From(dd);
         bDouble = false;
       }
     } else {
       // z in full: Z_k and a δ too small for a double may both be tiny.
       const CFloatExp zf = Plus(CFloatExp::From(Zk), d);
-      if (k == nLast || (bRebase && zf.Log2Size() < d.Log2Size())) {
+      const bool bCloser = zf.Log2Size() < d.Log2Size();
+      if (k == nLast || (bRebase && bCanRestart && bCloser)) {
+        if (!bCanRestart || (bRebase && !bCloser)) {
+          pixel.bNeedsReference = bRebase;
+          return pixel;
+        }
         d = zf;
         dd = d.ToDouble();
-        k = 0;
-        ++pixel.nRebases;
+        restart(k);
       }
       bDouble = doublesWill(d.Log2Size());
     }
   }
   return pixel;
+}
+
+CPerturbedPixel IteratePerturbed(const CReferenceOrbit& reference, const CFloatExp& dc,
+                                 bool bZ0IsC, int nMaxIter, double dBailout, bool bRebase) {
+  // z0 = c is the orbit's Z_1 = C moved by dc.
+  const CPixelStart start{&reference, bZ0IsC ? 1 : 0, bZ0IsC ? dc : CFloatExp{}, dc};
+  return IteratePerturbed(start, reference, nMaxIter, dBailout, bRebase);
 }

@@ -53,18 +53,21 @@ long CReferenceOrbit::BitsForWidth(double dLog10Width) {
 }
 
 bool CReferenceOrbit::Compute(const CDeepCentre& c, int nPower, int nMaxIter, double dBailout,
-                              long nBits, const std::atomic<bool>* cancel) {
+                              long nBits, const std::atomic<bool>* cancel,
+                              const CDeepCentre& z0) {
   m_orbit.clear();
   m_bEscaped = false;
   m_nPower = nPower;
   CMpComplex cc(nBits), z(nBits), base(nBits);
   CMpTemps tmp(nBits);
   if (mpfr_set_str(cc.re, c.re.c_str(), 10, MPFR_RNDN) != 0 ||
-      mpfr_set_str(cc.im, c.im.c_str(), 10, MPFR_RNDN) != 0) {
+      mpfr_set_str(cc.im, c.im.c_str(), 10, MPFR_RNDN) != 0 ||
+      mpfr_set_str(z.re, z0.re.c_str(), 10, MPFR_RNDN) != 0 ||
+      mpfr_set_str(z.im, z0.im.c_str(), 10, MPFR_RNDN) != 0) {
     return false;
   }
   m_orbit.reserve(static_cast<std::size_t>(nMaxIter) + 1);
-  m_orbit.push_back({0, 0});
+  m_orbit.push_back({mpfr_get_d(z.re, MPFR_RNDN), mpfr_get_d(z.im, MPFR_RNDN)});
   for (int k = 0; k < nMaxIter; ++k) {
     if (cancel && (k & 1023) == 0 && cancel->load(std::memory_order_relaxed)) return false;
     // z ← zⁿ + c

@@ -23,14 +23,16 @@ class CReferenceOrbit {
   // own binary exponent, and 64 bits to spare for the orbit's growth in error.
   static long BitsForWidth(double dLog10Width);
 
-  // Iterates from z = 0 (the critical point, so that the orbit can be restarted from its
-  // beginning by any pixel) at c, until |z|² exceeds dBailout or nMaxIter steps were
-  // made. false when c is not a number, or when *cancel became true on the way.
+  // Iterates from z0 at c, until |z|² exceeds dBailout or nMaxIter steps were made. From
+  // z0 = 0, the critical point, any pixel may restart on the orbit from its beginning
+  // (Mandelbrot pictures need only that one; a Julia picture starts its pixels on an orbit
+  // from its centre and restarts them on the one from 0). false when c or z0 is not a
+  // number, or when *cancel became true on the way.
   bool Compute(const CDeepCentre& c, int nPower, int nMaxIter, double dBailout, long nBits,
-               const std::atomic<bool>* cancel = nullptr);
+               const std::atomic<bool>* cancel = nullptr, const CDeepCentre& z0 = {});
 
-  // Z_0 = 0, Z_1 = c, … as doubles; the last is the first beyond the bailout when the
-  // orbit escaped.
+  // Z_0 = z0, Z_1 = z0ⁿ + c, … as doubles; the last is the first beyond the bailout when
+  // the orbit escaped.
   const std::vector<CComplex>& Orbit() const { return m_orbit; }
   bool Escaped() const { return m_bEscaped; }
   int Power() const { return m_nPower; }

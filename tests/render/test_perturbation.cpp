@@ -15,25 +15,39 @@
 
 namespace {
 
-// The steps z ← zⁿ + c makes from z0 (c or 0) before |z|² exceeds the bailout, in MPFR.
-int BruteForceSteps(const CDeepCentre& centre, const CFloatExp& dc, bool bZ0IsC, int nPower,
-                    int nMaxIter, double dBailout, long nBits) {
+// re + i·im = centre + offset, in MPFR (exactly: the offset's mantissas are doubles).
+void SetMoved(mpfr_t re, mpfr_t im, const CDeepCentre& centre, const CFloatExp& offset,
+              mpfr_t scratch) {
+  mpfr_set_str(re, centre.re.c_str(), 10, MPFR_RNDN);
+  mpfr_set_str(im, centre.im.c_str(), 10, MPFR_RNDN);
+  mpfr_set_d(scratch, offset.m.re, MPFR_RNDN);
+  mpfr_mul_2si(scratch, scratch, offset.e, MPFR_RNDN);
+  mpfr_add(re, re, scratch, MPFR_RNDN);
+  mpfr_set_d(scratch, offset.m.im, MPFR_RNDN);
+  mpfr_mul_2si(scratch, scratch, offset.e, MPFR_RNDN);
+  mpfr_add(im, im, scratch, MPFR_RNDN);
+}
+
+// The steps z ← zⁿ + c makes before |z|² exceeds the bailout, in MPFR: at c = centre +
+// offset from z0 = c or 0, or in a Julia picture (julia not null) at c = *julia from
+// z0 = centre + offset.
+int BruteForceSteps(const CDeepCentre& centre, const CFloatExp& offset, bool bZ0IsC,
+                    const CDeepCentre* julia, int nPower, int nMaxIter, double dBailout,
+                    long nBits) {
   mpfr_t cr, ci, zr, zi, br, bi, t0, t1, t2;
   for (mpfr_ptr v : {cr, ci, zr, zi, br, bi, t0, t1, t2}) mpfr_init2(v, nBits);
-  mpfr_set_str(cr, centre.re.c_str(), 10, MPFR_RNDN);
-  mpfr_set_str(ci, centre.im.c_str(), 10, MPFR_RNDN);
-  mpfr_set_d(t0, dc.m.re, MPFR_RNDN);  // exactly: the mantissas are doubles
-  mpfr_mul_2si(t0, t0, dc.e, MPFR_RNDN);
-  mpfr_add(cr, cr, t0, MPFR_RNDN);
-  mpfr_set_d(t0, dc.m.im, MPFR_RNDN);
-  mpfr_mul_2si(t0, t0, dc.e, MPFR_RNDN);
-  mpfr_add(ci, ci, t0, MPFR_RNDN);
-  if (bZ0IsC) {
-    mpfr_set(zr, cr, MPFR_RNDN);
-    mpfr_set(zi, ci, MPFR_RNDN);
+  if (julia) {
+    SetMoved(zr, zi, centre, offset, t0);
+    SetMoved(cr, ci, *julia, CFloatExp{}, t0);
   } else {
-    mpfr_set_zero(zr, 1);
-    mpfr_set_zero(zi, 1);
+    SetMoved(cr, ci, centre, offset, t0);
+    if (bZ0IsC) {
+      mpfr_set(zr, cr, MPFR_RNDN);
+      mpfr_set(zi, ci, MPFR_RNDN);
+    } else {
+      mpfr_set_zero(zr, 1);
+      mpfr_set_zero(zi, 1);
+    }
   }
   int nSteps = 0;
   while (nSteps < nMaxIter) {
@@ -81,6 +95,7 @@ struct CDeepView {
   // a small box around a feature away from the centre.
   CComplex sampleCentre{0, 0};
   double dSampleSpan = 1;
+  const CDeepCentre* julia = nullptr;  // the constant of a Julia picture
 };
 
 // The centre of a view whose reference lies 0.4 and 0.3 of the width beside the nucleus
@@ -89,8 +104,27 @@ const CDeepCentre kMinibrotBeside{
     "-1.256000993589671048464434512703683559445094535058003809796421",
     "0.382393898190923838028048594329531860310117382214736502358296"};
 
+// centre + offset as decimal strings, with digits to spare for nBits.
+CDeepCentre Moved(const CDeepCentre& centre, const CFloatExp& offset, long nBits) {
+  mpfr_t re, im, scratch;
+  for (mpfr_ptr v : {re, im, scratch}) mpfr_init2(v, nBits);
+  SetMoved(re, im, centre, offset, scratch);
+  const int digits = static_cast<int>(nBits * 0.30103) + 10;
+  char* text = nullptr;
+  CDeepCentre moved;
+  mpfr_asprintf(&text, "%.*Re", digits, re);
+  moved.re = text;
+  mpfr_free_str(text);
+  mpfr_asprintf(&text, "%.*Re", digits, im);
+  moved.im = text;
+  mpfr_free_str(text);
+  for (mpfr_ptr v : {re, im, scratch}) mpfr_clear(v);
+  return moved;
+}
+
 struct CComparison {
   int nSamples = 0;
+  int nOwnReferences = 0;  // pixels that outlived the orbits and took one of their own
   int nEqual = 0;
   int nWorst = 0;
   std::vector<int> counts;
@@ -100,8 +134,18 @@ struct CComparison {
 CComparison Compare(const CDeepView& v, bool bRebase) {
   CReferenceOrbit reference;
   const double bailout = 4;
-  EXPECT_TRUE(reference.Compute(v.centre, v.nPower, v.nMaxIter, bailout,
-                                CReferenceOrbit::BitsForWidth(v.dLog10Width)));
+  const long bits = CReferenceOrbit::BitsForWidth(v.dLog10Width);
+  // A Julia picture's pixels start on the orbit from its centre, and restart on the one
+  // from 0; a Mandelbrot picture's do both on the one from 0 at its centre.
+  CReferenceOrbit critical;
+  if (v.julia) {
+    EXPECT_TRUE(reference.Compute(*v.julia, v.nPower, v.nMaxIter, bailout, bits, nullptr,
+                                  v.centre));
+    EXPECT_TRUE(critical.Compute(*v.julia, v.nPower, v.nMaxIter, bailout, bits));
+  } else {
+    // One step more than the limit: pixels from z0 = c start at its step 1.
+    EXPECT_TRUE(reference.Compute(v.centre, v.nPower, v.nMaxIter + 1, bailout, bits));
+  }
   const CFloatExp step = PixelStep(v.dLog10Width, 320);
   const long bruteBits = CReferenceOrbit::BitsForWidth(v.dLog10Width) * 2 + 128;
   CComparison result;
@@ -110,10 +154,28 @@ CComparison Compare(const CDeepView& v, bool bRebase) {
       const CFloatExp dc =
           Times(step, {v.sampleCentre.re * 320 + (i * 20 + 7 - 160) * v.dSampleSpan,
                        v.sampleCentre.im * 320 + (j * 20 + 3 - 120) * v.dSampleSpan});
-      const int perturbed =
-          IteratePerturbed(reference, dc, v.bZ0IsC, v.nMaxIter, bailout, bRebase).nSteps;
-      const int brute =
-          BruteForceSteps(v.centre, dc, v.bZ0IsC, v.nPower, v.nMaxIter, bailout, bruteBits);
+      const auto iterate = [&](const CReferenceOrbit& orbit, const CFloatExp& offset) {
+        return v.julia ? IteratePerturbed(CPixelStart{&orbit, 0, offset, CFloatExp{}},
+                                          critical, v.nMaxIter, bailout, bRebase)
+                       : IteratePerturbed(orbit, offset, v.bZ0IsC, v.nMaxIter, bailout,
+                                          bRebase);
+      };
+      CPerturbedPixel pixel = iterate(reference, dc);
+      if (pixel.bNeedsReference) {  // a reference at the pixel itself, as a render takes
+        ++result.nOwnReferences;
+        const CDeepCentre at = Moved(v.centre, dc, bits);
+        CReferenceOrbit own;
+        if (v.julia) {
+          EXPECT_TRUE(own.Compute(*v.julia, v.nPower, v.nMaxIter, bailout, bits, nullptr, at));
+        } else {
+          EXPECT_TRUE(own.Compute(at, v.nPower, v.nMaxIter + 1, bailout, bits));
+        }
+        pixel = iterate(own, CFloatExp{});
+        EXPECT_FALSE(pixel.bNeedsReference);
+      }
+      const int perturbed = pixel.nSteps;
+      const int brute = BruteForceSteps(v.centre, dc, v.bZ0IsC, v.julia, v.nPower,
+                                        v.nMaxIter, bailout, bruteBits);
       ++result.nSamples;
       result.nEqual += perturbed == brute;
       result.nWorst = std::max(result.nWorst, std::abs(perturbed - brute));
