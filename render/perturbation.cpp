@@ -25,11 +25,6 @@ CComplex Multiplier(CComplex Z, CComplex d, int nPower) {
 // Below this (as log2 of the size) a double loses bits to the subnormal range.
 constexpr double kDoubleFloor = -960;
 
-double Log2Size(CComplex a) {
-  const double big = std::fmax(std::fabs(a.re), std::fabs(a.im));
-  return big == 0 ? -1e300 : std::log2(big);
-}
-
 double MaxAbs(CComplex a) { return std::fmax(std::fabs(a.re), std::fabs(a.im)); }
 
 }  // namespace
@@ -48,6 +43,13 @@ CPerturbedPixel IteratePerturbed(const CPixelStart& start, const CReferenceOrbit
   // δ in doubles while δ is in their range and δc either is too or no longer counts.
   const auto doublesWill = [dcSize](double dSize) {
     return dSize >= kDoubleFloor && (dcSize >= kDoubleFloor || dcSize < dSize - 64);
+  };
+  // The same for δ's larger part m, without a logarithm in every step.
+  const double floorValue = std::ldexp(1.0, static_cast<int>(kDoubleFloor));
+  const double dcCountsBelow =
+      dcSize >= kDoubleFloor ? 0 : std::ldexp(1.0, static_cast<int>(std::ceil(dcSize)) + 64);
+  const auto doublesHold = [floorValue, dcCountsBelow](double m) {
+    return m >= floorValue && m > dcCountsBelow;
   };
   // The pixel goes on from z on the orbit from 0, at its beginning: δ = z − 0.
   const auto restart = [&](int& k) {
@@ -90,7 +92,7 @@ CPerturbedPixel IteratePerturbed(const CPixelStart& start, const CReferenceOrbit
         dd = z;
         restart(k);
       }
-      if (!doublesWill(Log2Size(dd))) {  // sunk below the double range
+      if (!doublesHold(MaxAbs(dd))) {  // sunk below the double range
         d = CFloatExp::From(dd);
         bDouble = false;
       }
