@@ -28,7 +28,6 @@ class CNavigationInput {
   bool Move(QMouseEvent* event);
   bool Release(QMouseEvent* event);
   bool Key(QKeyEvent* event);
-  bool Panning() const { return m_bPanning; }
 
  private:
   void Done();

@@ -39,7 +39,6 @@ class CKeptPictures {
   // The planes of a kept picture, given when the view stops needing them: false (the
   // planes left with the caller) when the picture has been let go or they do not fit it.
   bool GivePlanes(std::uint64_t nTicket, CPixelPlanes& planes);
-  bool Holds(std::uint64_t nTicket) const { return m_kept.count(nTicket) != 0; }
 
   std::size_t Bytes() const { return m_nBytes; }
   std::size_t Budget() const { return m_nBudget; }

@@ -177,7 +177,6 @@ class CPlovenarView {
   // user) over pixel (x, y): each whole notch zooms in or out by 2 (bFine: by 2^(1/4)),
   // the pixel keeping its plane point. Fractions of a notch add up.
   void OnWheel(int nDelta, bool bFine, int x, int y);
-  void ZoomAbout(double dFactor, int x, int y);
   void OnZoomIn();   // by 2 about the centre
   void OnZoomOut();
   // The picture dragged by (dx, dy) pixels, what was under the mouse staying under it;

@@ -61,12 +61,6 @@ void CPlovenarView::OnWheel(int nDelta, bool bFine, int x, int y) {
   MoveTo(ZoomedAbout(from.window, from.place, ImageSize(), dFactor, x, y), EStep::Wheel);
 }
 
-void CPlovenarView::ZoomAbout(double dFactor, int x, int y) {
-  if (!CanNavigate()) return;
-  const CShownPlace from = ShownPlace();
-  MoveTo(ZoomedAbout(from.window, from.place, ImageSize(), dFactor, x, y), EStep::ZoomKeys);
-}
-
 void CPlovenarView::OnZoomIn() {
   if (!CanNavigate()) return;
   CPlacement to = ShownPlace().place;

@@ -232,7 +232,7 @@ TEST_F(ViewNavigationPictures, PastedParametersLoadAndJunkChangesNothing) {
   v.OnBack();
   RenderToEnd(v);
 
-  for (const std::string junk : {std::string("hello"), std::string("1\n2\n3\n"),
+  for (const std::string& junk : {std::string("hello"), std::string("1\n2\n3\n"),
                                  std::string("\x01\x02\x03", 3),
                                  text.substr(0, text.size() / 2)}) {
     const CParameterSet before = v.Params();
