@@ -7,6 +7,7 @@
 #include "engine/filters.h"
 #include "engine/formulas.h"
 #include "engine/frm_core.h"
+#include "engine/pixel_frame.h"
 
 namespace frm {
 
@@ -16,8 +17,18 @@ namespace {
 // Zero-initialised, so the configuration is all zero before the first _initialize.
 thread_local EngineState g_state;
 
-// A clean per-pixel state (inputs, counters, traps, accumulators and the limits derived
-// from c), so pixels never influence each other.
+// What a colour method sees of the orbit: never exactly 0 and never above dHuge; negative
+// values and NaN pass unchanged.
+double Condition(double v) {
+  if (v == 0.0) return kTiny;
+  if (v > kHuge) return kHuge;
+  return v;
+}
+
+}  // namespace
+
+EngineState& ThreadState() { return g_state; }
+
 void StartPixel(EngineState& s, int nFormula, int nFilter, int nColorMethod, int nBailout,
                 int nMaxIter, Complex c, Complex z0) {
   s.nFormula = nFormula;
@@ -54,7 +65,6 @@ void StartPixel(EngineState& s, int nFormula, int nFilter, int nColorMethod, int
   s.dBandWidthY = s.dBandHiY - s.dBandLoY;
 }
 
-// After the orbit: the filter's evaluation, or the plain iteration count.
 void SettleChannels(EngineState& s) {
   if (s.nFilter != 0) {
     s.z = Complex{s.dzx, s.dzy};
@@ -67,22 +77,12 @@ void SettleChannels(EngineState& s) {
   }
 }
 
-// What a colour method sees of the orbit: never exactly 0 and never above dHuge; negative
-// values and NaN pass unchanged.
-double Condition(double v) {
-  if (v == 0.0) return kTiny;
-  if (v > kHuge) return kHuge;
-  return v;
-}
-
 void ApplyColorMethod(EngineState& s) {
   if (s.nColorMethod == 0) return;
   s.dzx = Condition(s.dzx);
   s.dzy = Condition(s.dzy);
   RunColorMethod(s);
 }
-
-}  // namespace
 
 }  // namespace frm
 

@@ -37,6 +37,48 @@ typedef void (*PFN_FORMULAE_BATCH)(EngineResult* pResults, int nCount, int nForm
                                    const double* pCx, const double* pCy, const double* pZ0x,
                                    const double* pZ0y);
 
+// Deep pictures: every pixel iterates its difference from a reference orbit that the
+// program computed in arbitrary precision (see _formulae_perturbed).
+
+// (re + i·im) · 2^nExp: a difference far below what a double holds.
+typedef struct DeepValue {
+  double re;
+  double im;
+  long long nExp;
+} DeepValue;
+
+// A reference orbit rounded to doubles, Z_0 .. Z_(nLength−1), real and imaginary parts
+// interleaved; when it escaped, its last value lies beyond the radius max(2, |c|).
+typedef struct DeepOrbit {
+  const double* pZ;
+  int nLength;
+} DeepOrbit;
+
+// One pixel: c and z0 rounded to doubles (what the filters and colour methods see of
+// them), the step of the start orbit it begins at, its z0's difference from that step's
+// value and its c's difference from the orbits' c (0 in a Julia picture).
+typedef struct DeepPixel {
+  double cx, cy, z0x, z0y;
+  int nStart;
+  DeepValue d0;
+  DeepValue dc;
+} DeepPixel;
+
+// nFlags: iterate as plain perturbation does, without moving a pixel that comes closer
+// to 0 than its difference onto the critical orbit (only to show what that is for).
+#define FRM_DEEP_NO_REBASE 1
+
+// Runs one deep pixel of formula 1 or 10..13 through the same frame, filters and colour
+// methods as _formulae, with z = Z_k + δ_k rounded to double. pStart is the orbit it
+// begins on, pCritical the orbit from 0 at the same c, on whose beginning a pixel
+// restarts when its z comes closer to 0 than its difference. Returns 0 with the result
+// written; 1 when the pixel outlived the orbits far from 0 and needs a reference of its
+// own (nothing written); −1 for a formula it does not cover.
+typedef int (*PFN_FORMULAE_PERTURBED)(EngineResult* pResult, int nFormula, int nFilter,
+                                      int nColorMethod, int nBailout, int nMaxIter,
+                                      const DeepPixel* pPixel, const DeepOrbit* pStart,
+                                      const DeepOrbit* pCritical, int nFlags);
+
 #ifdef FRM_CORE_BUILDING
 #define FRM_CORE_EXPORT __attribute__((visibility("default")))
 FRM_CORE_EXPORT void _initialize(int bJulia, int bJuliaFixed, double dStrands,
@@ -52,6 +94,10 @@ FRM_CORE_EXPORT void _formulae_batch(EngineResult* pResults, int nCount, int nFo
                                      int nFilter, int nColorMethod, int nBailout, int nMaxIter,
                                      const double* pCx, const double* pCy, const double* pZ0x,
                                      const double* pZ0y);
+FRM_CORE_EXPORT int _formulae_perturbed(EngineResult* pResult, int nFormula, int nFilter,
+                                        int nColorMethod, int nBailout, int nMaxIter,
+                                        const DeepPixel* pPixel, const DeepOrbit* pStart,
+                                        const DeepOrbit* pCritical, int nFlags);
 #endif
 
 #ifdef __cplusplus
@@ -60,4 +106,5 @@ FRM_CORE_EXPORT void _formulae_batch(EngineResult* pResults, int nCount, int nFo
 
 #ifdef __cplusplus
 static_assert(sizeof(EngineResult) == 32, "EngineResult is four doubles");
+static_assert(sizeof(DeepValue) == 24, "DeepValue is two doubles and an exponent");
 #endif

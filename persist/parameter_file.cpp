@@ -1,9 +1,11 @@
 #include "persist/parameter_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 
 #include "base/truncate.h"
 #include "persist/text_fields.h"
@@ -84,11 +86,85 @@ void ScanLine(const CLineRule& rule, const std::string& line, CParameterSet& set
   }
 }
 
+// The optional lines after line 41, as name=value.
+constexpr const char* kDeepCenterRe = "deep-center-real";
+constexpr const char* kDeepCenterIm = "deep-center-imag";
+constexpr const char* kDeepMagnification = "deep-magnification";
+
+// A decimal number as MPFR and strtod both read it: sign, digits with at most one point,
+// and an exponent of at most nine digits (beyond, no arithmetic reaches).
+bool IsDecimal(const std::string& v) {
+  std::size_t i = 0;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  std::size_t digits = 0;
+  bool bPoint = false;
+  for (; i < v.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(v[i]))) {
+      ++digits;
+    } else if (v[i] == '.' && !bPoint) {
+      bPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i == v.size()) return true;
+  if (v[i] != 'e' && v[i] != 'E') return false;
+  ++i;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  const std::size_t first = i;
+  while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i;
+  return i == v.size() && i > first && i - first <= 9;
+}
+
+std::string Trimmed(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  const std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+// The deep place from the lines after line 41; the set's centre becomes its nearest
+// doubles. Without all three values, or with one that is not a number (or a magnification
+// that is not above 0), the set has no deep place.
+void ReadDeepPlace(const std::vector<std::string>& lines, CParameterSet& set) {
+  CDeepPlace deep;
+  for (std::size_t i = kParameterLines; i < lines.size(); ++i) {
+    const std::size_t eq = lines[i].find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = Trimmed(lines[i].substr(0, eq));
+    const std::string value = Trimmed(lines[i].substr(eq + 1));
+    if (name == kDeepCenterRe) deep.strCenterRe = value;
+    if (name == kDeepCenterIm) deep.strCenterIm = value;
+    if (name == kDeepMagnification) deep.strMagnification = value;
+  }
+  set.m_deep = CDeepPlace{};
+  if (!IsDecimal(deep.strCenterRe) || !IsDecimal(deep.strCenterIm) ||
+      !IsDecimal(deep.strMagnification)) {
+    return;
+  }
+  const double mag = std::strtod(deep.strMagnification.c_str(), nullptr);
+  if (!(mag > 0)) return;
+  deep.dCenterX = std::strtod(deep.strCenterRe.c_str(), nullptr);
+  deep.dCenterY = std::strtod(deep.strCenterIm.c_str(), nullptr);
+  deep.dMagnification = std::min(mag, std::numeric_limits<double>::max());
+  if (!std::isfinite(deep.dCenterX) || !std::isfinite(deep.dCenterY)) return;
+  set.m_dCenterX = deep.dCenterX;
+  set.m_dCenterY = deep.dCenterY;
+  set.m_deep = deep;
+}
+
 }  // namespace
 
 std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom) {
   std::string text = set.m_strFormulaTag + "\r\n";
   for (const CLineRule& rule : kLines) text += FormatLine(rule, set, bNewViewOnZoom) + "\r\n";
+  if (DeepPlaceHolds(set)) {
+    const CDeepPlace& d = set.m_deep;
+    text += std::string(kDeepCenterRe) + "=" + d.strCenterRe + "\r\n";
+    text += std::string(kDeepCenterIm) + "=" + d.strCenterIm + "\r\n";
+    text += std::string(kDeepMagnification) + "=" + d.strMagnification + "\r\n";
+  }
   return text;
 }
 
@@ -102,6 +178,7 @@ int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
   }
   // The reserved real is never 0: a file that says so means the default.
   if (available >= 31 && set.m_dReservedReal == 0) set.m_dReservedReal = 1e-11;
+  ReadDeepPlace(lines, set);
   return available;
 }
 
@@ -139,6 +216,8 @@ std::string ParameterSetProblem(const CParameterSet& set) {
              " is not a finite number";
     }
   }
+  // A deep place's window is its centre to the nearest doubles, without width.
+  if (DeepPlaceHolds(set)) return {};
   const double width = set.m_dRight - set.m_dLeft;
   const double height = set.m_dTop - set.m_dBottom;
   if (width == 0 || !std::isfinite(width)) {

@@ -11,13 +11,16 @@
 constexpr int kParameterLines = 41;
 
 // The 41 lines, each ended by CR LF. Line 38 holds the application-wide "New view on
-// zoom" setting, which is not part of a parameter set.
+// zoom" setting, which is not part of a parameter set. A deep place that holds follows as
+// three name=value lines (deep-center-real, deep-center-imag, deep-magnification); a
+// reader that stops at line 41 finds the nearest doubles in the window lines.
 std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom);
 
 // Reads the lines over set, and line 38 over bNewViewOnZoom. A flag is on for any number
 // but 0. A line without a leading integer keeps its integer field or flag; a line without
 // a leading number sets its real field to 0 (line 31: 1e-11). The magnification is left as
-// it is: the reader of the set derives it. Returns the number of lines taken; 0 for an empty file, which changes
+// it is: the reader of the set derives it. The deep lines after line 41, when all three
+// are there and are numbers, give the set's deep place and its centre; else it has none. Returns the number of lines taken; 0 for an empty file, which changes
 // nothing. A file that ends early leaves the fields of its missing lines unchanged.
 int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
                       bool& bNewViewOnZoom);

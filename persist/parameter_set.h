@@ -5,6 +5,17 @@
 
 #include <string>
 
+// Where a deep picture is, beyond what doubles hold: its centre as decimal strings of any
+// length and its magnification with an exponent of any size ("2.5e1000"); all empty when
+// the doubles say it all. They hold only while the set's centre and magnification are the
+// doubles they were set with: whatever moves the place in doubles alone leaves them behind.
+struct CDeepPlace {
+  std::string strCenterRe, strCenterIm, strMagnification;
+  double dCenterX = 0, dCenterY = 0, dMagnification = 0;  // the doubles they were set with
+
+  bool operator==(const CDeepPlace&) const = default;
+};
+
 struct CParameterSet {
   std::string m_strFormulaTag;  // "1.) ".."60.) ", shown in the caption; empty until chosen
   int m_nFormula = 1;           // 1..60
@@ -36,6 +47,16 @@ struct CParameterSet {
   // Not in the file: derived from the window whenever a file is read. The window's
   // half-extent before aspect correction is 2 / m_dMagnification.
   double m_dMagnification = 1.0;
+  // The place to more digits than doubles hold: written after line 41.
+  CDeepPlace m_deep;
 
   bool operator==(const CParameterSet&) const = default;
 };
+
+// Whether the set's deep place holds (see CDeepPlace).
+inline bool DeepPlaceHolds(const CParameterSet& p) {
+  const CDeepPlace& d = p.m_deep;
+  return !d.strCenterRe.empty() && !d.strCenterIm.empty() && !d.strMagnification.empty() &&
+         p.m_dCenterX == d.dCenterX && p.m_dCenterY == d.dCenterY &&
+         p.m_dMagnification == d.dMagnification;
+}

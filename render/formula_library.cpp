@@ -14,6 +14,7 @@ void CFormulaLibrary::Release() {
   m_pfnFormulae = nullptr;
   m_pfnInitialize = nullptr;
   m_pfnFormulaeBatch = nullptr;
+  m_pfnFormulaePerturbed = nullptr;
   m_status = EStatus::NotLoaded;
   m_strError.clear();
   m_nError = 0;
@@ -60,5 +61,7 @@ CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
   if (!m_pfnInitialize) return m_status = EStatus::NoInitialize;
   m_pfnFormulaeBatch =
       reinterpret_cast<PFN_FORMULAE_BATCH>(dlsym(m_hFormulaLib, "_formulae_batch"));
+  m_pfnFormulaePerturbed =
+      reinterpret_cast<PFN_FORMULAE_PERTURBED>(dlsym(m_hFormulaLib, "_formulae_perturbed"));
   return m_status = EStatus::Loaded;
 }

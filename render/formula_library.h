@@ -28,6 +28,8 @@ class CFormulaLibrary {
   PFN_INITIALIZE Initialize() const { return m_pfnInitialize; }
   // The batch form, when the library has one (nullptr otherwise: call Formulae per point).
   PFN_FORMULAE_BATCH FormulaeBatch() const { return m_pfnFormulaeBatch; }
+  // The deep pixels' entry; null in a library without it (no deep pictures then).
+  PFN_FORMULAE_PERTURBED FormulaePerturbed() const { return m_pfnFormulaePerturbed; }
 
   // The folder that holds the running executable, with a trailing slash.
   static std::string ProgramDirectory();
@@ -39,6 +41,7 @@ class CFormulaLibrary {
   PFN_FORMULAE m_pfnFormulae = nullptr;
   PFN_INITIALIZE m_pfnInitialize = nullptr;
   PFN_FORMULAE_BATCH m_pfnFormulaeBatch = nullptr;
+  PFN_FORMULAE_PERTURBED m_pfnFormulaePerturbed = nullptr;
   EStatus m_status = EStatus::NotLoaded;
   std::string m_strError;
   int m_nError = 0;

@@ -3,6 +3,7 @@
 // A render's window is always the one WindowAround gives for its centre and magnification.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/geometry.h"
@@ -33,6 +34,10 @@ CComplex PointOfPixel(const CPlaneRect& window, CSize size, int x, int yFromTop)
 CPlacement ZoomedAbout(const CPlaneRect& window, const CPlacement& place, CSize size, double dFactor,
                        int x, int yFromTop);
 
+// The placement a box of the plane (or of a deep picture's frame) zooms to: its middle, and
+// the magnification whose window it is at the picture's aspect.
+CPlacement SelectionPlacement(const CPlaneRect& box, CSize size);
+
 // The placement after the picture has been dragged by (dx, dy) screen pixels: what was
 // under the mouse stays under it.
 CPlacement Panned(const CPlaneRect& window, const CPlacement& place, CSize size, double dx, double dy);
@@ -41,9 +46,13 @@ CPlacement Panned(const CPlaneRect& window, const CPlacement& place, CSize size,
 // "-0.7436439 + 0.1318259i".
 std::string PointText(CComplex point, const CPlaneRect& window, CSize size);
 
-// The window a picture shows and the placement it was rendered from.
+struct CDeepFrame;
+
+// The window a picture shows and the placement it was rendered from: in the plane, or for
+// a deep picture in its frame's coordinates (deep_place.h).
 struct CShownPlace {
   CPlaneRect window;
   CPlacement place;
   bool bKnown = false;  // once a render or a file has said so
+  std::shared_ptr<const CDeepFrame> deep;
 };

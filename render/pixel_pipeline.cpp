@@ -26,6 +26,9 @@ bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const
   for (int i = 0; i < count; ++i) {
     m_px[i] = px[i];
     m_py[i] = py[i];
+  }
+  if (r.deep && r.perturbed) return ComputeDeep(r, count, pOrbitA, pOrbitB);
+  for (int i = 0; i < count; ++i) {
     CComplex julia = r.julia0, c, z0;
     MapPointByRule(r.map,
                    {r.tables->x[static_cast<std::size_t>(px[i])],
@@ -41,17 +44,9 @@ bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const
   if (r.bOrbitStats) {
     // The arrays hold one orbit: its statistics are taken before the next call.
     for (int i = 0; i < count; ++i) {
-      EngineResult& rec = m_records[i];
-      r.formulae(&rec, r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit, m_cx[i],
-                 m_cy[i], m_zx[i], m_zy[i]);
-      const int nSamples = std::min(frm::T(rec.dIndex), r.nOrbitArraySize);
-      const COrbitStatistics stats = ComputeOrbitStatistics(
-          r.nFilter, r.nFdVariant, r.dBayFactor1, pOrbitA, pOrbitB, nSamples);
-      bFdError = bFdError || stats.bFdError;
-      m_indices[i] = stats.nIndex;
-      rec.dRed = stats.dChannel1;
-      rec.dGreen = stats.dChannel2;
-      rec.dBlue = stats.dChannel3;
+      r.formulae(&m_records[i], r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit,
+                 m_cx[i], m_cy[i], m_zx[i], m_zy[i]);
+      bFdError = TakeStatistics(r, i, pOrbitA, pOrbitB) || bFdError;
     }
   } else if (r.batch) {
     r.batch(m_records, count, r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit, m_cx,
@@ -61,6 +56,40 @@ bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const
       r.formulae(&m_records[i], r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit,
                  m_cx[i], m_cy[i], m_zx[i], m_zy[i]);
     }
+  }
+  return bFdError;
+}
+
+bool CPixelBlock::TakeStatistics(const CPixelRecipe& r, int i, const double* pOrbitA,
+                                 const double* pOrbitB) {
+  EngineResult& rec = m_records[i];
+  const int nSamples = std::min(frm::T(rec.dIndex), r.nOrbitArraySize);
+  const COrbitStatistics stats =
+      ComputeOrbitStatistics(r.nFilter, r.nFdVariant, r.dBayFactor1, pOrbitA, pOrbitB, nSamples);
+  m_indices[i] = stats.nIndex;
+  rec.dRed = stats.dChannel1;
+  rec.dGreen = stats.dChannel2;
+  rec.dBlue = stats.dChannel3;
+  return stats.bFdError;
+}
+
+// Deep pixels one at a time: each follows the render's reference orbits, or one of its own.
+bool CPixelBlock::ComputeDeep(const CPixelRecipe& r, int count, const double* pOrbitA,
+                              const double* pOrbitB) {
+  bool bFdError = false;
+  for (int i = 0; i < count; ++i) {
+    CComplex c, z0;
+    EngineResult& rec = m_records[i];
+    if (!r.deep->Compute(r.perturbed, rec, r.nFormula, r.nFilter, r.nColorMethod, r.nBailout,
+                         m_px[i], m_py[i], c, z0)) {
+      rec = EngineResult{};  // no orbit to follow: black, as a pixel without a value
+    }
+    m_julia[i] = c;
+    m_cx[i] = c.re;
+    m_cy[i] = c.im;
+    m_zx[i] = z0.re;
+    m_zy[i] = z0.im;
+    if (r.bOrbitStats) bFdError = TakeStatistics(r, i, pOrbitA, pOrbitB) || bFdError;
   }
   return bFdError;
 }

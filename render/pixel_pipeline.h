@@ -10,6 +10,7 @@
 
 #include "engine/frm_core.h"
 #include "image/pixel_planes.h"
+#include "render/deep_render.h"
 #include "render/engine_settings.h"
 #include "render/pixel_rules.h"
 
@@ -38,6 +39,9 @@ struct CPixelRecipe {
   int nOrbitArraySize = 0;
   CComplex julia0;  // the Julia constant as the render last left it
   std::shared_ptr<const CPlaneTables> tables;
+  // A deep render's pixels iterate through the engine's perturbed entry instead.
+  PFN_FORMULAE_PERTURBED perturbed = nullptr;
+  std::shared_ptr<const CDeepRender> deep;
 
   bool operator==(const CPixelRecipe&) const = default;
 };
@@ -78,6 +82,12 @@ class CPixelBlock {
 
 
  private:
+  bool ComputeDeep(const CPixelRecipe& recipe, int count, const double* pOrbitA,
+                   const double* pOrbitB);
+  // Pixel i's channels and index from the statistics of the orbit in the arrays.
+  bool TakeStatistics(const CPixelRecipe& recipe, int i, const double* pOrbitA,
+                      const double* pOrbitB);
+
   int m_px[kBlock], m_py[kBlock];
   double m_cx[kBlock], m_cy[kBlock], m_zx[kBlock], m_zy[kBlock];
   CComplex m_julia[kBlock];

@@ -314,6 +314,9 @@ class CPlovenarView {
   void CancelJob();
   void KeepThePicturesSize();
   void SetProgressCaption(int n) { m_platform.SetCaption(std::to_string(n)); }
+  void SetReferenceCaption(int nPercent) {
+    m_platform.SetCaption("reference " + std::to_string(nPercent) + "%");
+  }
   CPlaneEntry* PlanesOfPicture();
   // Colours.
   void ReadColorFields();
@@ -344,7 +347,15 @@ class CPlovenarView {
   void RecordStep(EStep kind = EStep::Command, bool bContinuing = false);
   CHistoryStep LeavingStep();
   void GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture> kept);
-  void MoveTo(const CPlacement& to, EStep kind, bool bContinuing = false);
+  // to is in the coordinates of from (a deep picture's frame, or the plane).
+  void MoveTo(const CShownPlace& from, const CPlacement& to, EStep kind,
+              bool bContinuing = false);
+  // The deep render of the parameters at size, or null where doubles resolve them (or the
+  // formula has no deep arithmetic: the status line says so).
+  std::shared_ptr<CDeepRender> MakeDeepRender(CSize size);
+  // The parameters' placement in the coordinates the picture shown is in.
+  CPlacement PlacementInShown() const;
+  void ZoomDeep();
   bool ShowPreview(const CPlacement& to);
   void PrepareSpare();
   void SettlePlanesOwed(bool bGive);
@@ -390,6 +401,10 @@ class CPlovenarView {
   CPlaneRect m_tableWindow;
   CSize m_tableSize;
   std::shared_ptr<const CPixelRecipe> m_pRecipe;   // the recipe last handed over
+  // The running deep render's reference orbits, and the last one's, whose orbits the next
+  // render takes over while the centre stays.
+  std::shared_ptr<CDeepRender> m_pDeep;
+  std::shared_ptr<const CDeepRender> m_pLastDeep;
 
   // The per-pixel planes (pictures up to 1024 × 1024): index and channels of each pixel.
   CPixelPlanes m_planes;

@@ -2,6 +2,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,34 +55,65 @@ long CReferenceOrbit::BitsForWidth(double dLog10Width) {
 
 bool CReferenceOrbit::Compute(const CDeepCentre& c, int nPower, int nMaxIter, double dBailout,
                               long nBits, const std::atomic<bool>* cancel,
-                              const CDeepCentre& z0) {
+                              const CDeepCentre& z0, std::atomic<int>* pnDone) {
   m_orbit.clear();
   m_bEscaped = false;
   m_nPower = nPower;
+  m_c = c;
+  m_dBailout = dBailout;
+  m_nBits = nBits;
+  m_orbit.reserve(static_cast<std::size_t>(std::max(nMaxIter, 0)) + 1);
+  return Iterate(z0, nMaxIter, cancel, pnDone);
+}
+
+bool CReferenceOrbit::Extend(int nMaxIter, const std::atomic<bool>* cancel,
+                             std::atomic<int>* pnDone) {
+  if (m_bEscaped || m_orbit.empty() || nMaxIter <= Steps()) return true;
+  m_orbit.pop_back();  // Iterate puts the last value back first
+  return Iterate(m_last, nMaxIter - Steps(), cancel, pnDone);
+}
+
+bool CReferenceOrbit::Iterate(const CDeepCentre& from, int nSteps,
+                              const std::atomic<bool>* cancel, std::atomic<int>* pnDone) {
+  const long nBits = m_nBits;
   CMpComplex cc(nBits), z(nBits), base(nBits);
   CMpTemps tmp(nBits);
-  if (mpfr_set_str(cc.re, c.re.c_str(), 10, MPFR_RNDN) != 0 ||
-      mpfr_set_str(cc.im, c.im.c_str(), 10, MPFR_RNDN) != 0 ||
-      mpfr_set_str(z.re, z0.re.c_str(), 10, MPFR_RNDN) != 0 ||
-      mpfr_set_str(z.im, z0.im.c_str(), 10, MPFR_RNDN) != 0) {
+  if (mpfr_set_str(cc.re, m_c.re.c_str(), 10, MPFR_RNDN) != 0 ||
+      mpfr_set_str(cc.im, m_c.im.c_str(), 10, MPFR_RNDN) != 0 ||
+      mpfr_set_str(z.re, from.re.c_str(), 10, MPFR_RNDN) != 0 ||
+      mpfr_set_str(z.im, from.im.c_str(), 10, MPFR_RNDN) != 0) {
     return false;
   }
-  m_orbit.reserve(static_cast<std::size_t>(nMaxIter) + 1);
   m_orbit.push_back({mpfr_get_d(z.re, MPFR_RNDN), mpfr_get_d(z.im, MPFR_RNDN)});
-  for (int k = 0; k < nMaxIter; ++k) {
-    if (cancel && (k & 1023) == 0 && cancel->load(std::memory_order_relaxed)) return false;
+  for (int k = 0; k < nSteps; ++k) {
+    if ((k & 1023) == 0) {
+      if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+      if (pnDone) pnDone->store(Steps(), std::memory_order_relaxed);
+    }
     // z ← zⁿ + c
     mpfr_set(base.re, z.re, MPFR_RNDN);
     mpfr_set(base.im, z.im, MPFR_RNDN);
-    for (int j = 1; j < nPower; ++j) Multiply(z, base, tmp);
+    for (int j = 1; j < m_nPower; ++j) Multiply(z, base, tmp);
     mpfr_add(z.re, z.re, cc.re, MPFR_RNDN);
     mpfr_add(z.im, z.im, cc.im, MPFR_RNDN);
     const CComplex zd{mpfr_get_d(z.re, MPFR_RNDN), mpfr_get_d(z.im, MPFR_RNDN)};
     m_orbit.push_back(zd);
-    if (zd.re * zd.re + zd.im * zd.im > dBailout) {
+    if (zd.re * zd.re + zd.im * zd.im > m_dBailout) {
       m_bEscaped = true;
       break;
     }
+  }
+  if (pnDone) pnDone->store(Steps(), std::memory_order_relaxed);
+  // The last value in full, for Extend.
+  if (!m_bEscaped) {
+    char* text = nullptr;
+    const int digits = static_cast<int>(nBits * 0.30102999566398120) + 8;
+    mpfr_asprintf(&text, "%.*Re", digits, z.re);
+    m_last.re = text;
+    mpfr_free_str(text);
+    mpfr_asprintf(&text, "%.*Re", digits, z.im);
+    m_last.im = text;
+    mpfr_free_str(text);
   }
   return true;
 }

@@ -29,7 +29,14 @@ class CReferenceOrbit {
   // from its centre and restarts them on the one from 0). false when c or z0 is not a
   // number, or when *cancel became true on the way.
   bool Compute(const CDeepCentre& c, int nPower, int nMaxIter, double dBailout, long nBits,
-               const std::atomic<bool>* cancel = nullptr, const CDeepCentre& z0 = {});
+               const std::atomic<bool>* cancel = nullptr, const CDeepCentre& z0 = {},
+               std::atomic<int>* pnDone = nullptr);
+
+  // The same orbit, continued to nMaxIter steps (an orbit that escaped is already whole).
+  bool Extend(int nMaxIter, const std::atomic<bool>* cancel = nullptr,
+              std::atomic<int>* pnDone = nullptr);
+  // Steps made: the orbit holds Steps() + 1 values.
+  int Steps() const { return static_cast<int>(m_orbit.size()) - 1; }
 
   // Z_0 = z0, Z_1 = z0ⁿ + c, … as doubles; the last is the first beyond the bailout when
   // the orbit escaped.
@@ -38,7 +45,14 @@ class CReferenceOrbit {
   int Power() const { return m_nPower; }
 
  private:
+  bool Iterate(const CDeepCentre& z, int nSteps, const std::atomic<bool>* cancel,
+               std::atomic<int>* pnDone);
+
   std::vector<CComplex> m_orbit;
   bool m_bEscaped = false;
   int m_nPower = 2;
+  // What continuing needs: c, the bailout, the precision and the last value in full.
+  CDeepCentre m_c, m_last;
+  double m_dBailout = 4;
+  long m_nBits = 64;
 };

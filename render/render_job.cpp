@@ -74,7 +74,7 @@ int CRenderJob::ChunksFor(int nPixels, int nIterationLimit, int nLeast) {
 
 void CRenderJob::StartSetUp() {
   const CRenderRequest& r = m_request;
-  if (!r.bMakePicture && !r.bMakeTemp && !r.bMakePlanes) {
+  if (!r.bMakePicture && !r.bMakeTemp && !r.bMakePlanes && !r.deep) {
     m_bSetUpDone.store(true, std::memory_order_release);
     return;
   }
@@ -95,6 +95,18 @@ void CRenderJob::RunSetUp() {
   }
   if (m_request.bMakePicture) m_picture = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
   if (m_request.bMakeTemp) m_temp = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
+  if (m_request.deep && !Cancelled()) {
+    try {
+      if (!m_request.deep->ComputeReferences(m_request.deepLast.get(), &m_bCancelled) &&
+          !Cancelled()) {
+        Fail("Cannot render: the centre of the deep place is not a number");
+      }
+    } catch (const std::bad_alloc&) {
+      Fail("Not enough memory for a reference orbit of " +
+           std::to_string(m_request.nIterationLimit) + " iterations");
+    }
+    m_request.deepLast.reset();  // the last render's orbits are let go with it
+  }
 }
 
 void CRenderJob::WaitSetUp() {

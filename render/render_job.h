@@ -45,6 +45,10 @@ struct CRenderRequest {
   bool bMakePlanes = false;   // zeroed planes; reused when planesToClear has the size
   CPixelPlanes planesToClear;
   int nIterationLimit = 0;    // for the out-of-memory message
+  // A deep render's reference orbits, computed by the set-up (taken over from deepLast's
+  // where they are the same).
+  std::shared_ptr<CDeepRender> deep;
+  std::shared_ptr<const CDeepRender> deepLast;
 };
 
 // What a unit gave besides its pixels.

@@ -3,6 +3,7 @@
 // Zoom and Julia use.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/geometry.h"
@@ -15,6 +16,8 @@ struct CPlaneRect {
   bool operator==(const CPlaneRect&) const = default;
 };
 
+struct CDeepFrame;
+
 struct CSelection {
   bool bShowBox = true;  // snap the box to the picture's aspect; command 32784 toggles it
   // Dragged and not yet used: the status line describes the box and the paint draws its
@@ -25,8 +28,12 @@ struct CSelection {
   CRect rcTracker;  // where the tracker stands; empty when there is none
   CPlaneRect plane;
   std::string strStatus;  // what the status line says of a fresh box
+  // On a deep picture: the box in its frame's coordinates (plane holds it to the nearest
+  // doubles, which tell only its middle, the seed of a Julia set).
+  std::shared_ptr<const CDeepFrame> deep;
+  CPlaneRect framePlane;
 
-  bool HasPlaneBox() const { return plane.IsValid(); }
+  bool HasPlaneBox() const { return deep ? framePlane.IsValid() : plane.IsValid(); }
 };
 
 // The box the tracker takes from a dragged one: the picture's aspect around the box's

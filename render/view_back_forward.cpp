@@ -35,13 +35,24 @@ CHistoryStep CPlovenarView::LeavingStep() {
   step.shown = m_shown;
   if (!m_shown.bKnown || m_progress.Requested()) return step;  // coming back renders it
   // The place the picture shows: a selection may have moved the centre since.
-  step.params.m_dCenterX = m_shown.place.centre.re;
-  step.params.m_dCenterY = m_shown.place.centre.im;
-  step.params.m_dMagnification = m_shown.place.dMagnification;
-  step.params.m_dLeft = m_shown.window.dLeft;
-  step.params.m_dRight = m_shown.window.dRight;
-  step.params.m_dBottom = m_shown.window.dBottom;
-  step.params.m_dTop = m_shown.window.dTop;
+  if (m_shown.deep) {
+    MoveDeepPlace(step.params, *m_shown.deep, m_shown.place);
+    const CPlaneRect window = WindowAround(
+        {{step.params.m_dCenterX, step.params.m_dCenterY}, step.params.m_dMagnification},
+        ImageSize());
+    step.params.m_dLeft = window.dLeft;
+    step.params.m_dRight = window.dRight;
+    step.params.m_dBottom = window.dBottom;
+    step.params.m_dTop = window.dTop;
+  } else {
+    step.params.m_dCenterX = m_shown.place.centre.re;
+    step.params.m_dCenterY = m_shown.place.centre.im;
+    step.params.m_dMagnification = m_shown.place.dMagnification;
+    step.params.m_dLeft = m_shown.window.dLeft;
+    step.params.m_dRight = m_shown.window.dRight;
+    step.params.m_dBottom = m_shown.window.dBottom;
+    step.params.m_dTop = m_shown.window.dTop;
+  }
   const CImageBuffer& picture = m_doc.Picture();
   if (!PictureIsWhole() || !picture.GetBits() || picture.GetSize() != ImageSize()) return step;
   auto kept = std::make_unique<CKeptPicture>();
@@ -109,7 +120,7 @@ void CPlovenarView::GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture>
     return;
   }
   if (bSameFractal) {
-    ShowPreview({{m_params.m_dCenterX, m_params.m_dCenterY}, m_params.m_dMagnification});
+    ShowPreview(PlacementInShown());
   }
   RequestRender();
 }

@@ -4,11 +4,19 @@
 #include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
 
-void CPlovenarView::ClearSelection() { m_sel.plane = CPlaneRect{}; }
+void CPlovenarView::ClearSelection() {
+  m_sel.plane = CPlaneRect{};
+  m_sel.framePlane = CPlaneRect{};
+  m_sel.deep.reset();
+}
 
 void CPlovenarView::OnZoom() {
   m_sel.rcTracker = CRect{};
   if (!HasSelection()) return;
+  if (m_sel.deep) {
+    ZoomDeep();
+    return;
+  }
   if (!m_app.g_bNewViewOnZoom) RecordStep();  // a new window starts a history of its own
   CParameterSet& p = m_params;
   m_saved = {p.m_dLeft, p.m_dRight, p.m_dBottom, p.m_dTop};
@@ -25,6 +33,29 @@ void CPlovenarView::OnZoom() {
   }
   // In a fresh Julia render the window stays ±2; the selection only moved the centre.
   if (!p.m_bJulia || p.m_bJuliaFixed) MagnificationFromWindow();
+  RequestRender();
+}
+
+// A box on a deep picture: the place moves in arbitrary precision, from the picture's frame.
+void CPlovenarView::ZoomDeep() {
+  if (!m_app.g_bNewViewOnZoom) RecordStep();
+  const CParameterSet before = m_params;
+  CParameterSet& p = m_params;
+  const CSize size = ImageSize();
+  if (!MoveDeepPlace(p, *m_sel.deep, SelectionPlacement(m_sel.framePlane, size))) return;
+  p.m_dJuliaLeft = m_sel.plane.dLeft;
+  p.m_dJuliaRight = m_sel.plane.dRight;
+  p.m_dJuliaBottom = m_sel.plane.dBottom;
+  p.m_dJuliaTop = m_sel.plane.dTop;
+  ComputeWindow();
+  ClearSelection();
+  m_sel.bFresh = false;
+  if (m_app.g_bNewViewOnZoom) {
+    SpawnNewView(false);
+    m_params = before;
+    m_sel.rcTracker = CRect{};
+    return;
+  }
   RequestRender();
 }
 
@@ -48,6 +79,11 @@ void CPlovenarView::OnDrawJulia() {
 
 void CPlovenarView::DrawJulia() {
   CParameterSet& p = m_params;
+  // On a deep picture the selection leaves the centre where it was: its box holds the seed.
+  const bool bDeepBox = m_sel.deep && m_sel.plane.dRight >= m_sel.plane.dLeft;
+  const CComplex deepSeed{m_sel.plane.dLeft + (m_sel.plane.dRight - m_sel.plane.dLeft) / 2,
+                          m_sel.plane.dBottom + (m_sel.plane.dTop - m_sel.plane.dBottom) / 2};
+  const CParameterSet before = p;
   const bool bJulia = p.m_bJulia;
   const bool bJuliaFixed = p.m_bJuliaFixed;
   p.m_dMagnification = 1;
@@ -68,6 +104,7 @@ void CPlovenarView::DrawJulia() {
     RestoreAfterSpawn();
     p.m_bJulia = bJulia;
     p.m_bJuliaFixed = bJuliaFixed;
+    if (bDeepBox) p = before;  // the deep place stays this window's
     return;
   }
   p.m_dLeft = p.m_dBottom = -1;
@@ -75,17 +112,20 @@ void CPlovenarView::DrawJulia() {
   p.m_dJuliaLeft = p.m_dJuliaBottom = -1.5;
   p.m_dJuliaRight = p.m_dJuliaTop = 1.5;
   // The selection moved the centre to its middle: that point is the seed.
-  m_juliaSeed = {p.m_dCenterX, p.m_dCenterY};
+  m_juliaSeed = bDeepBox ? deepSeed : CComplex{p.m_dCenterX, p.m_dCenterY};
   p.m_dCenterX = p.m_dCenterY = 0;
   m_sel.rcTracker = CRect{};
   RequestRender();
 }
 
 void CPlovenarView::OnClearRectangle() {
+  const bool bDeep = m_sel.deep != nullptr;
   ClearSelection();
   CParameterSet& p = m_params;
-  p.m_dCenterX = p.m_dLeft + (p.m_dRight - p.m_dLeft) / 2;
-  p.m_dCenterY = p.m_dBottom + (p.m_dTop - p.m_dBottom) / 2;
+  if (!bDeep) {  // a box on a deep picture never moved the centre
+    p.m_dCenterX = p.m_dLeft + (p.m_dRight - p.m_dLeft) / 2;
+    p.m_dCenterY = p.m_dBottom + (p.m_dTop - p.m_dBottom) / 2;
+  }
   m_sel.rcTracker = CRect{};
   m_sel.bFresh = false;
   if (!m_progress.Requested()) m_platform.Repaint(true);

@@ -95,7 +95,9 @@ void CPlovenarView::TakeParameterSet(const CParameterSet& set, bool bJuliaSpawn)
       p.m_dJuliaRight = p.m_dJuliaTop = 2;
     }
   }
-  if (!p.m_bJulia || p.m_bJuliaFixed) {
+  if (!p.m_deep.strMagnification.empty() && (!p.m_bJulia || p.m_bJuliaFixed)) {
+    p.m_dMagnification = p.m_deep.dMagnification;  // the deep lines hold the place
+  } else if (!p.m_bJulia || p.m_bJuliaFixed) {
     MagnificationFromWindow();
   } else {
     p.m_dCenterX = p.m_dCenterY = 0;  // a fresh Julia set is drawn around the origin

@@ -149,5 +149,7 @@ CPixelRecipe CPlovenarView::UnitRecipe() {
   r.nLimit = EngineLimit();
   const CUnitPlan& plan = m_progress.Plan();
   r.tables = PlaneTables({plan.nWidth, plan.nHeight});
+  r.perturbed = m_formulaLib.FormulaePerturbed();
+  r.deep = m_pDeep;
   return r;
 }

@@ -40,15 +40,30 @@ bool CPlovenarView::CanNavigate() const {
 CShownPlace CPlovenarView::ShownPlace() const {
   if (m_shown.bKnown) return m_shown;
   const CParameterSet& p = m_params;
+  const CSize size = ImageSize();
+  if (NeedsDeep(p, size)) {
+    auto frame = std::make_shared<CDeepFrame>(DeepFrameOf(p));
+    return {WindowAround(frame->Placement(), size), frame->Placement(), false, frame};
+  }
   return {{p.m_dLeft, p.m_dRight, p.m_dBottom, p.m_dTop},
           {{p.m_dCenterX, p.m_dCenterY}, p.m_dMagnification},
-          false};
+          false,
+          nullptr};
 }
 
 std::string CPlovenarView::PointText(int x, int y) const {
   const CShownPlace shown = ShownPlace();
   const CSize size = ImageSize();
-  return ::PointText(PointOfPixel(shown.window, size, x, y), shown.window, size);
+  const CComplex point = PointOfPixel(shown.window, size, x, y);
+  if (shown.deep) return DeepPointText(*shown.deep, point, size);
+  return ::PointText(point, shown.window, size);
+}
+
+CPlacement CPlovenarView::PlacementInShown() const {
+  const CParameterSet& p = m_params;
+  const CPlacement plane{{p.m_dCenterX, p.m_dCenterY}, p.m_dMagnification};
+  if (!m_shown.bKnown || !m_shown.deep) return plane;
+  return PlacementInFrame(*m_shown.deep, p);
 }
 
 void CPlovenarView::OnWheel(int nDelta, bool bFine, int x, int y) {
@@ -58,49 +73,61 @@ void CPlovenarView::OnWheel(int nDelta, bool bFine, int x, int y) {
   if (nNotches == 0 || !CanNavigate()) return;
   const double dFactor = std::exp2(bFine ? nNotches * 0.25 : nNotches);
   const CShownPlace from = ShownPlace();
-  MoveTo(ZoomedAbout(from.window, from.place, ImageSize(), dFactor, x, y), EStep::Wheel);
+  MoveTo(from, ZoomedAbout(from.window, from.place, ImageSize(), dFactor, x, y), EStep::Wheel);
 }
 
 void CPlovenarView::OnZoomIn() {
   if (!CanNavigate()) return;
-  CPlacement to = ShownPlace().place;
+  const CShownPlace from = ShownPlace();
+  CPlacement to = from.place;
   to.dMagnification *= 2;
-  MoveTo(to, EStep::ZoomKeys);
+  MoveTo(from, to, EStep::ZoomKeys);
 }
 
 void CPlovenarView::OnZoomOut() {
   if (!CanNavigate()) return;
-  CPlacement to = ShownPlace().place;
+  const CShownPlace from = ShownPlace();
+  CPlacement to = from.place;
   to.dMagnification /= 2;
-  MoveTo(to, EStep::ZoomKeys);
+  MoveTo(from, to, EStep::ZoomKeys);
 }
 
 void CPlovenarView::OnPan(double dx, double dy, bool bContinuing) {
   if (!CanNavigate() || (dx == 0 && dy == 0)) return;
   const CShownPlace from = ShownPlace();
-  MoveTo(Panned(from.window, from.place, ImageSize(), dx, dy), EStep::PanDrag, bContinuing);
+  MoveTo(from, Panned(from.window, from.place, ImageSize(), dx, dy), EStep::PanDrag,
+         bContinuing);
 }
 
 void CPlovenarView::OnPanStep(int nRight, int nUp) {
   if (!CanNavigate()) return;
   const CSize size = ImageSize();
   const CShownPlace from = ShownPlace();
-  MoveTo(Panned(from.window, from.place, size, -nRight * size.cx / 8.0, nUp * size.cy / 8.0),
+  MoveTo(from,
+         Panned(from.window, from.place, size, -nRight * size.cx / 8.0, nUp * size.cy / 8.0),
          EStep::PanKeys);
 }
 
 // The new place becomes the parameters' (as the parameters dialog would set it), the
 // picture shows the old one moved there, and the render begins.
-void CPlovenarView::MoveTo(const CPlacement& to, EStep kind, bool bContinuing) {
+void CPlovenarView::MoveTo(const CShownPlace& from, const CPlacement& to, EStep kind,
+                           bool bContinuing) {
   if (!(to.dMagnification > 0) || !std::isfinite(to.dMagnification) ||
       !std::isfinite(to.centre.re) || !std::isfinite(to.centre.im)) {
     return;  // beyond what the numbers hold: the view stays where it is
   }
-  RecordStep(kind, bContinuing);
+  if (from.deep) {
+    CParameterSet moved = m_params;
+    if (!MoveDeepPlace(moved, *from.deep, to)) return;
+    RecordStep(kind, bContinuing);
+    m_params = moved;
+  } else {
+    RecordStep(kind, bContinuing);
+    m_params.m_dCenterX = to.centre.re;
+    m_params.m_dCenterY = to.centre.im;
+    m_params.m_dMagnification = to.dMagnification;
+  }
   m_bMovedAbout = true;
-  m_params.m_dCenterX = to.centre.re;
-  m_params.m_dCenterY = to.centre.im;
-  m_params.m_dMagnification = to.dMagnification;
   ComputeWindow();
   ClearSelection();
   m_sel.rcTracker = CRect{};
@@ -136,7 +163,7 @@ bool CPlovenarView::ShowPreview(const CPlacement& to) {
   m_spare = picture.Replace(std::move(block));
   m_bColorPlanesValid = false;
   m_bPictureWhole = false;
-  m_shown = {window, to, true};
+  m_shown = {window, to, true, m_shown.deep};
   m_platform.Repaint(false);
   return true;
 }

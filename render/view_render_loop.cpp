@@ -58,6 +58,11 @@ bool CPlovenarView::RenderStep() {
   const bool bInFlight = m_app.g_bStepsInFlight;
   if (!m_bInstalled) {
     if (!m_pJob->SetUpDone()) {
+      if (m_pDeep) {  // the reference orbit is the first part of the work
+        const long long done = m_pDeep->ReferenceStepsDone();
+        const long long needed = std::max(m_pDeep->ReferenceStepsNeeded(), 1);
+        SetReferenceCaption(static_cast<int>(std::min(done * 100 / needed, 100LL)));
+      }
       if (bInFlight) return true;
       m_pJob->WaitSetUp();
     }
@@ -96,7 +101,8 @@ bool CPlovenarView::SetUp() {
   ComputeWindow();
   m_renderPlace = {{m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom, m_params.m_dTop},
                    {{m_params.m_dCenterX, m_params.m_dCenterY}, m_params.m_dMagnification},
-                   true};
+                   true,
+                   nullptr};
   m_bPictureWhole = false;
   m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
   if (m_bOrbitStats) {
@@ -133,9 +139,31 @@ bool CPlovenarView::SetUp() {
   m_bFdErrorShown = false;
   m_pRecipe.reset();
   m_engineSettings = EngineSettingsOf(m_params);
+  m_pDeep = MakeDeepRender(size);
+  if (m_pDeep) {
+    const CDeepFrame& frame = m_pDeep->Settings().frame;
+    m_renderPlace = {WindowAround(frame.Placement(), size), frame.Placement(), true,
+                     std::make_shared<CDeepFrame>(frame)};
+    request.deep = m_pDeep;
+    request.deepLast = std::move(m_pLastDeep);
+    m_pLastDeep = m_pDeep;
+  }
   m_pJob = std::make_shared<CRenderJob>(std::move(request), m_pool, &m_doc);
   m_pJob->StartSetUp();
   return true;
+}
+
+std::shared_ptr<CDeepRender> CPlovenarView::MakeDeepRender(CSize size) {
+  const CParameterSet& p = m_params;
+  if (!NeedsDeep(p, size)) return nullptr;
+  if (!DeepCovers(p) || !m_formulaLib.FormulaePerturbed()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "deep zoom: formula %d computes in double precision",
+                  p.m_nFormula);
+    m_platform.SetStatusText(text);
+    return nullptr;
+  }
+  return std::make_shared<CDeepRender>(DeepSettingsOf(p, size, EngineLimit()));
 }
 
 // A kernel pass filters the picture: it needs neither the library nor fresh planes, and

@@ -5,7 +5,19 @@
 #include <cstdio>
 
 #include "persist/plovenar_doc.h"
+#include "render/deep_place.h"
 #include "render/plovenar_view.h"
+
+CPlacement SelectionPlacement(const CPlaneRect& box, CSize size) {
+  const double w = size.cx, h = size.cy;
+  const double ax = (1.0 + w / h) / 2.0;
+  const double ay = (1.0 + h / w) / 2.0;
+  const double r = (std::fabs(box.dRight - box.dLeft) / (2.0 * ax) +
+                    std::fabs(box.dTop - box.dBottom) / (2.0 * ay)) /
+                   2.0;
+  return {{box.dLeft + (box.dRight - box.dLeft) / 2, box.dBottom + (box.dTop - box.dBottom) / 2},
+          r == 0.0 ? 0.0 : 2.0 / r};
+}
 
 CRect SnappedBox(const CRect& dragged, CSize picture) {
   const int w = dragged.Width();
@@ -67,6 +79,30 @@ void CPlovenarView::SelectionToPlane(CSize offset, CSize scroll) {
   const double fr = (right - offset.cx) / (size.cx + 1);
   const double ft = (top - offset.cy) / (size.cy + 1);
   const double fb = (bottom - offset.cy) / (size.cy + 1);
+  const CShownPlace shown = ShownPlace();
+  if (shown.deep) {
+    // In the frame of the deep picture; the centre stays where the deep place has it.
+    const CPlaneRect& w = shown.window;
+    m_sel.deep = shown.deep;
+    CPlaneRect& sel = m_sel.framePlane;
+    sel.dLeft = w.dLeft + (w.dRight - w.dLeft) * fl;
+    sel.dRight = w.dLeft + (w.dRight - w.dLeft) * fr;
+    sel.dTop = w.dTop - (w.dTop - w.dBottom) * ft;
+    sel.dBottom = w.dTop - (w.dTop - w.dBottom) * fb;
+    const CPlacement to = SelectionPlacement(sel, size);
+    // The box to the nearest doubles: its middle is the seed of a Julia set.
+    CParameterSet at = p;
+    MoveDeepPlace(at, *shown.deep, to);
+    const CPlaneRect near = WindowAround({{at.m_dCenterX, at.m_dCenterY}, at.m_dMagnification}, size);
+    m_sel.plane = near;
+    m_savedCenter = {p.m_dCenterX, p.m_dCenterY};
+    std::string text = DeepPlaceText(DeepFrameOf(at), size);
+    const std::size_t m = text.rfind(", M=");
+    if (m != std::string::npos) text.replace(m, 4, ", Mn=");
+    m_sel.strStatus = text;
+    return;
+  }
+  m_sel.deep.reset();
   CPlaneRect& sel = m_sel.plane;
   sel.dLeft = p.m_dLeft + (p.m_dRight - p.m_dLeft) * fl;
   sel.dRight = p.m_dLeft + (p.m_dRight - p.m_dLeft) * fr;
@@ -101,6 +137,10 @@ CPaintOverlay CPlovenarView::OnPaint(CSize, CSize) const {
     return overlay;
   }
   const CParameterSet& p = m_params;
+  if (NeedsDeep(p, ImageSize())) {
+    m_platform.SetStatusText(DeepPlaceText(DeepFrameOf(p), ImageSize()));
+    return overlay;
+  }
   char text[256];
   std::snprintf(text, sizeof text, "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, M=%f",
                 p.m_dCenterX, p.m_dCenterY, p.m_dLeft, p.m_dTop, p.m_dRight, p.m_dBottom,

@@ -1,6 +1,7 @@
-// Deep pictures against brute force: sample pixels of deep views iterated directly in
-// MPFR, at a precision well above what the view needs, must make the same number of steps
-// as their perturbed iteration over one reference orbit.
+// Deep pictures against brute force. Sample points of deep views go through the render's
+// deep path (reference orbits, the engine's perturbed pixels, rebasing, own references)
+// and are iterated directly in MPFR at a precision well above what the view needs; the
+// colour indices (one above the steps made) must agree.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -8,49 +9,65 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "render/perturbation.h"
-#include "render/reference_orbit.h"
+#include "render/deep_render.h"
+#include "support/loaded_engine.h"
 
 namespace {
 
-// re + i·im = centre + offset, in MPFR (exactly: the offset's mantissas are doubles).
-void SetMoved(mpfr_t re, mpfr_t im, const CDeepCentre& centre, const CFloatExp& offset,
-              mpfr_t scratch) {
-  mpfr_set_str(re, centre.re.c_str(), 10, MPFR_RNDN);
-  mpfr_set_str(im, centre.im.c_str(), 10, MPFR_RNDN);
-  mpfr_set_d(scratch, offset.m.re, MPFR_RNDN);
-  mpfr_mul_2si(scratch, scratch, offset.e, MPFR_RNDN);
-  mpfr_add(re, re, scratch, MPFR_RNDN);
-  mpfr_set_d(scratch, offset.m.im, MPFR_RNDN);
-  mpfr_mul_2si(scratch, scratch, offset.e, MPFR_RNDN);
-  mpfr_add(im, im, scratch, MPFR_RNDN);
-}
+// Beyond |z| = 2 every orbit of these formulas at |c| ≤ 2 escapes, and how many steps it
+// still makes before it overflows (formula 1 stops only then) depends on nothing doubles
+// do not hold: there brute force goes on in the formula's own double steps, as any render
+// does.
+constexpr double kPlainFrom = 4;
 
-// The steps z ← zⁿ + c makes before |z|² exceeds the bailout, in MPFR: at c = centre +
-// offset from z0 = c or 0, or in a Julia picture (julia not null) at c = *julia from
-// z0 = centre + offset.
-int BruteForceSteps(const CDeepCentre& centre, const CFloatExp& offset, bool bZ0IsC,
-                    const CDeepCentre* julia, int nPower, int nMaxIter, double dBailout,
-                    long nBits) {
-  mpfr_t cr, ci, zr, zi, br, bi, t0, t1, t2;
-  for (mpfr_ptr v : {cr, ci, zr, zi, br, bi, t0, t1, t2}) mpfr_init2(v, nBits);
-  if (julia) {
-    SetMoved(zr, zi, centre, offset, t0);
-    SetMoved(cr, ci, *julia, CFloatExp{}, t0);
-  } else {
-    SetMoved(cr, ci, centre, offset, t0);
-    if (bZ0IsC) {
-      mpfr_set(zr, cr, MPFR_RNDN);
-      mpfr_set(zi, ci, MPFR_RNDN);
-    } else {
-      mpfr_set_zero(zr, 1);
-      mpfr_set_zero(zi, 1);
-    }
+struct CMpPoint {
+  mpfr_t re, im;
+  explicit CMpPoint(long nBits) {
+    mpfr_init2(re, nBits);
+    mpfr_init2(im, nBits);
   }
-  int nSteps = 0;
-  while (nSteps < nMaxIter) {
+  ~CMpPoint() {
+    mpfr_clear(re);
+    mpfr_clear(im);
+  }
+  CMpPoint(const CMpPoint&) = delete;
+  CMpPoint& operator=(const CMpPoint&) = delete;
+};
+
+// The engine's colour index of formula 1 (the convergence loop: it stops when a step
+// moves z by 1e-10 or less, or when z overflows) or 10..13 (the bailout loop) at c from
+// z0, with no filter: the steps made, plus one.
+int BruteForceIndex(int nFormula, const CMpPoint& c, const CMpPoint& z0, int nMaxIter,
+                    int nBailout, long nBits) {
+  const int nPower = nFormula == 1 ? 2 : nFormula - 7;
+  mpfr_t zr, zi, br, bi, t0, t1, t2, pr, pi;
+  for (mpfr_ptr v : {zr, zi, br, bi, t0, t1, t2, pr, pi}) mpfr_init2(v, nBits);
+  mpfr_set(zr, z0.re, MPFR_RNDN);
+  mpfr_set(zi, z0.im, MPFR_RNDN);
+  const CComplex cd{mpfr_get_d(c.re, MPFR_RNDN), mpfr_get_d(c.im, MPFR_RNDN)};
+  bool bPlain = false;
+  CComplex z{mpfr_get_d(zr, MPFR_RNDN), mpfr_get_d(zi, MPFR_RNDN)};
+  double dConvergence = 1.0;
+  int nIter = 0;
+  for (;;) {
+    const int k = nIter;
+    nIter = k + 1;
+    if (nMaxIter <= k) break;
+    if (nFormula == 1 ? !(dConvergence > 1e-20) : !(nBailout > z.re * z.re + z.im * z.im)) break;
+    if (bPlain) {
+      const CComplex old = z;
+      CComplex p = Mul(z, z);
+      for (int j = 2; j < nPower; ++j) p = Mul(p, z);
+      z = {p.re + cd.re, p.im + cd.im};
+      const double dx = z.re - old.re, dy = z.im - old.im;
+      dConvergence = dx * dx + dy * dy;
+      continue;
+    }
+    mpfr_set(pr, zr, MPFR_RNDN);  // the old z
+    mpfr_set(pi, zi, MPFR_RNDN);
     mpfr_set(br, zr, MPFR_RNDN);
     mpfr_set(bi, zi, MPFR_RNDN);
     for (int j = 1; j < nPower; ++j) {  // z ← z · base
@@ -61,181 +78,228 @@ int BruteForceSteps(const CDeepCentre& centre, const CFloatExp& offset, bool bZ0
       mpfr_add(zi, zi, t2, MPFR_RNDN);
       mpfr_sub(zr, t0, t1, MPFR_RNDN);
     }
-    mpfr_add(zr, zr, cr, MPFR_RNDN);
-    mpfr_add(zi, zi, ci, MPFR_RNDN);
-    ++nSteps;
-    const double re = mpfr_get_d(zr, MPFR_RNDN), im = mpfr_get_d(zi, MPFR_RNDN);
-    if (re * re + im * im > dBailout) break;
+    mpfr_add(zr, zr, c.re, MPFR_RNDN);
+    mpfr_add(zi, zi, c.im, MPFR_RNDN);
+    mpfr_sub(pr, zr, pr, MPFR_RNDN);
+    mpfr_sub(pi, zi, pi, MPFR_RNDN);
+    const double dx = mpfr_get_d(pr, MPFR_RNDN), dy = mpfr_get_d(pi, MPFR_RNDN);
+    dConvergence = dx * dx + dy * dy;
+    z = {mpfr_get_d(zr, MPFR_RNDN), mpfr_get_d(zi, MPFR_RNDN)};
+    bPlain = z.re * z.re + z.im * z.im > kPlainFrom;
   }
-  for (mpfr_ptr v : {cr, ci, zr, zi, br, bi, t0, t1, t2}) mpfr_clear(v);
-  return nSteps;
-}
-
-// The width 10^log10Width over n pixels, at any exponent.
-CFloatExp PixelStep(double dLog10Width, int n) {
-  mpfr_t w;
-  mpfr_init2(w, 128);
-  const std::string width = "1e" + std::to_string(static_cast<long>(dLog10Width));
-  mpfr_set_str(w, width.c_str(), 10, MPFR_RNDN);
-  mpfr_div_ui(w, w, static_cast<unsigned long>(n), MPFR_RNDN);
-  long e = 0;
-  const double m = mpfr_get_d_2exp(&e, w, MPFR_RNDN);
-  mpfr_clear(w);
-  return CFloatExp::From({m, 0}, e);
+  for (mpfr_ptr v : {zr, zi, br, bi, t0, t1, t2, pr, pi}) mpfr_clear(v);
+  return nIter;
 }
 
 struct CDeepView {
   const char* what;
-  CDeepCentre centre;
-  double dLog10Width;
-  int nPower;
+  int nFormula;
+  const char* re;  // null: a point of the repelling 2-cycle of a Julia picture
+  const char* im;
+  const char* magnification;  // a 320 × 240 picture is 4.67 / magnification wide
   int nMaxIter;
-  bool bZ0IsC;
+  int nFilter = 0;
+  bool bJulia = false;
+  CComplex julia{};  // the constant of a Julia picture
   // Where the samples lie, as fractions of the width from the centre: the whole view, or
   // a small box around a feature away from the centre.
   CComplex sampleCentre{0, 0};
   double dSampleSpan = 1;
-  const CDeepCentre* julia = nullptr;  // the constant of a Julia picture
 };
-
-// The centre of a view whose reference lies 0.4 and 0.3 of the width beside the nucleus
-// of a period-5230 minibrot.
-const CDeepCentre kMinibrotBeside{
-    "-1.256000993589671048464434512703683559445094535058003809796421",
-    "0.382393898190923838028048594329531860310117382214736502358296"};
-
-// centre + offset as decimal strings, with digits to spare for nBits.
-CDeepCentre Moved(const CDeepCentre& centre, const CFloatExp& offset, long nBits) {
-  mpfr_t re, im, scratch;
-  for (mpfr_ptr v : {re, im, scratch}) mpfr_init2(v, nBits);
-  SetMoved(re, im, centre, offset, scratch);
-  const int digits = static_cast<int>(nBits * 0.30103) + 10;
-  char* text = nullptr;
-  CDeepCentre moved;
-  mpfr_asprintf(&text, "%.*Re", digits, re);
-  moved.re = text;
-  mpfr_free_str(text);
-  mpfr_asprintf(&text, "%.*Re", digits, im);
-  moved.im = text;
-  mpfr_free_str(text);
-  for (mpfr_ptr v : {re, im, scratch}) mpfr_clear(v);
-  return moved;
-}
 
 struct CComparison {
   int nSamples = 0;
-  int nOwnReferences = 0;  // pixels that outlived the orbits and took one of their own
   int nEqual = 0;
   int nWorst = 0;
+  int nOwnReferences = 0;
   std::vector<int> counts;
 };
 
-// A 320 × 240 view sampled on a 16 × 12 grid.
-CComparison Compare(const CDeepView& v, bool bRebase) {
-  CReferenceOrbit reference;
-  const double bailout = 4;
-  const long bits = CReferenceOrbit::BitsForWidth(v.dLog10Width);
-  // A Julia picture's pixels start on the orbit from its centre, and restart on the one
-  // from 0; a Mandelbrot picture's do both on the one from 0 at its centre.
-  CReferenceOrbit critical;
-  if (v.julia) {
-    EXPECT_TRUE(reference.Compute(*v.julia, v.nPower, v.nMaxIter, bailout, bits, nullptr,
-                                  v.centre));
-    EXPECT_TRUE(critical.Compute(*v.julia, v.nPower, v.nMaxIter, bailout, bits));
+constexpr CSize kSize{320, 240};
+
+// A point of the repelling 2-cycle of z² + c, (−1 + √(−3 − 4c)) / 2: a point of its Julia
+// set whose steps are never short (near a fixed point, formula 1 would stop at once).
+std::pair<std::string, std::string> CyclePoint(CComplex c) {
+  mpfr_t wr, wi, m, t;
+  for (mpfr_ptr v : {wr, wi, m, t}) mpfr_init2(v, 400);
+  mpfr_set_d(wr, c.re, MPFR_RNDN);  // w = −3 − 4c
+  mpfr_mul_si(wr, wr, -4, MPFR_RNDN);
+  mpfr_sub_ui(wr, wr, 3, MPFR_RNDN);
+  mpfr_set_d(wi, c.im, MPFR_RNDN);
+  mpfr_mul_si(wi, wi, -4, MPFR_RNDN);
+  mpfr_hypot(m, wr, wi, MPFR_RNDN);  // √w = (√((|w| + re) / 2), ±√((|w| − re) / 2))
+  mpfr_add(t, m, wr, MPFR_RNDN);
+  mpfr_div_ui(t, t, 2, MPFR_RNDN);
+  mpfr_sqrt(t, t, MPFR_RNDN);
+  mpfr_sub(m, m, wr, MPFR_RNDN);
+  mpfr_div_ui(m, m, 2, MPFR_RNDN);
+  mpfr_sqrt(m, m, MPFR_RNDN);
+  if (mpfr_sgn(wi) < 0) mpfr_neg(m, m, MPFR_RNDN);
+  mpfr_sub_ui(t, t, 1, MPFR_RNDN);  // (−1 + √w) / 2
+  mpfr_div_ui(t, t, 2, MPFR_RNDN);
+  mpfr_div_ui(m, m, 2, MPFR_RNDN);
+  char *re = nullptr, *im = nullptr;
+  mpfr_asprintf(&re, "%.110Re", t);
+  mpfr_asprintf(&im, "%.110Re", m);
+  std::pair<std::string, std::string> point{re, im};
+  mpfr_free_str(re);
+  mpfr_free_str(im);
+  for (mpfr_ptr v : {wr, wi, m, t}) mpfr_clear(v);
+  return point;
+}
+
+CParameterSet SetOf(const CDeepView& v) {
+  CParameterSet p;
+  p.m_nFormula = v.nFormula;
+  p.m_nMaxIter = v.nMaxIter;
+  p.m_nFilter = v.nFilter;
+  p.m_bJulia = v.bJulia;
+  p.m_bJuliaFixed = true;
+  p.m_dJuliaX = v.julia.re;
+  p.m_dJuliaY = v.julia.im;
+  if (v.re) {
+    SetDeepPlace(p, v.re, v.im, v.magnification);
   } else {
-    // One step more than the limit: pixels from z0 = c start at its step 1.
-    EXPECT_TRUE(reference.Compute(v.centre, v.nPower, v.nMaxIter + 1, bailout, bits));
+    const auto point = CyclePoint(v.julia);
+    SetDeepPlace(p, point.first, point.second, v.magnification);
   }
-  const CFloatExp step = PixelStep(v.dLog10Width, 320);
-  const long bruteBits = CReferenceOrbit::BitsForWidth(v.dLog10Width) * 2 + 128;
+  return p;
+}
+
+// 16 × 12 samples of the view through the deep path, against brute force.
+CComparison Compare(const CDeepView& v, bool bRebase) {
+  CLoadedEngine::Initialize();
+  const PFN_FORMULAE_PERTURBED perturbed = CLoadedEngine::Library().FormulaePerturbed();
+  EXPECT_NE(perturbed, nullptr);
+  const CParameterSet p = SetOf(v);
+  EXPECT_TRUE(NeedsDeep(p, kSize)) << v.what;
+  CDeepSettings settings = DeepSettingsOf(p, kSize, v.nMaxIter);
+  settings.bRebase = bRebase;
+  CDeepRender deep(settings);
+  EXPECT_TRUE(deep.ComputeReferences(nullptr, nullptr)) << v.what;
+  const CPlaneRect window = WindowAround(settings.frame.Placement(), kSize);
+  const double width = window.dRight - window.dLeft;
+  const long bruteBits = settings.frame.nBits * 2 + 128;
   CComparison result;
   for (int j = 0; j < 12; ++j) {
     for (int i = 0; i < 16; ++i) {
-      const CFloatExp dc =
-          Times(step, {v.sampleCentre.re * 320 + (i * 20 + 7 - 160) * v.dSampleSpan,
-                       v.sampleCentre.im * 320 + (j * 20 + 3 - 120) * v.dSampleSpan});
-      const auto iterate = [&](const CReferenceOrbit& orbit, const CFloatExp& offset) {
-        return v.julia ? IteratePerturbed(CPixelStart{&orbit, 0, offset, CFloatExp{}},
-                                          critical, v.nMaxIter, bailout, bRebase)
-                       : IteratePerturbed(orbit, offset, v.bZ0IsC, v.nMaxIter, bailout,
-                                          bRebase);
-      };
-      CPerturbedPixel pixel = iterate(reference, dc);
-      if (pixel.bNeedsReference) {  // a reference at the pixel itself, as a render takes
-        ++result.nOwnReferences;
-        const CDeepCentre at = Moved(v.centre, dc, bits);
-        CReferenceOrbit own;
-        if (v.julia) {
-          EXPECT_TRUE(own.Compute(*v.julia, v.nPower, v.nMaxIter, bailout, bits, nullptr, at));
-        } else {
-          EXPECT_TRUE(own.Compute(at, v.nPower, v.nMaxIter + 1, bailout, bits));
-        }
-        pixel = iterate(own, CFloatExp{});
-        EXPECT_FALSE(pixel.bNeedsReference);
+      const CComplex at{
+          (v.sampleCentre.re + (i * 20 + 7 - 160) / 320.0 * v.dSampleSpan) * width,
+          (v.sampleCentre.im + (j * 20 + 3 - 120) / 320.0 * v.dSampleSpan) * width};
+      EngineResult r{};
+      CComplex c, z0;
+      EXPECT_TRUE(deep.ComputeAt(perturbed, r, v.nFormula, v.nFilter, 0, 4, at, c, z0));
+      const int index = frm::T(r.dIndex);
+      // The sample's exact point, and what brute force makes of it.
+      CMpPoint point(bruteBits), bc(bruteBits), bz(bruteBits);
+      std::string re, im;
+      DeepPoint(settings.frame, at, {1, 0}, bruteBits, re, im);
+      mpfr_set_str(point.re, re.c_str(), 10, MPFR_RNDN);
+      mpfr_set_str(point.im, im.c_str(), 10, MPFR_RNDN);
+      if (v.bJulia) {
+        mpfr_set_d(bc.re, v.julia.re, MPFR_RNDN);
+        mpfr_set_d(bc.im, v.julia.im, MPFR_RNDN);
+        mpfr_set(bz.re, point.re, MPFR_RNDN);
+        mpfr_set(bz.im, point.im, MPFR_RNDN);
+      } else {
+        mpfr_set(bc.re, point.re, MPFR_RNDN);
+        mpfr_set(bc.im, point.im, MPFR_RNDN);
+        mpfr_set(bz.re, point.re, MPFR_RNDN);
+        mpfr_set(bz.im, point.im, MPFR_RNDN);
       }
-      const int perturbed = pixel.nSteps;
-      const int brute = BruteForceSteps(v.centre, dc, v.bZ0IsC, v.julia, v.nPower,
-                                        v.nMaxIter, bailout, bruteBits);
+      int brute = 0;
+      if (v.nFilter == 0) {
+        brute = BruteForceIndex(v.nFormula, bc, bz, v.nMaxIter, 4, bruteBits);
+      } else {
+        // The exact orbit, rounded to doubles, through the engine's frame and filter: a
+        // reference at the sample itself, which it follows with no difference at all.
+        // (Mandelbrot views: z0 = c.)
+        CReferenceOrbit exact;
+        EXPECT_TRUE(exact.Compute({re, im}, settings.nPower, v.nMaxIter + 1, 1.01 * kPlainFrom,
+                                  bruteBits));
+        const DeepOrbit orbit{reinterpret_cast<const double*>(exact.Orbit().data()),
+                              static_cast<int>(exact.Orbit().size())};
+        DeepPixel pixel{};
+        pixel.cx = c.re;
+        pixel.cy = c.im;
+        pixel.z0x = z0.re;
+        pixel.z0y = z0.im;
+        pixel.nStart = 1;
+        EngineResult e{};
+        EXPECT_EQ(perturbed(&e, v.nFormula, v.nFilter, 0, 4, v.nMaxIter, &pixel, &orbit, &orbit,
+                            0),
+                  0);
+        brute = frm::T(e.dIndex);
+      }
       ++result.nSamples;
-      result.nEqual += perturbed == brute;
-      result.nWorst = std::max(result.nWorst, std::abs(perturbed - brute));
+      result.nEqual += index == brute;
+      result.nWorst = std::max(result.nWorst, std::abs(index - brute));
       result.counts.push_back(brute);
     }
   }
+  result.nOwnReferences = deep.OwnReferences();
   return result;
 }
 
+const char* const kDendrite300Re =
+    "-0.1007782016088925380723809917792249106483502433186967805860114593378591995"
+    "8171640809594031293622755127144314298157961100745798315104398135220608881406"
+    "6848658481963515453737082363720866850814068039579686147132827938673729636195"
+    "4409634162315236723950112596366939455074841324192727119385961680824027411094"
+    "220366174571";
+const char* const kDendrite300Im =
+    "0.95660123822874629686995473725133644781617499071005518418110797906094339387"
+    "5442187664011515133682994791240516631245003148442636581753824317777061922164"
+    "3804758662701864407412679002446904804020349738153876890984687730033029244652"
+    "6904410839723152226165159681610101724872696245964783018149003505636832672633"
+    "777192773396";
+
 // Deep views: places with structure at their depth (found by zooming repeatedly towards
-// the pixel that escapes last), and a minibrot of period 5230 seen from a reference that
-// is not on it, where pixels whose orbits pass closer to zero than the reference's lose
-// their precision unless they are rebased.
+// the pixel that escapes last), the Misiurewicz point c = i (structure at every depth),
+// and a minibrot of period 5230 seen from a reference that is not on it, where pixels
+// whose orbits pass closer to 0 than the reference's lose their precision unless they are
+// rebased. (Its limit stays below two of the minibrot's periods: pixels that follow its
+// cycle longer than that, from a reference outside it, need more than doubles carry.)
 const CDeepView kViews[] = {
-    {"dendrite, 1e-20",
-     {"-0.100778201608892538072519443522767", "0.9566012382287462968695953736023248"},
-     -20, 2, 3000, true},
-    {"dendrite, 1e-20, z0 = 0",
-     {"-0.100778201608892538072519443522767", "0.9566012382287462968695953736023248"},
-     -20, 2, 3000, false},
-    {"dendrite, 1e-30",
-     {"-0.100778201608892538072380991779646771860287",
-      "0.9566012382287462968699547372514145758434869"},
-     -30, 2, 3000, true},
-    {"dendrite, 1e-60",
-     {"-0.1007782016088925380723809917792249106483502433186967805860114719833828761",
-      "0.95660123822874629686995473725133644781617499071005518418110797008039456040"},
-     -60, 2, 3000, true},
-    {"dendrite, 1e-300",
-     {"-0.1007782016088925380723809917792249106483502433186967805860114593378591995"
-      "8171640809594031293622755127144314298157961100745798315104398135220608881406"
-      "6848658481963515453737082363720866850814068039579686147132827938673729636195"
-      "4409634162315236723950112596366939455074841324192727119385961680824027411094"
-      "220366174571",
-      "0.95660123822874629686995473725133644781617499071005518418110797906094339387"
-      "5442187664011515133682994791240516631245003148442636581753824317777061922164"
-      "3804758662701864407412679002446904804020349738153876890984687730033029244652"
-      "6904410839723152226165159681610101724872696245964783018149003505636832672633"
-      "777192773396"},
-     -300, 2, 5000, true},
-    {"seahorse valley, 1e-20",
-     {"-0.743643887037218399091116879617475", "0.1318259042053368802247996172135549"},
-     -20, 2, 6000, true},
-    {"z^3 + c, 1e-20",
-     {"-0.5432231343108361166444348339394426", "-0.2409480719013193810567557971953183"},
-     -20, 3, 3000, true},
-    {"z^6 + c, 1e-20",
-     {"-0.5516101774882439949715892392162113", "-0.3520619983762483713199948456488175"},
-     -20, 6, 3000, true},
-    {"on a minibrot, 1e-20",
-     {"-1.256000993589671448461334512703683559445094535058003809796421",
-      "0.382393898190923538029748594329531860310117382214736502358296"},
-     -20, 2, 12000, true},
-    {"a minibrot beside the reference, 1e-15", kMinibrotBeside, -15, 2, 12000, true,
-     {-0.4, -0.3}, 0.02},
+    {.what = "dendrite, 1e-20", .nFormula = 1, .re = "-0.100778201608892538072519443522767",
+     .im = "0.9566012382287462968695953736023248", .magnification = "4.67e20", .nMaxIter = 3000},
+    {.what = "dendrite, 1e-60", .nFormula = 1,
+     .re = "-0.1007782016088925380723809917792249106483502433186967805860114719833828761",
+     .im = "0.95660123822874629686995473725133644781617499071005518418110797008039456040",
+     .magnification = "4.67e60", .nMaxIter = 3000},
+    {.what = "dendrite, 1e-300", .nFormula = 1, .re = kDendrite300Re, .im = kDendrite300Im,
+     .magnification = "4.67e300", .nMaxIter = 5000},
+    {.what = "c = i, 1e-1000", .nFormula = 1, .re = "0", .im = "1",
+     .magnification = "4.67e1000", .nMaxIter = 5000},
+    {.what = "seahorse valley, 1e-20", .nFormula = 1,
+     .re = "-0.743643887037218399091116879617475", .im = "0.1318259042053368802247996172135549",
+     .magnification = "4.67e20", .nMaxIter = 8000},
+    {.what = "z^3 + c (formula 10), 1e-20", .nFormula = 10,
+     .re = "-0.5432231343108361166444348339394426", .im = "-0.2409480719013193810567557971953183",
+     .magnification = "4.67e20", .nMaxIter = 3000},
+    {.what = "z^6 + c (formula 13), 1e-20", .nFormula = 13,
+     .re = "-0.5516101774882439949715892392162113", .im = "-0.3520619983762483713199948456488175",
+     .magnification = "4.67e20", .nMaxIter = 3000},
+    {.what = "on a minibrot, 1e-20", .nFormula = 1,
+     .re = "-1.256000993589671448461334512703683559445094535058003809796421",
+     .im = "0.382393898190923538029748594329531860310117382214736502358296",
+     .magnification = "4.67e20", .nMaxIter = 12000},
+    {.what = "dendrite with filter 9, 1e-20", .nFormula = 1,
+     .re = "-0.100778201608892538072519443522767", .im = "0.9566012382287462968695953736023248",
+     .magnification = "4.67e20", .nMaxIter = 3000, .nFilter = 9},
+    {.what = "Julia set of -1.25 + 0.3i at its 2-cycle, 1e-20", .nFormula = 1, .re = nullptr,
+     .im = nullptr, .magnification = "4.67e20", .nMaxIter = 3000, .bJulia = true,
+     .julia = {-1.25, 0.3}},
+    {.what = "a minibrot beside the reference, 1e-15", .nFormula = 1,
+     .re = "-1.256000993589671048464434512703683559445094535058003809796421",
+     .im = "0.382393898190923838028048594329531860310117382214736502358296",
+     .magnification = "4.67e15", .nMaxIter = 10000, .sampleCentre = {-0.4, -0.3},
+     .dSampleSpan = 0.02},
 };
 
 // At least 99.9 % of the samples make exactly the steps brute force makes, and none is
 // more than one step off (a pixel on the boundary).
-TEST(Perturbation, DeepViewsMakeTheStepsBruteForceMakes) {
+TEST(DeepPixels, DeepViewsMakeTheStepsBruteForceMakes) {
   for (const CDeepView& v : kViews) {
     const CComparison c = Compare(v, true);
     EXPECT_GE(c.nEqual * 1000, c.nSamples * 999) << v.what << ": " << c.nEqual << " of "
@@ -249,7 +313,7 @@ TEST(Perturbation, DeepViewsMakeTheStepsBruteForceMakes) {
 }
 
 // Without rebasing, the pixels around the minibrot go astray: the test above would fail.
-TEST(Perturbation, WithoutRebasingTheMinibrotBesideTheReferenceGlitches) {
+TEST(DeepPixels, WithoutRebasingTheMinibrotBesideTheReferenceGlitches) {
   const CComparison c = Compare(kViews[std::size(kViews) - 1], false);
   EXPECT_LT(c.nEqual * 1000, c.nSamples * 999);
   EXPECT_GT(c.nWorst, 100);

@@ -1,0 +1,216 @@
+#include "render/deep_place.h"
+
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+#include <cmath>
+
+namespace {
+
+// An MPFR number, freed with its scope.
+class CMp {
+ public:
+  explicit CMp(long nBits) { mpfr_init2(m_v, nBits); }
+  ~CMp() { mpfr_clear(m_v); }
+  CMp(const CMp&) = delete;
+  CMp& operator=(const CMp&) = delete;
+  mpfr_ptr get() { return m_v; }
+  operator mpfr_ptr() { return m_v; }
+
+ private:
+  mpfr_t m_v;
+};
+
+std::string Printed(const char* format, int nDigits, mpfr_ptr v) {
+  char* text = nullptr;
+  if (mpfr_asprintf(&text, format, nDigits, v) < 0 || !text) return "0";
+  std::string s = text;
+  mpfr_free_str(text);
+  return s;
+}
+
+// log2 of a positive MPFR number, to a double's precision.
+double Log2Of(mpfr_ptr v) {
+  long e = 0;
+  const double m = mpfr_get_d_2exp(&e, v, MPFR_RNDN);
+  return std::log2(m) + static_cast<double>(e);
+}
+
+double Log2Magnification(const CParameterSet& p) {
+  if (!DeepPlaceHolds(p)) return std::log2(p.m_dMagnification);
+  CMp mag(64);
+  mpfr_set_str(mag, p.m_deep.strMagnification.c_str(), 10, MPFR_RNDN);
+  return Log2Of(mag);
+}
+
+// The bits the centre of a place of this magnification needs, with room for the pixels
+// and for the orbit's growth in error.
+long BitsFor(double dLog2Magnification) {
+  return std::max(64L, static_cast<long>(std::ceil(dLog2Magnification)) + 80);
+}
+
+// Decimals after the point that tell apart plane points 2^log2Step apart.
+int DecimalsFor(double dLog2Step) {
+  return std::clamp(static_cast<int>(std::ceil(-dLog2Step * 0.30102999566398120)) + 1, 1,
+                    1 << 20);
+}
+
+// (frame centre + v · 2^−nScale) into re, im.
+void FramePoint(const CDeepFrame& frame, CComplex v, mpfr_ptr re, mpfr_ptr im, long nBits) {
+  CMp offset(64);
+  mpfr_set_str(re, frame.re.c_str(), 10, MPFR_RNDN);
+  mpfr_set_str(im, frame.im.c_str(), 10, MPFR_RNDN);
+  mpfr_set_d(offset, v.re, MPFR_RNDN);
+  mpfr_mul_2si(offset, offset, -frame.nScale, MPFR_RNDN);
+  mpfr_add(re, re, offset, MPFR_RNDN);
+  mpfr_set_d(offset, v.im, MPFR_RNDN);
+  mpfr_mul_2si(offset, offset, -frame.nScale, MPFR_RNDN);
+  mpfr_add(im, im, offset, MPFR_RNDN);
+  (void)nBits;
+}
+
+}  // namespace
+
+double Log2PixelStep(const CDeepFrame& frame, CSize size) {
+  const double w = std::max(size.cx, 1), h = std::max(size.cy, 1);
+  // The window is 2r (1 + w/h) / 2 · 2 wide for r = 2 / magnification (StretchedToAspect).
+  return 1.0 - frame.dLog2Magnification + std::log2((1.0 + w / h) / w);
+}
+
+bool NeedsDeep(const CParameterSet& p, CSize size) {
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  if (p.m_bJulia && !p.m_bJuliaFixed) return false;  // drawn whole, about the origin
+  CDeepFrame frame;
+  frame.dLog2Magnification = Log2Magnification(p);
+  const double step = Log2PixelStep(frame, size);
+  if (!std::isfinite(step)) return false;
+  if (step < -1000) return true;
+  const double big = std::max(std::fabs(p.m_dCenterX), std::fabs(p.m_dCenterY));
+  if (!(big > 0) || !std::isfinite(big)) return false;
+  // A unit in the last place of big is 2^(floor(log2 big) − 52): pixels closer than two
+  // of them are placed no better than a quarter of a pixel.
+  return step < std::floor(std::log2(big)) - 51;
+}
+
+bool DeepCovers(const CParameterSet& p) {
+  const bool bFormula = p.m_nFormula == 1 || (p.m_nFormula >= 10 && p.m_nFormula <= 13);
+  return bFormula && !p.m_bInsideOut && (!p.m_bJulia || p.m_bJuliaFixed);
+}
+
+CDeepFrame DeepFrameOf(const CParameterSet& p) {
+  CDeepFrame f;
+  CMp mag(64);
+  if (DeepPlaceHolds(p)) {
+    f.re = p.m_deep.strCenterRe;
+    f.im = p.m_deep.strCenterIm;
+    f.magnification = p.m_deep.strMagnification;
+    mpfr_set_str(mag, f.magnification.c_str(), 10, MPFR_RNDN);
+  } else {
+    // A double's exact value: 64 bits hold it whole.
+    CMp v(64);
+    mpfr_set_d(v, p.m_dCenterX, MPFR_RNDN);
+    f.re = Printed("%.*Re", 24, v);
+    mpfr_set_d(v, p.m_dCenterY, MPFR_RNDN);
+    f.im = Printed("%.*Re", 24, v);
+    mpfr_set_d(mag, p.m_dMagnification, MPFR_RNDN);
+    f.magnification = Printed("%.*Rg", 17, mag);
+  }
+  f.dLog2Magnification = Log2Of(mag);
+  f.nScale = static_cast<std::int64_t>(std::floor(f.dLog2Magnification));
+  mpfr_mul_2si(mag, mag, -f.nScale, MPFR_RNDN);
+  f.dMagnification = mpfr_get_d(mag, MPFR_RNDN);
+  f.nBits = BitsFor(f.dLog2Magnification);
+  return f;
+}
+
+bool MoveDeepPlace(CParameterSet& p, const CDeepFrame& frame, const CPlacement& to) {
+  const double ratio = to.dMagnification / frame.dMagnification;
+  if (!(ratio > 0) || !std::isfinite(ratio) || !std::isfinite(to.centre.re) ||
+      !std::isfinite(to.centre.im)) {
+    return false;
+  }
+  CMp mag(64);
+  mpfr_set_str(mag, frame.magnification.c_str(), 10, MPFR_RNDN);
+  mpfr_mul_d(mag, mag, ratio, MPFR_RNDN);
+  const double log2Mag = Log2Of(mag);
+  const long bits = std::max(frame.nBits, BitsFor(log2Mag)) + 16;
+  CMp re(bits), im(bits);
+  FramePoint(frame, to.centre, re, im, bits);
+  const int decimals = DecimalsFor(-static_cast<double>(BitsFor(log2Mag)));
+  SetDeepPlace(p, Printed("%.*Rf", decimals, re), Printed("%.*Rf", decimals, im),
+               Printed("%.*Rg", 17, mag));
+  return true;
+}
+
+CPlacement PlacementInFrame(const CDeepFrame& frame, const CParameterSet& p) {
+  const CDeepFrame to = DeepFrameOf(p);
+  const long bits = std::max(frame.nBits, to.nBits) + 16;
+  CMp a(bits), b(bits);
+  CPlacement place;
+  const auto offset = [&](const std::string& x, const std::string& y) {
+    mpfr_set_str(a, x.c_str(), 10, MPFR_RNDN);
+    mpfr_set_str(b, y.c_str(), 10, MPFR_RNDN);
+    mpfr_sub(a, a, b, MPFR_RNDN);
+    mpfr_mul_2si(a, a, frame.nScale, MPFR_RNDN);
+    return mpfr_get_d(a, MPFR_RNDN);
+  };
+  place.centre = {offset(to.re, frame.re), offset(to.im, frame.im)};
+  place.dMagnification = std::exp2(to.dLog2Magnification - static_cast<double>(frame.nScale));
+  return place;
+}
+
+void SetDeepPlace(CParameterSet& p, const std::string& re, const std::string& im,
+                  const std::string& magnification) {
+  CDeepPlace& d = p.m_deep;
+  d.strCenterRe = re;
+  d.strCenterIm = im;
+  d.strMagnification = magnification;
+  // The nearest doubles: strtod rounds correctly, whatever the length.
+  d.dCenterX = std::strtod(re.c_str(), nullptr);
+  d.dCenterY = std::strtod(im.c_str(), nullptr);
+  d.dMagnification = std::min(std::strtod(magnification.c_str(), nullptr), DBL_MAX);
+  p.m_dCenterX = d.dCenterX;
+  p.m_dCenterY = d.dCenterY;
+  p.m_dMagnification = d.dMagnification;
+}
+
+void DeepPoint(const CDeepFrame& frame, CComplex v, CComplex t, long nBits, std::string& re,
+               std::string& im) {
+  CMp x(nBits), y(nBits), a(nBits), b(nBits);
+  FramePoint(frame, v, x, y, nBits);
+  if (!(t == CComplex{1, 0})) {  // (t.re x − t.im y) + i (t.im x + t.re y)
+    mpfr_mul_d(a, x, t.re, MPFR_RNDN);
+    mpfr_mul_d(b, y, t.im, MPFR_RNDN);
+    mpfr_sub(a, a, b, MPFR_RNDN);
+    mpfr_mul_d(b, x, t.im, MPFR_RNDN);
+    mpfr_mul_d(y, y, t.re, MPFR_RNDN);
+    mpfr_add(y, y, b, MPFR_RNDN);
+    mpfr_set(x, a, MPFR_RNDN);
+  }
+  const int digits = static_cast<int>(nBits * 0.30102999566398120) + 8;
+  re = Printed("%.*Re", digits, x);
+  im = Printed("%.*Re", digits, y);
+}
+
+std::string DeepPointText(const CDeepFrame& frame, CComplex v, CSize size) {
+  const int decimals = DecimalsFor(Log2PixelStep(frame, size));
+  const long bits = frame.nBits + 16;
+  CMp re(bits), im(bits);
+  FramePoint(frame, v, re, im, bits);
+  const bool bNegative = mpfr_sgn(im.get()) < 0;
+  mpfr_abs(im, im, MPFR_RNDN);
+  return Printed("%.*Rf", decimals, re) + (bNegative ? " - " : " + ") +
+         Printed("%.*Rf", decimals, im) + "i";
+}
+
+std::string DeepPlaceText(const CDeepFrame& frame, CSize size) {
+  const int decimals = DecimalsFor(Log2PixelStep(frame, size));
+  const long bits = frame.nBits + 16;
+  CMp re(bits), im(bits), mag(64);
+  FramePoint(frame, {0, 0}, re, im, bits);
+  mpfr_set_str(mag, frame.magnification.c_str(), 10, MPFR_RNDN);
+  return "Center_R=" + Printed("%.*Rf", decimals, re) +
+         ", Center_I=" + Printed("%.*Rf", decimals, im) + ", M=" + Printed("%.*Re", 6, mag);
+}

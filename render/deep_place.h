@@ -1,0 +1,66 @@
+// The place of a picture at depths doubles cannot resolve. Its centre is held as decimal
+// strings and its magnification with an exponent of any size (CDeepPlace of the parameter
+// set); window operations compute in a frame about the centre, scaled by a power of two so
+// that the window is about ±2 there, and their result is carried back in arbitrary
+// precision (MPFR).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/geometry.h"
+#include "persist/parameter_set.h"
+#include "render/navigation.h"
+
+struct CDeepFrame {
+  std::string re, im;     // the centre, decimal
+  std::string magnification;  // decimal, any exponent
+  std::int64_t nScale = 0;    // a frame coordinate v is the plane offset v · 2^−nScale
+  double dMagnification = 1;  // the magnification in the frame: in [1, 2)
+  double dLog2Magnification = 0;
+  long nBits = 64;            // the precision its centre and pixels need
+
+  // The placement the frame's window is around.
+  CPlacement Placement() const { return {{0, 0}, dMagnification}; }
+};
+
+// Whether the pixels of a picture of p at size lie closer together than doubles resolve
+// about its centre: closer than 4 units in the last place of its larger coordinate, where a
+// pixel's corner is no longer placed to better than a quarter of a pixel (or below 2^−1000,
+// where doubles lose bits to the subnormal range).
+bool NeedsDeep(const CParameterSet& p, CSize size);
+
+// Whether deep arithmetic covers the set's formula and settings: formulas 1 and 10..13,
+// in Mandelbrot mode or in a settled Julia picture, not inside out.
+bool DeepCovers(const CParameterSet& p);
+
+// The set's place: its deep place where that holds, else its doubles.
+CDeepFrame DeepFrameOf(const CParameterSet& p);
+
+// Moves p's place to `to`, a placement in frame's coordinates: the deep place and its
+// nearest doubles. False (p unchanged) when the result is no place (a magnification not
+// above 0).
+bool MoveDeepPlace(CParameterSet& p, const CDeepFrame& frame, const CPlacement& to);
+
+// p's place in frame's coordinates (where p's centre lies seen from frame's, and its
+// magnification there).
+CPlacement PlacementInFrame(const CDeepFrame& frame, const CParameterSet& p);
+
+// The deep place given outright (decimal strings, checked by the caller), into p.
+void SetDeepPlace(CParameterSet& p, const std::string& re, const std::string& im,
+                  const std::string& magnification);
+
+// log2 of the plane step between pixels of a picture of the frame at size.
+double Log2PixelStep(const CDeepFrame& frame, CSize size);
+
+// The plane point at frame coordinates v, with as many decimals as tell pixels of a
+// picture at size apart: "-0.74364388703715… + 0.13182590420533…i".
+std::string DeepPointText(const CDeepFrame& frame, CComplex v, CSize size);
+
+// The status line of a deep picture: centre with the digits the zoom needs, and the
+// magnification in e-notation.
+std::string DeepPlaceText(const CDeepFrame& frame, CSize size);
+
+// frame.re and .im, plus v · 2^−nScale, multiplied by t: decimal strings of nBits.
+void DeepPoint(const CDeepFrame& frame, CComplex v, CComplex t, long nBits, std::string& re,
+               std::string& im);

@@ -1,0 +1,242 @@
+#include "render/deep_render.h"
+
+#include <mpfr.h>
+
+#include <cmath>
+
+namespace {
+
+// Pixels go over to the formula's own double steps beyond |z| = max(2, |c|): the
+// reference orbits need go no farther (a little, for a pixel whose c lies beside theirs).
+double ReferenceBailout(const std::string& re, const std::string& im) {
+  const double x = std::strtod(re.c_str(), nullptr), y = std::strtod(im.c_str(), nullptr);
+  return 1.01 * std::fmax(4.0, x * x + y * y);
+}
+
+// A double's exact value in decimal, with digits enough for nBits.
+std::string ExactDecimal(double v, long nBits) {
+  mpfr_t x;
+  mpfr_init2(x, 64);
+  mpfr_set_d(x, v, MPFR_RNDN);
+  char* text = nullptr;
+  const int digits = static_cast<int>(nBits * 0.30102999566398120) + 8;
+  std::string s = "0";
+  if (mpfr_asprintf(&text, "%.*Re", digits, x) >= 0 && text) {
+    s = text;
+    mpfr_free_str(text);
+  }
+  mpfr_clear(x);
+  return s;
+}
+
+// v · 2^−nScale as a double (0 far below the double range).
+double Scaled(double v, std::int64_t nScale) {
+  if (nScale > 2000) return 0;
+  if (nScale < -2000) return v * HUGE_VAL;
+  return std::ldexp(v, static_cast<int>(-nScale));
+}
+
+DeepValue Deep(CComplex v, std::int64_t nScale) { return DeepValue{v.re, v.im, -nScale}; }
+
+DeepOrbit OrbitOf(const CReferenceOrbit& orbit) {
+  static_assert(sizeof(CComplex) == 2 * sizeof(double), "an orbit is pairs of doubles");
+  return DeepOrbit{reinterpret_cast<const double*>(orbit.Orbit().data()),
+                   static_cast<int>(orbit.Orbit().size())};
+}
+
+double Distance2(CComplex a, CComplex b) {
+  const double x = a.re - b.re, y = a.im - b.im;
+  return x * x + y * y;
+}
+
+}  // namespace
+
+CDeepSettings DeepSettingsOf(const CParameterSet& p, CSize size, int nLimit) {
+  CDeepSettings s;
+  s.frame = DeepFrameOf(p);
+  s.size = size;
+  s.nPower = p.m_nFormula == 1 ? 2 : p.m_nFormula - 7;
+  s.bJulia = p.m_bJulia;
+  s.julia = {AwayFromZero(p.m_dJuliaX), AwayFromZero(p.m_dJuliaY)};
+  s.orient = {p.m_dOrientRe, p.m_dOrientIm};
+  s.bZeroInit = p.m_bZeroInit;
+  s.nLimit = nLimit;
+  return s;
+}
+
+bool CDeepSettings::SameOrbits(const CDeepSettings& o) const {
+  return frame.re == o.frame.re && frame.im == o.frame.im && frame.nBits == o.frame.nBits &&
+         nPower == o.nPower && bJulia == o.bJulia && julia == o.julia && orient == o.orient &&
+         bZeroInit == o.bZeroInit;
+}
+
+CDeepRender::CDeepRender(CDeepSettings settings) : m_settings(std::move(settings)) {
+  const CSize size = m_settings.size;
+  const CPlaneRect window = WindowAround(m_settings.frame.Placement(), size);
+  m_x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
+  m_y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
+  // The corners of the pixels, as the plane tables of a shallow render place them.
+  for (int x = 0; x < size.cx; ++x) {
+    m_x[static_cast<std::size_t>(x)] = window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
+  }
+  for (int y = 0; y < size.cy; ++y) {
+    m_y[static_cast<std::size_t>(y)] = window.dBottom + y * (window.dTop - window.dBottom) / size.cy;
+  }
+  m_centre = {std::strtod(m_settings.frame.re.c_str(), nullptr),
+              std::strtod(m_settings.frame.im.c_str(), nullptr)};
+}
+
+bool CDeepRender::NeedsStartOrbit() const {
+  const CDeepSettings& s = m_settings;
+  return s.bJulia || (!s.bZeroInit && !(s.orient == CComplex{1, 0}));
+}
+
+std::shared_ptr<const CDeepRender::CReference> CDeepRender::MakeReference(
+    CComplex at, const std::atomic<bool>* cancel, std::atomic<int>* pnDone) const {
+  const CDeepSettings& s = m_settings;
+  const long bits = s.frame.nBits;
+  auto ref = std::make_shared<CReference>();
+  ref->at = at;
+  CDeepCentre c, z0;
+  if (s.bJulia) {
+    c = {ExactDecimal(s.julia.re, bits), ExactDecimal(s.julia.im, bits)};
+    DeepPoint(s.frame, at, s.orient, bits, z0.re, z0.im);
+  } else {
+    DeepPoint(s.frame, at, s.orient, bits, c.re, c.im);
+    DeepPoint(s.frame, at, {1, 0}, bits, z0.re, z0.im);
+  }
+  // One step more than the limit: a Mandelbrot pixel from z0 = c starts at step 1.
+  auto critical = std::make_shared<CReferenceOrbit>();
+  const double bailout = ReferenceBailout(c.re, c.im);
+  if (!critical->Compute(c, s.nPower, s.nLimit + 1, bailout, bits, cancel, {}, pnDone)) {
+    return nullptr;
+  }
+  ref->critical = std::move(critical);
+  if (NeedsStartOrbit()) {
+    auto start = std::make_shared<CReferenceOrbit>();
+    if (!start->Compute(c, s.nPower, s.nLimit + 1, bailout, bits, cancel, z0)) {
+      return nullptr;
+    }
+    ref->start = std::move(start);
+  }
+  return ref;
+}
+
+bool CDeepRender::ComputeReferences(const CDeepRender* last, const std::atomic<bool>* cancel) {
+  std::shared_ptr<const CReference> old;
+  if (last && last->m_settings.SameOrbits(m_settings)) {
+    std::lock_guard<std::mutex> lock(last->m_mutex);
+    old = last->m_primary;
+  }
+  std::shared_ptr<const CReference> ref;
+  if (old) {
+    // The same orbits: continued where the limit has grown, shared where it has not.
+    const int needed = m_settings.nLimit + 1;
+    const auto extended = [&](const std::shared_ptr<const CReferenceOrbit>& orbit,
+                              std::atomic<int>* pnDone) -> std::shared_ptr<const CReferenceOrbit> {
+      if (!orbit || orbit->Escaped() || orbit->Steps() >= needed) return orbit;
+      auto longer = std::make_shared<CReferenceOrbit>(*orbit);
+      if (!longer->Extend(needed, cancel, pnDone)) return nullptr;
+      return longer;
+    };
+    auto r = std::make_shared<CReference>(*old);
+    r->critical = extended(old->critical, &m_nStepsDone);
+    r->start = extended(old->start, nullptr);
+    if (r->critical && (r->start || !old->start)) ref = std::move(r);
+  } else {
+    ref = MakeReference({0, 0}, cancel, &m_nStepsDone);
+  }
+  if (!ref) return false;
+  m_nStepsDone.store(ReferenceStepsNeeded(), std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_primary = std::move(ref);
+  return true;
+}
+
+int CDeepRender::Iterate(PFN_FORMULAE_PERTURBED perturbed, const CReference& ref,
+                         EngineResult& result, int nFormula, int nFilter, int nColorMethod,
+                         int nBailout, CComplex v, CComplex& c, CComplex& z0) const {
+  const CDeepSettings& s = m_settings;
+  const std::int64_t scale = s.frame.nScale;
+  const CComplex dv{v.re - ref.at.re, v.im - ref.at.im};
+  // The plane point to the nearest doubles, as the frame and the filters see it.
+  const CComplex p{AwayFromZero(m_centre.re + Scaled(v.re, scale)),
+                   AwayFromZero(m_centre.im + Scaled(v.im, scale))};
+  DeepPixel pixel{};
+  const CReferenceOrbit* start = ref.start.get();
+  if (s.bJulia) {
+    c = {AwayFromZero(s.julia.re), AwayFromZero(s.julia.im)};
+    z0 = Mul(s.orient, p);
+    pixel.d0 = Deep(Mul(s.orient, dv), scale);
+    pixel.dc = DeepValue{0, 0, 0};
+  } else {
+    c = Mul(s.orient, p);
+    z0 = s.bZeroInit ? CComplex{0, 0} : p;
+    pixel.dc = Deep(Mul(s.orient, dv), scale);
+    if (s.bZeroInit) {
+      start = ref.critical.get();
+      pixel.d0 = DeepValue{0, 0, 0};
+    } else if (!start) {  // z0 = c: step 1 of the orbit from 0
+      start = ref.critical.get();
+      pixel.nStart = 1;
+      pixel.d0 = pixel.dc;
+    } else {
+      pixel.d0 = Deep(dv, scale);
+    }
+  }
+  pixel.cx = c.re;
+  pixel.cy = c.im;
+  pixel.z0x = z0.re;
+  pixel.z0y = z0.im;
+  const DeepOrbit startOrbit = OrbitOf(*start);
+  const DeepOrbit criticalOrbit = OrbitOf(*ref.critical);
+  return perturbed(&result, nFormula, nFilter, nColorMethod, nBailout, s.nLimit, &pixel,
+                   &startOrbit, &criticalOrbit, s.bRebase ? 0 : FRM_DEEP_NO_REBASE);
+}
+
+bool CDeepRender::Compute(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result, int nFormula,
+                          int nFilter, int nColorMethod, int nBailout, int x, int y,
+                          CComplex& c, CComplex& z0) const {
+  return ComputeAt(perturbed, result, nFormula, nFilter, nColorMethod, nBailout, PixelPoint(x, y),
+                   c, z0);
+}
+
+bool CDeepRender::ComputeAt(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result,
+                            int nFormula, int nFilter, int nColorMethod, int nBailout,
+                            CComplex v, CComplex& c, CComplex& z0) const {
+  std::shared_ptr<const CReference> ref;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ref = m_primary;
+  }
+  if (!ref) return false;
+  int rc = Iterate(perturbed, *ref, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+  if (rc == 1) {
+    // The nearest reference another pixel took, else one at this pixel.
+    std::shared_ptr<const CReference> near;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (const auto& own : m_own) {
+        if (!near || Distance2(own->at, v) < Distance2(near->at, v)) near = own;
+      }
+    }
+    if (near) {
+      rc = Iterate(perturbed, *near, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+    }
+    if (rc == 1) {
+      std::shared_ptr<const CReference> own = MakeReference(v, nullptr, nullptr);
+      if (!own) return false;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_own.push_back(own);
+      }
+      rc = Iterate(perturbed, *own, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+    }
+  }
+  return rc == 0;
+}
+
+int CDeepRender::OwnReferences() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return static_cast<int>(m_own.size());
+}

@@ -1,0 +1,93 @@
+// CDeepRender: what the pixels of one deep render share. Its reference orbits are computed
+// in arbitrary precision by the render's set-up, on a worker; each pixel then iterates its
+// difference from them in the engine (_formulae_perturbed). A pixel that outlives them far
+// from 0 gets a reference of its own (or one another pixel nearby took), so no pixel shows
+// a glitch.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/frm_core.h"
+#include "render/deep_place.h"
+#include "render/pixel_rules.h"
+#include "render/reference_orbit.h"
+
+struct CDeepSettings {
+  CDeepFrame frame;
+  CSize size;
+  int nPower = 2;
+  bool bJulia = false;
+  CComplex julia;          // the constant of a Julia picture
+  CComplex orient{1, 0};   // T
+  bool bZeroInit = false;
+  int nLimit = 0;
+  // Off only to show what rebasing is for: pixels then restart on the orbit from 0
+  // whatever their distance from it, and take no references of their own.
+  bool bRebase = true;
+
+  // Whether orbits computed for `other` serve these: the same orbits, however long.
+  bool SameOrbits(const CDeepSettings& other) const;
+};
+
+// The deep settings of a picture of p at size, computed to the iteration limit nLimit.
+CDeepSettings DeepSettingsOf(const CParameterSet& p, CSize size, int nLimit);
+
+class CDeepRender {
+ public:
+  explicit CDeepRender(CDeepSettings settings);
+
+  const CDeepSettings& Settings() const { return m_settings; }
+
+  // The reference orbits, taken over from last where it computed the same ones (continued
+  // if the limit has grown), else computed anew. False when cancelled, or when the centre
+  // is not a number.
+  bool ComputeReferences(const CDeepRender* last, const std::atomic<bool>* cancel);
+  // Steps of the reference orbit computed so far, against those it needs.
+  int ReferenceStepsDone() const { return m_nStepsDone.load(std::memory_order_relaxed); }
+  int ReferenceStepsNeeded() const { return m_settings.nLimit + 1; }
+
+  // Pixel (x, y) through the engine, into result; c and z0 receive its c and z0 rounded to
+  // doubles. False when the engine does not cover the formula.
+  bool Compute(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result, int nFormula,
+               int nFilter, int nColorMethod, int nBailout, int x, int y, CComplex& c,
+               CComplex& z0) const;
+
+  // The same for the point at frame coordinates v (a pixel's corner, or any point).
+  bool ComputeAt(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result, int nFormula,
+                 int nFilter, int nColorMethod, int nBailout, CComplex v, CComplex& c,
+                 CComplex& z0) const;
+  // The frame coordinates of pixel (x, y)'s corner.
+  CComplex PixelPoint(int x, int y) const {
+    return {m_x[static_cast<std::size_t>(x)], m_y[static_cast<std::size_t>(y)]};
+  }
+
+  // Own references taken by pixels so far.
+  int OwnReferences() const;
+
+ private:
+  // The orbits pixels follow about one point of the frame: the one from 0 at its c, and
+  // (Julia pictures, and Mandelbrot pictures whose z0 is not c) the one from its z0.
+  struct CReference {
+    CComplex at;  // frame coordinates of the point
+    std::shared_ptr<const CReferenceOrbit> critical, start;
+  };
+  // The orbits about frame point `at`; null when cancelled or not a number.
+  std::shared_ptr<const CReference> MakeReference(CComplex at, const std::atomic<bool>* cancel,
+                                                  std::atomic<int>* pnDone) const;
+  int Iterate(PFN_FORMULAE_PERTURBED perturbed, const CReference& ref, EngineResult& result,
+              int nFormula, int nFilter, int nColorMethod, int nBailout, CComplex v,
+              CComplex& c, CComplex& z0) const;
+  bool NeedsStartOrbit() const;
+
+  CDeepSettings m_settings;
+  std::vector<double> m_x, m_y;  // frame coordinates of the columns and rows
+  CComplex m_centre;             // the centre to the nearest doubles
+  std::atomic<int> m_nStepsDone{0};
+  mutable std::mutex m_mutex;  // guards m_primary (a later render may look at it) and m_own
+  std::shared_ptr<const CReference> m_primary;
+  mutable std::vector<std::shared_ptr<const CReference>> m_own;
+};
