@@ -1,8 +1,10 @@
 #include "batch/batch_options.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "image/image_buffer.h"
+#include "persist/parameter_file.h"
 
 namespace {
 
@@ -90,6 +92,21 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
       if (!error && !ParseNumber(text, 1, 256, o.nThreads)) {
         error = "bad thread count \"" + text + "\": expected a number from 1 to 256";
       }
+    } else if (a == "--center") {
+      error = value(o.strCenterRe);
+      if (!error) error = value(o.strCenterIm);
+      if (error) error = "--center needs two values, RE and IM";
+      if (!error && (!IsDecimalNumber(o.strCenterRe) || !IsDecimalNumber(o.strCenterIm))) {
+        error = "bad centre \"" + o.strCenterRe + " " + o.strCenterIm +
+                "\": expected two decimal numbers such as -0.743643887037151 0.131825904205330";
+      }
+    } else if (a == "--magnification") {
+      error = value(o.strMagnification);
+      if (!error && (!IsDecimalNumber(o.strMagnification) || o.strMagnification[0] == '-' ||
+                     !(std::strtod(o.strMagnification.c_str(), nullptr) > 0))) {
+        error = "bad magnification \"" + o.strMagnification +
+                "\": expected a number above 0 such as 2.5e1000";
+      }
     } else if (a == "--anti-alias") {
       o.bAntiAlias = true;
     } else {
@@ -103,8 +120,11 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
   }
   if (!o.strPicture.empty()) {
     if (o.strOutput.empty()) return std::string("--open needs --output OUT.bmp or OUT.png");
-    if (o.bSizeGiven || !o.strColors.empty()) {
-      return std::string("--size and --colors belong to --render: an opened picture keeps its own");
+    if (o.bSizeGiven || !o.strColors.empty() || !o.strCenterRe.empty() ||
+        !o.strMagnification.empty()) {
+      return std::string(
+          "--size, --colors, --center and --magnification belong to --render: an opened "
+          "picture keeps its own");
     }
   }
   return std::nullopt;
@@ -132,6 +152,11 @@ std::string BatchUsage() {
          "                      which is left as it is. An output may not be one of the\n"
          "                      inputs, nor have one of them as its parameter file.\n"
          "  --colors FILE.clr   load these colours before rendering, as \"Load Colors\"\n"
+         "  --center RE IM      the centre, over the file's window: decimal numbers of any\n"
+         "                      length (-0.7436438870371587047 0.1318259042053119)\n"
+         "  --magnification M   the magnification, over the file's: any exponent (2.5e1000);\n"
+         "                      below the width doubles resolve, formulas 1 and 10..13\n"
+         "                      compute in arbitrary precision (deep zoom)\n"
          "  --operator NAME     one kernel pass with a preset: edge, sharpen, emboss, blur or\n"
          "                      average; may be repeated, and the passes run in the order given\n"
          "  --contour           the operators that follow trace contours only\n"

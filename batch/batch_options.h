@@ -17,6 +17,9 @@ struct CBatchOptions {
   std::string strPicture;  // --open: a picture to open instead
   std::string strOutput;
   std::string strColors;
+  // --center RE IM and --magnification M: the place, over the file's window.
+  std::string strCenterRe, strCenterIm;
+  std::string strMagnification;
   int nWidth = 320;
   int nHeight = 240;
   bool bSizeGiven = false;

@@ -7,6 +7,7 @@
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
 #include "persist/text_file.h"
+#include "render/deep_place.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -133,6 +134,15 @@ bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
   // the picture.
   view.GetDocument().SetImageSize({o.nWidth, o.nHeight});
   if (Failed(view.LoadParametersFrom(o.strParams), view)) return false;
+  if (!o.strCenterRe.empty() || !o.strMagnification.empty()) {
+    // Over the file's place: what is not given stays as the file has it.
+    CParameterSet& p = view.Params();
+    const CDeepFrame place = DeepFrameOf(p);
+    SetDeepPlace(p, o.strCenterRe.empty() ? place.re : o.strCenterRe,
+                 o.strCenterIm.empty() ? place.im : o.strCenterIm,
+                 o.strMagnification.empty() ? place.magnification : o.strMagnification);
+    view.ComputeWindow();
+  }
   const std::string problem = ParameterSetProblem(view.Params());
   if (!problem.empty()) return !Error(o.strParams + " " + problem);
   if (!o.strColors.empty() && Failed(view.LoadColorsFrom(o.strColors), view)) return false;

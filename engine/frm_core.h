@@ -55,13 +55,16 @@ typedef struct DeepOrbit {
 } DeepOrbit;
 
 // One pixel: c and z0 rounded to doubles (what the filters and colour methods see of
-// them), the step of the start orbit it begins at, its z0's difference from that step's
-// value and its c's difference from the orbits' c (0 in a Julia picture).
+// them), the step of the start orbit it begins at, its difference from that step's value
+// and its c's difference from the orbits' c (0 in a Julia picture), and the steps it has
+// made before (skipped by an approximation: with them, z starts as that step's value plus
+// the difference).
 typedef struct DeepPixel {
   double cx, cy, z0x, z0y;
   int nStart;
   DeepValue d0;
   DeepValue dc;
+  int nSteps;
 } DeepPixel;
 
 // nFlags: iterate as plain perturbation does, without moving a pixel that comes closer

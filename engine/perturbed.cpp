@@ -86,6 +86,9 @@ class Difference {
     m_bDouble = DoublesWill(m_d.Log2Size());
   }
 
+  // Z_k + δ_k rounded to double.
+  Complex Current() const { return Add(Orbit(m_k), m_dd); }
+
   // Replaces z by the next; false when the pixel has outlived its orbits far from 0 and
   // needs a reference of its own.
   bool Next(Complex& z) {
@@ -236,6 +239,10 @@ extern "C" int _formulae_perturbed(EngineResult* pResult, int nFormula, int nFil
   frm::StartPixel(s, nFormula, nFilter, nColorMethod, nBailout, nMaxIter,
                   {pPixel->cx, pPixel->cy}, {pPixel->z0x, pPixel->z0y});
   frm::Difference diff(*pPixel, *pStart, *pCritical, nPower, (nFlags & FRM_DEEP_NO_REBASE) == 0);
+  if (pPixel->nSteps > 0) {  // steps skipped: the orbit goes on from where they lead
+    s.nIter = pPixel->nSteps;
+    s.z = diff.Current();
+  }
   const bool bDone =
       nFormula == 1 ? frm::DeepConvergenceLoop(s, diff) : frm::DeepBailoutLoop(s, diff);
   if (!bDone) return 1;

@@ -91,9 +91,9 @@ constexpr const char* kDeepCenterRe = "deep-center-real";
 constexpr const char* kDeepCenterIm = "deep-center-imag";
 constexpr const char* kDeepMagnification = "deep-magnification";
 
-// A decimal number as MPFR and strtod both read it: sign, digits with at most one point,
-// and an exponent of at most nine digits (beyond, no arithmetic reaches).
-bool IsDecimal(const std::string& v) {
+}  // namespace
+
+bool IsDecimalNumber(const std::string& v) {
   std::size_t i = 0;
   if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
   std::size_t digits = 0;
@@ -117,6 +117,8 @@ bool IsDecimal(const std::string& v) {
   return i == v.size() && i > first && i - first <= 9;
 }
 
+namespace {
+
 std::string Trimmed(const std::string& s) {
   const std::size_t b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return {};
@@ -139,8 +141,8 @@ void ReadDeepPlace(const std::vector<std::string>& lines, CParameterSet& set) {
     if (name == kDeepMagnification) deep.strMagnification = value;
   }
   set.m_deep = CDeepPlace{};
-  if (!IsDecimal(deep.strCenterRe) || !IsDecimal(deep.strCenterIm) ||
-      !IsDecimal(deep.strMagnification)) {
+  if (!IsDecimalNumber(deep.strCenterRe) || !IsDecimalNumber(deep.strCenterIm) ||
+      !IsDecimalNumber(deep.strMagnification)) {
     return;
   }
   const double mag = std::strtod(deep.strMagnification.c_str(), nullptr);

@@ -25,6 +25,10 @@ std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom);
 int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
                       bool& bNewViewOnZoom);
 
+// A decimal number as the deep lines hold one (and MPFR and strtod both read): sign,
+// digits with at most one point, and an exponent of at most nine digits.
+bool IsDecimalNumber(const std::string& text);
+
 // Why the text cannot be a parameter file (or colour file) ("it is a BMP picture", "it is a PNG
 // picture", "it holds binary data"), or "" when it may be one. Parameter files are short lines of
 // text; a picture or other binary file picked by mistake must be refused, not read as

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <complex>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,13 @@ struct CDeepSettings {
   CComplex orient{1, 0};   // T
   bool bZeroInit = false;
   int nLimit = 0;
+  // What decides whether steps may be skipped: the formula's loop (formula 1 stops on a
+  // short step, the others at the bailout) and a filter, which must see every step.
+  bool bConvergenceLoop = true;
+  int nBailout = 4;
+  bool bFilter = false;
+  // Off to measure what the skipping saves.
+  bool bSkip = true;
   // Off only to show what rebasing is for: pixels then restart on the orbit from 0
   // whatever their distance from it, and take no references of their own.
   bool bRebase = true;
@@ -67,6 +75,8 @@ class CDeepRender {
 
   // Own references taken by pixels so far.
   int OwnReferences() const;
+  // Steps every pixel skips on the render's reference.
+  int SkippedSteps() const { return m_nSkip; }
 
  private:
   // The orbits pixels follow about one point of the frame: the one from 0 at its c, and
@@ -82,6 +92,9 @@ class CDeepRender {
               int nFormula, int nFilter, int nColorMethod, int nBailout, CComplex v,
               CComplex& c, CComplex& z0) const;
   bool NeedsStartOrbit() const;
+  // The steps pixels on ref may skip, and the factor A their start difference then has
+  // grown by.
+  void ComputeSkip(const CReference& ref);
 
   CDeepSettings m_settings;
   std::vector<double> m_x, m_y;  // frame coordinates of the columns and rows
@@ -90,4 +103,6 @@ class CDeepRender {
   mutable std::mutex m_mutex;  // guards m_primary (a later render may look at it) and m_own
   std::shared_ptr<const CReference> m_primary;
   mutable std::vector<std::shared_ptr<const CReference>> m_own;
+  int m_nSkip = 0;  // set with m_primary, read only by this render's pixels
+  std::complex<long double> m_skipA{1, 0};
 };
