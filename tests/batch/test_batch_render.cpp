@@ -148,6 +148,16 @@ TEST_F(BatchRender, UsageErrorsExitWithTwo) {
       {"--render", params, "--open", P("m.bmp"), "--output", P("o.bmp")},
       {"--open", P("m.bmp")},
       {"--open", P("m.bmp"), "--size", "64x48", "--output", P("o.bmp")},
+      {"--render", params, "--center", "-0.5"},
+      {"--render", params, "--center", "-0.5", "0.1x"},
+      {"--render", params, "--center", "0x1p3", "0"},
+      {"--render", params, "--center", "1e", "0"},
+      {"--render", params, "--magnification", "0"},
+      {"--render", params, "--magnification", "-1e1000"},
+      {"--render", params, "--magnification", "1e-400"},
+      {"--render", params, "--magnification", "1e9999999999"},
+      {"--render", params, "--magnification", "inf"},
+      {"--open", P("m.bmp"), "--magnification", "1e30", "--output", P("o.bmp")},
   };
   for (const auto& args : cases) {
     std::string err;
@@ -171,6 +181,49 @@ TEST_F(BatchRender, UsageErrorsExitWithTwo) {
   EXPECT_TRUE(err.empty());
   EXPECT_NE(m_out.find(VersionText()), std::string::npos);
   EXPECT_EQ(VersionText().rfind("plovenar ", 0), 0u);
+}
+
+// --center and --magnification take the place to any depth; the parameter file written
+// beside the picture carries it after line 41, and rendering that file again gives the
+// same picture.
+TEST_F(BatchRender, TheCentreAndMagnificationGoToAnyDepth) {
+  std::vector<std::string> base = SplitLines(kParams);
+  base[4] = "3000";  // the iteration limit
+  std::string text;
+  for (const std::string& line : base) text += line + "\n";
+  WriteAll(P("limit.plv"), text);
+  const std::string params = P("limit.plv");
+  std::string err;
+  const std::string re = "-0.1007782016088925380723809917792249106483502433186967805860114719833828761";
+  const std::string im = "0.95660123822874629686995473725133644781617499071005518418110797008039456040";
+  ASSERT_EQ(RunInProcess({"--render", params, "--size", "64x48", "--center", re, im,
+                          "--magnification", "2.5e60", "--output", P("deep.png")},
+                         err),
+            0)
+      << err;
+  const std::vector<std::string> lines = SplitLines(ReadAll(P("deep.plv")));
+  ASSERT_EQ(lines.size(), 44u);
+  EXPECT_EQ(lines[41], "deep-center-real=" + re);
+  EXPECT_EQ(lines[42], "deep-center-imag=" + im);
+  EXPECT_EQ(lines[43], "deep-magnification=2.5e60");
+  // The window lines hold the nearest doubles: the centre.
+  EXPECT_NEAR(std::stod(lines[20]), std::stod(re), 1e-16);
+  ASSERT_EQ(RunInProcess({"--render", P("deep.plv"), "--size", "64x48", "--output", P("again.png")},
+                         err),
+            0)
+      << err;
+  CImageBuffer first, again;
+  ASSERT_EQ(first.ReadPicture(P("deep.png")), 1);
+  ASSERT_EQ(again.ReadPicture(P("again.png")), 1);
+  EXPECT_EQ(std::memcmp(first.GetBits(), again.GetBits(), 64 * 48 * 3), 0);
+  // Sharp: the picture has structure, not one colour or blocks of one.
+  std::vector<std::uint32_t> colours;
+  for (int i = 0; i < 64 * 48; ++i) {
+    const std::uint8_t* p = first.GetBits() + 3 * i;
+    colours.push_back(p[0] | p[1] << 8 | p[2] << 16);
+  }
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 20);
 }
 
 TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -112,6 +113,7 @@ struct CComparison {
   int nEqual = 0;
   int nWorst = 0;
   int nOwnReferences = 0;
+  int nSkipped = 0;  // steps every sample skipped
   std::vector<int> counts;
 };
 
@@ -238,6 +240,7 @@ CComparison Compare(const CDeepView& v, bool bRebase) {
     }
   }
   result.nOwnReferences = deep.OwnReferences();
+  result.nSkipped = deep.SkippedSteps();
   return result;
 }
 
@@ -305,6 +308,7 @@ TEST(DeepPixels, DeepViewsMakeTheStepsBruteForceMakes) {
     EXPECT_GE(c.nEqual * 1000, c.nSamples * 999) << v.what << ": " << c.nEqual << " of "
                                                  << c.nSamples;
     EXPECT_LE(c.nWorst, 1) << v.what;
+    std::printf("%-55s own references %3d, skipped %5d\n", v.what, c.nOwnReferences, c.nSkipped);
     // The view has structure: its samples do not all make the same number of steps.
     EXPECT_NE(*std::min_element(c.counts.begin(), c.counts.end()),
               *std::max_element(c.counts.begin(), c.counts.end()))

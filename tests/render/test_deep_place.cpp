@@ -1,0 +1,269 @@
+// Deep places in the view: when deep arithmetic engages, the deep lines of the parameter
+// file, and the window operations (wheel, selection, Back, status line) at any depth, on a
+// recording platform.
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "persist/parameter_file.h"
+#include "persist/text_fields.h"
+#include "render/deep_place.h"
+#include "support/view_fixture.h"
+
+namespace {
+
+const char* const kDendriteRe = "-0.100778201608892538072380991779646771860287";
+const char* const kDendriteIm = "0.9566012382287462968699547372514145758434869";
+
+TEST(DeepPlace, DeepArithmeticEngagesWhereDoublesNoLongerPlaceThePixels) {
+  struct CCase {
+    double re, im;
+    const char* magnification;
+    CSize size;
+    bool bDeep;
+  } const cases[] = {
+      // The seahorse valley on 320 × 240, 4.67 / magnification wide: sharp in doubles at
+      // 1e-13 (2.8 units in the last place per pixel), blocks at 1e-14.
+      {-0.743643887037151, 0.131825904205330, "4.67e13", {320, 240}, false},
+      {-0.743643887037151, 0.131825904205330, "4.67e14", {320, 240}, true},
+      // The same width on a picture four times as wide has pixels four times closer.
+      {-0.743643887037151, 0.131825904205330, "4.67e13", {1280, 960}, true},
+      {-0.743643887037151, 0.131825904205330, "1e5", {1024, 768}, false},
+      // About the origin doubles resolve far smaller steps, down to the subnormal range.
+      {0, 0, "1e200", {320, 240}, false},
+      {0, 0, "1e300", {320, 240}, true},
+      {0, 1, "2.5e1000", {64, 48}, true},
+  };
+  for (const CCase& c : cases) {
+    CParameterSet p;
+    SetDeepPlace(p, FormatReal(c.re), FormatReal(c.im), c.magnification);
+    EXPECT_EQ(NeedsDeep(p, c.size), c.bDeep) << c.magnification << " " << c.size.cx;
+  }
+  // A fresh Julia set is drawn whole, whatever the place says.
+  CParameterSet julia;
+  SetDeepPlace(julia, "0", "1", "2.5e1000");
+  julia.m_bJulia = true;
+  julia.m_bJuliaFixed = false;
+  EXPECT_FALSE(NeedsDeep(julia, {64, 48}));
+  // Formulas 1 and 10..13 only, never inside out.
+  for (int formula : {1, 10, 11, 12, 13}) {
+    julia.m_nFormula = formula;
+    julia.m_bJuliaFixed = true;
+    EXPECT_TRUE(DeepCovers(julia)) << formula;
+  }
+  for (int formula : {2, 9, 14, 29, 60}) {
+    julia.m_nFormula = formula;
+    EXPECT_FALSE(DeepCovers(julia)) << formula;
+  }
+  julia.m_nFormula = 1;
+  julia.m_bInsideOut = true;
+  EXPECT_FALSE(DeepCovers(julia));
+}
+
+using DeepParameterFile = CViewTest;
+
+TEST_F(DeepParameterFile, TheDeepLinesFollowLine41AndTakePrecedence) {
+  CPlovenarView& v = MakeView(320, 240);
+  SetDeepPlace(v.Params(), kDendriteRe, kDendriteIm, "2.5e1000");
+  v.ComputeWindow();
+  const std::vector<std::string> lines = SplitLines(v.ParameterFileText());
+  ASSERT_EQ(lines.size(), 44u);
+  EXPECT_EQ(lines[41], std::string("deep-center-real=") + kDendriteRe);
+  EXPECT_EQ(lines[42], std::string("deep-center-imag=") + kDendriteIm);
+  EXPECT_EQ(lines[43], "deep-magnification=2.5e1000");
+
+  // Ours reads them back exactly.
+  CPlovenarView& w = MakeView(320, 240);
+  w.ReadParameterLines(lines, "deep.plv");
+  EXPECT_TRUE(DeepPlaceHolds(w.Params()));
+  EXPECT_EQ(w.Params().m_deep.strCenterRe, kDendriteRe);
+  EXPECT_EQ(w.Params().m_deep.strMagnification, "2.5e1000");
+  EXPECT_EQ(w.Params().m_dCenterX, std::strtod(kDendriteRe, nullptr));
+
+  // A reader that stops at line 41 finds the nearest doubles: a window about the centre.
+  CParameterSet shallow;
+  bool bNewViewOnZoom = false;
+  ReadParameterFile({lines.begin(), lines.begin() + 41}, shallow, bNewViewOnZoom);
+  EXPECT_FALSE(DeepPlaceHolds(shallow));
+  EXPECT_NEAR(shallow.m_dLeft, std::strtod(kDendriteRe, nullptr), 1e-15);
+  EXPECT_NEAR(shallow.m_dCenterY, std::strtod(kDendriteIm, nullptr), 1e-15);
+
+  // Moving the place in doubles alone leaves the deep lines behind.
+  v.Params().m_dCenterX = 0.25;
+  EXPECT_EQ(SplitLines(v.ParameterFileText()).size(), 41u);
+}
+
+TEST_F(DeepParameterFile, DeepLinesThatAreNotNumbersLeaveTheFileAsItsWindowSays) {
+  CPlovenarView& v = MakeView(320, 240);
+  const std::vector<std::string> base = SplitLines(v.ParameterFileText());
+  const std::vector<std::vector<std::string>> cases = {
+      {"deep-center-real=abc", "deep-center-imag=0", "deep-magnification=1e30"},
+      {"deep-center-real=0.5", "deep-center-imag=1e", "deep-magnification=1e30"},
+      {"deep-center-real=0.5", "deep-center-imag=0", "deep-magnification=0"},
+      {"deep-center-real=0.5", "deep-center-imag=0", "deep-magnification=-1e30"},
+      {"deep-center-real=0.5", "deep-center-imag=0", "deep-magnification=1e1234567890"},
+      {"deep-center-real=0.5", "deep-center-imag=0"},  // no magnification
+      {"deep-center-real=--0.5", "deep-center-imag=0", "deep-magnification=1e30"},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> lines = base;
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    lines.push_back("some-later-value=7");  // unknown names are passed over
+    CPlovenarView& w = MakeView(320, 240);
+    w.ReadParameterLines(lines, "x.plv");
+    EXPECT_TRUE(w.Params().m_deep.strCenterRe.empty()) << extra.back();
+    EXPECT_EQ(w.Params().m_dMagnification, 1) << extra.back();
+    EXPECT_EQ(w.Params().m_dCenterX, 0) << extra.back();
+  }
+}
+
+class DeepView : public CViewTest {
+ protected:
+  // A formula-1 view rendered to the end at a deep place.
+  CPlovenarView& RenderedAt(const std::string& re, const std::string& im, const char* mag,
+                            int nLimit = 3000, int nFormula = 1) {
+    CPlovenarView& v = MakeView(80, 60);
+    v.OnFormula(nFormula);
+    RenderToEnd(v);
+    v.Params().m_nMaxIter = nLimit;
+    SetDeepPlace(v.Params(), re, im, mag);
+    v.ComputeWindow();
+    v.RequestRender();
+    RenderToEnd(v);
+    return v;
+  }
+
+  // How far the plane point of pixel (x, y from the top) of the view lies from `from`, in
+  // the view's pixel steps.
+  static double PixelsBetween(const CPlovenarView& v, int x, int y, const std::string& fromRe,
+                              const std::string& fromIm) {
+    const CSize size = v.ImageSize();
+    const CDeepFrame frame = DeepFrameOf(v.Params());
+    const CPlaneRect window = WindowAround(frame.Placement(), size);
+    std::string re, im;
+    DeepPoint(frame, PointOfPixel(window, size, x, y), {1, 0}, frame.nBits + 64, re, im);
+    mpfr_t a, b;
+    mpfr_init2(a, frame.nBits + 64);
+    mpfr_init2(b, frame.nBits + 64);
+    double distance = 0;
+    for (const auto& [here, there] : {std::pair{re, fromRe}, std::pair{im, fromIm}}) {
+      mpfr_set_str(a, here.c_str(), 10, MPFR_RNDN);
+      mpfr_set_str(b, there.c_str(), 10, MPFR_RNDN);
+      mpfr_sub(a, a, b, MPFR_RNDN);
+      mpfr_mul_2si(a, a, frame.nScale, MPFR_RNDN);
+      distance = std::max(distance, std::fabs(mpfr_get_d(a, MPFR_RNDN)));
+    }
+    mpfr_clear(a);
+    mpfr_clear(b);
+    return distance / ((window.dRight - window.dLeft) / size.cx);
+  }
+
+  static std::pair<std::string, std::string> PointAt(const CPlovenarView& v, int x, int y) {
+    const CSize size = v.ImageSize();
+    const CDeepFrame frame = DeepFrameOf(v.Params());
+    std::string re, im;
+    DeepPoint(frame, PointOfPixel(WindowAround(frame.Placement(), size), size, x, y), {1, 0},
+              frame.nBits + 64, re, im);
+    return {re, im};
+  }
+
+  static double Log2(const std::string& value) {
+    mpfr_t a;
+    mpfr_init2(a, 128);
+    mpfr_set_str(a, value.c_str(), 10, MPFR_RNDN);
+    long e = 0;
+    const double m = mpfr_get_d_2exp(&e, a, MPFR_RNDN);
+    mpfr_clear(a);
+    return std::log2(m) + static_cast<double>(e);
+  }
+
+  int Colours() {
+    const std::vector<std::uint8_t> bytes = Picture();
+    std::vector<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+      colours.push_back(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16);
+    }
+    std::sort(colours.begin(), colours.end());
+    return static_cast<int>(std::unique(colours.begin(), colours.end()) - colours.begin());
+  }
+};
+
+TEST_F(DeepView, TheWheelKeepsThePointUnderTheMouseAtAnyDepth) {
+  for (const char* mag : {"4.67e30", "4.67e1000"}) {
+    CPlovenarView& v = std::string(mag) == "4.67e30" ? RenderedAt(kDendriteRe, kDendriteIm, mag)
+                                                     : RenderedAt("0", "1", mag, 5000);
+    EXPECT_GT(Colours(), 10) << mag;  // sharp: structure, not blocks of one colour
+    const auto before = PointAt(v, 13, 47);
+    const std::string magBefore = v.Params().m_deep.strMagnification;
+    v.OnWheel(120, false, 13, 47);
+    EXPECT_TRUE(DeepPlaceHolds(v.Params()));
+    EXPECT_LT(PixelsBetween(v, 13, 47, before.first, before.second), 1e-3) << mag;
+    EXPECT_NEAR(Log2(v.Params().m_deep.strMagnification) - Log2(magBefore), 1, 1e-12);
+    RenderToEnd(v);
+    EXPECT_GT(Colours(), 10) << mag;
+    // Back returns to the very place.
+    v.OnBack();
+    EXPECT_NEAR(Log2(v.Params().m_deep.strMagnification), Log2(magBefore), 1e-12);
+    EXPECT_LT(PixelsBetween(v, 13, 47, before.first, before.second), 1e-3) << mag;
+  }
+}
+
+TEST_F(DeepView, ASelectionZoomsIntoItsBoxAtAnyDepth) {
+  m_app.g_bNewViewOnZoom = false;
+  CPlovenarView& v = RenderedAt(kDendriteRe, kDendriteIm, "4.67e30");
+  const std::string centreBefore = v.Params().m_deep.strCenterRe;
+  // A box around pixel (60, 20) from the top.
+  const auto middle = PointAt(v, 60, 20);
+  v.OnSelectionDragged(CRect{52, 14, 68, 26}, {80, 60}, {0, 0});
+  ASSERT_TRUE(v.HasSelection());
+  EXPECT_EQ(v.Params().m_deep.strCenterRe, centreBefore);  // the box moves no centre
+  EXPECT_TRUE(DeepPlaceHolds(v.Params()));
+  EXPECT_NE(m_platform.m_statusTexts.size(), 0u);
+  v.OnZoom();
+  EXPECT_TRUE(DeepPlaceHolds(v.Params()));
+  // The box snaps to the picture's aspect, a little smaller (8 × 6 pixels about the same
+  // middle): the place is magnified ten times, and its centre (the corner of pixel
+  // (40, 29)) is the box's middle to within two pixels of the picture before.
+  const double ratio = std::strtod(v.Params().m_deep.strMagnification.c_str(), nullptr) / 4.67e30;
+  EXPECT_NEAR(ratio, 10, 0.5);
+  EXPECT_LT(PixelsBetween(v, 40, 29, middle.first, middle.second), 2 * ratio);
+  RenderToEnd(v);
+  EXPECT_GT(Colours(), 10);
+  v.OnBack();
+  EXPECT_LT(PixelsBetween(v, 40, 29, kDendriteRe, kDendriteIm), 1e-3);
+}
+
+TEST_F(DeepView, TheStatusLineShowsTheCentreToTheDigitsTheZoomNeeds) {
+  CPlovenarView& v = RenderedAt("0", "1", "4.67e1000", 5000);
+  v.OnPaint({80, 60}, {0, 0});
+  const std::string& status = m_platform.m_statusTexts.back();
+  EXPECT_EQ(status.rfind("Center_R=0.000", 0), 0u) << status.substr(0, 40);
+  EXPECT_NE(status.find(", Center_I=1.000"), std::string::npos);
+  EXPECT_NE(status.find(", M=4.670000e+1000"), std::string::npos) << status.substr(status.size() - 40);
+  EXPECT_GT(status.size(), 2000u);  // two centres of about a thousand decimals
+  // The coordinate pane tells neighbouring pixels apart.
+  EXPECT_NE(v.PointText(10, 10), v.PointText(11, 10));
+  EXPECT_NE(v.PointText(10, 10), v.PointText(10, 11));
+}
+
+TEST_F(DeepView, AFormulaWithoutDeepArithmeticSaysSoAndComputesInDoubles) {
+  RenderedAt(kDendriteRe, kDendriteIm, "4.67e30", 100, 29);
+  const auto& texts = m_platform.m_statusTexts;
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "deep zoom: formula 29 computes in double precision"),
+            texts.end());
+}
+
+TEST_F(DeepView, AGrowingLimitContinuesTheReferenceWithTheSamePicture) {
+  CPlovenarView& v = RenderedAt(kDendriteRe, kDendriteIm, "4.67e30", 400);
+  v.Params().m_nMaxIter = 3000;
+  v.RequestRender();
+  RenderToEnd(v);
+  const std::vector<std::uint8_t> continued = Picture();
+  RenderedAt(kDendriteRe, kDendriteIm, "4.67e30", 3000);
+  EXPECT_EQ(continued, Picture());
+}
+
+}  // namespace
