@@ -94,6 +94,11 @@ bool NeedsDeep(const CParameterSet& p, CSize size) {
   return step < std::floor(std::log2(big)) - 51;
 }
 
+bool MovesInDeepFrame(const CParameterSet& p, CSize size) {
+  if (size.cx <= 0 || size.cy <= 0 || (p.m_bJulia && !p.m_bJuliaFixed)) return false;
+  return DeepPlaceHolds(p) || p.m_dMagnification > 0x1p20 || NeedsDeep(p, size);
+}
+
 bool DeepCovers(const CParameterSet& p) {
   const bool bFormula = p.m_nFormula == 1 || (p.m_nFormula >= 10 && p.m_nFormula <= 13);
   return bFormula && !p.m_bInsideOut && (!p.m_bJulia || p.m_bJuliaFixed);

@@ -30,6 +30,13 @@ struct CDeepFrame {
 // where doubles lose bits to the subnormal range).
 bool NeedsDeep(const CParameterSet& p, CSize size);
 
+// Whether window operations on a picture of p at size move its place in its deep frame:
+// where it is deep, where it has a deep place (from a file, or an earlier move), and
+// beyond a magnification of 2^20, where a double centre no longer places every pixel of
+// the pictures ahead to a small part of itself (a fixed point zoomed into keeps its place
+// to a part of the picture, not of the plane). Shallower, they stay in doubles.
+bool MovesInDeepFrame(const CParameterSet& p, CSize size);
+
 // Whether deep arithmetic covers the set's formula and settings: formulas 1 and 10..13,
 // in Mandelbrot mode or in a settled Julia picture, not inside out.
 bool DeepCovers(const CParameterSet& p);

@@ -187,6 +187,8 @@ class CPlovenarView {
   void OnPanStep(int nRight, int nUp);
   // Where the picture shown lies (the window last rendered, or moved to by a preview).
   CShownPlace ShownPlace() const;
+  // Where a render of the parameters lies (not yet known to be shown).
+  CShownPlace PlaceOfParameters() const;
   // The plane coordinates of pixel (x, y), with the decimals that tell pixels apart.
   std::string PointText(int x, int y) const;
 

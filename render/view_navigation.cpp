@@ -39,9 +39,13 @@ bool CPlovenarView::CanNavigate() const {
 
 CShownPlace CPlovenarView::ShownPlace() const {
   if (m_shown.bKnown) return m_shown;
+  return PlaceOfParameters();
+}
+
+CShownPlace CPlovenarView::PlaceOfParameters() const {
   const CParameterSet& p = m_params;
   const CSize size = ImageSize();
-  if (NeedsDeep(p, size)) {
+  if (MovesInDeepFrame(p, size)) {
     auto frame = std::make_shared<CDeepFrame>(DeepFrameOf(p));
     return {WindowAround(frame->Placement(), size), frame->Placement(), false, frame};
   }

@@ -99,10 +99,8 @@ bool CPlovenarView::SetUp() {
   }
   m_progress.Start(plan);
   ComputeWindow();
-  m_renderPlace = {{m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom, m_params.m_dTop},
-                   {{m_params.m_dCenterX, m_params.m_dCenterY}, m_params.m_dMagnification},
-                   true,
-                   nullptr};
+  m_renderPlace = PlaceOfParameters();
+  m_renderPlace.bKnown = true;
   m_bPictureWhole = false;
   m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
   if (m_bOrbitStats) {
@@ -141,9 +139,6 @@ bool CPlovenarView::SetUp() {
   m_engineSettings = EngineSettingsOf(m_params);
   m_pDeep = MakeDeepRender(size);
   if (m_pDeep) {
-    const CDeepFrame& frame = m_pDeep->Settings().frame;
-    m_renderPlace = {WindowAround(frame.Placement(), size), frame.Placement(), true,
-                     std::make_shared<CDeepFrame>(frame)};
     request.deep = m_pDeep;
     request.deepLast = std::move(m_pLastDeep);
     m_pLastDeep = m_pDeep;

@@ -79,8 +79,9 @@ void CPlovenarView::SelectionToPlane(CSize offset, CSize scroll) {
   const double fr = (right - offset.cx) / (size.cx + 1);
   const double ft = (top - offset.cy) / (size.cy + 1);
   const double fb = (bottom - offset.cy) / (size.cy + 1);
+  // Shallower pictures keep the plain rule, text and all.
   const CShownPlace shown = ShownPlace();
-  if (shown.deep) {
+  if (shown.deep && NeedsDeep(p, size)) {
     // In the frame of the deep picture; the centre stays where the deep place has it.
     const CPlaneRect& w = shown.window;
     m_sel.deep = shown.deep;

@@ -42,8 +42,7 @@ void CPlovenarView::StartFromOpenedPicture() {
 
 // The picture shown was rendered for the window the parameter set holds.
 void CPlovenarView::KnowTheShownWindow() {
-  m_shown.window = {m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom, m_params.m_dTop};
-  m_shown.place = {{m_params.m_dCenterX, m_params.m_dCenterY}, m_params.m_dMagnification};
+  m_shown = PlaceOfParameters();
   m_shown.bKnown = true;
   NoteWholePicture();
 }
