@@ -26,6 +26,17 @@ LanesEntry BestLanes() {
   return entry;
 }
 
+DeepLanesEntry BestDeepLanes() {
+  static const DeepLanesEntry entry = []() -> DeepLanesEntry {
+    if (__builtin_cpu_supports("avx512f")) return RunLanesDeepAvx512;
+    if (__builtin_cpu_supports("avx2")) return RunLanesDeepAvx2;
+    return nullptr;
+  }();
+  return entry;
+}
+
+static_assert(sizeof(DeepLane) <= FRM_DEEP_SCRATCH_BYTES, "the caller's scratch holds a lane");
+
 namespace {
 
 bool LanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter) {

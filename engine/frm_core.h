@@ -82,6 +82,20 @@ typedef int (*PFN_FORMULAE_PERTURBED)(EngineResult* pResult, int nFormula, int n
                                       const DeepPixel* pPixel, const DeepOrbit* pStart,
                                       const DeepOrbit* pCritical, int nFlags);
 
+// Bytes of scratch _formulae_perturbed_batch may use per pixel (the caller's memory: the
+// engine allocates nothing).
+#define FRM_DEEP_SCRATCH_BYTES 128
+
+// nCount deep pixels on the same orbits, as nCount calls of _formulae_perturbed give them
+// (status i is what call i returns), several at once where the processor allows. pScratch
+// holds nCount × FRM_DEEP_SCRATCH_BYTES bytes, or is null (then one at a time).
+typedef void (*PFN_FORMULAE_PERTURBED_BATCH)(EngineResult* pResults, int* pStatus, int nCount,
+                                            int nFormula, int nFilter, int nColorMethod,
+                                            int nBailout, int nMaxIter,
+                                            const DeepPixel* pPixels, const DeepOrbit* pStart,
+                                            const DeepOrbit* pCritical, int nFlags,
+                                            void* pScratch);
+
 #ifdef FRM_CORE_BUILDING
 #define FRM_CORE_EXPORT __attribute__((visibility("default")))
 FRM_CORE_EXPORT void _initialize(int bJulia, int bJuliaFixed, double dStrands,
@@ -101,6 +115,13 @@ FRM_CORE_EXPORT int _formulae_perturbed(EngineResult* pResult, int nFormula, int
                                         int nColorMethod, int nBailout, int nMaxIter,
                                         const DeepPixel* pPixel, const DeepOrbit* pStart,
                                         const DeepOrbit* pCritical, int nFlags);
+FRM_CORE_EXPORT void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus,
+                                               int nCount, int nFormula, int nFilter,
+                                               int nColorMethod, int nBailout, int nMaxIter,
+                                               const DeepPixel* pPixels,
+                                               const DeepOrbit* pStart,
+                                               const DeepOrbit* pCritical, int nFlags,
+                                               void* pScratch);
 #endif
 
 #ifdef __cplusplus

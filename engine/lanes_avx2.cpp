@@ -1,6 +1,7 @@
 // The lane loop on AVX2: four doubles per instruction. This file alone is compiled for AVX2.
 #include <immintrin.h>
 
+#include "engine/deep_lane_loop.h"
 #include "engine/lane_loop.h"
 #include "engine/lanes.h"
 
@@ -28,6 +29,15 @@ struct Avx2Ops {
   static M And(M a, M b) { return _mm256_and_pd(a, b); }
   static V Blend(V keep, V take, M mask) { return _mm256_blendv_pd(keep, take, mask); }
   static int Bits(M mask) { return _mm256_movemask_pd(mask); }
+  static V Max(V a, V b) { return _mm256_max_pd(a, b); }
+  static V Abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  static M Eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static M Or(M a, M b) { return _mm256_or_pd(a, b); }
+  static M AndNot(M a, M b) { return _mm256_andnot_pd(b, a); }  // a and not b
+  static V Gather(const double* p, V k, int offset, M mask) {
+    const __m128i i = _mm_add_epi32(_mm_slli_epi32(_mm256_cvttpd_epi32(k), 1), _mm_set1_epi32(offset));
+    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), p, i, mask, 8);
+  }
 };
 
 }  // namespace
@@ -35,6 +45,11 @@ struct Avx2Ops {
 void RunLanesAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout, int nMaxIter,
                   const double* pCx, const double* pCy, const double* pZ0x, const double* pZ0y) {
   RunFormulaLanes<Avx2Ops>(pResults, nCount, nFormula, nBailout, nMaxIter, pCx, pCy, pZ0x, pZ0y);
+}
+
+void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
+                      bool bCanRestart) {
+  RunDeepLaneLoop<Avx2Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart);
 }
 
 }  // namespace frm

@@ -2,6 +2,7 @@
 // file alone is compiled for AVX-512.
 #include <immintrin.h>
 
+#include "engine/deep_lane_loop.h"
 #include "engine/lane_loop.h"
 #include "engine/lanes.h"
 
@@ -29,6 +30,17 @@ struct Avx512Ops {
   static M And(M a, M b) { return static_cast<M>(a & b); }
   static V Blend(V keep, V take, M mask) { return _mm512_mask_blend_pd(mask, keep, take); }
   static int Bits(M mask) { return mask; }
+  // (masked: the plain form trips a false "uninitialized" warning in GCC 12)
+  static V Max(V a, V b) { return _mm512_mask_max_pd(a, 0xFF, a, b); }
+  static V Abs(V a) { return _mm512_abs_pd(a); }
+  static M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+  static M Or(M a, M b) { return static_cast<M>(a | b); }
+  static M AndNot(M a, M b) { return static_cast<M>(a & ~b); }  // a and not b
+  static V Gather(const double* p, V k, int offset, M mask) {
+    const __m256i i =
+        _mm256_add_epi32(_mm256_slli_epi32(_mm512_cvttpd_epi32(k), 1), _mm256_set1_epi32(offset));
+    return _mm512_mask_i32gather_pd(_mm512_setzero_pd(), mask, i, p, 8);
+  }
 };
 
 }  // namespace
@@ -36,6 +48,11 @@ struct Avx512Ops {
 void RunLanesAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailout, int nMaxIter,
                     const double* pCx, const double* pCy, const double* pZ0x, const double* pZ0y) {
   RunFormulaLanes<Avx512Ops>(pResults, nCount, nFormula, nBailout, nMaxIter, pCx, pCy, pZ0x, pZ0y);
+}
+
+void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
+                      bool bCanRestart) {
+  RunDeepLaneLoop<Avx512Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart);
 }
 
 }  // namespace frm

@@ -8,12 +8,14 @@
 // |z| exceeds max(2, |c|) the orbit escapes whatever its last bits, and it goes on in the
 // formula's own double steps. The loops, the filters' steps and everything after the
 // orbit are those of _formulae, seeing z rounded to double.
+#include <climits>
 #include <cmath>
 
 #include "engine/engine_state.h"
 #include "engine/filters.h"
 #include "engine/float_exp.h"
 #include "engine/frm_core.h"
+#include "engine/lanes.h"
 #include "engine/orbit_loops.h"
 #include "engine/pixel_frame.h"
 
@@ -64,8 +66,10 @@ FloatExp FromDeep(const DeepValue& v) { return FloatExp::From({v.re, v.im}, v.nE
 // The difference of one pixel from the orbit it follows.
 class Difference {
  public:
+  // bExtended: δ starts in the wider form, whatever its size (a pixel the lanes gave back
+  // as it sank below the double range).
   Difference(const DeepPixel& pixel, const DeepOrbit& start, const DeepOrbit& critical,
-             int nPower, bool bRebase)
+             int nPower, bool bRebase, bool bExtended = false)
       : m_critical(critical),
         m_pZ(start.pZ),
         m_nLast(start.nLength - 1),
@@ -83,8 +87,17 @@ class Difference {
                           ? 0
                           : std::ldexp(1.0, static_cast<int>(std::ceil(m_dcSize)) + 64);
     m_dd = m_d.ToDouble();
-    m_bDouble = DoublesWill(m_d.Log2Size());
+    m_bDouble = !bExtended && DoublesWill(m_d.Log2Size());
+    // Already beyond the radius where the formula's own steps take over.
+    m_bPlain = m_k < m_nLast && SquaredModulus(Current()) > m_dPlainFrom;
   }
+
+  // What the lanes need to take the pixel on: δ in doubles, its own steps not yet begun.
+  bool InDoubles() const { return m_bDouble && !m_bPlain && m_k < m_nLast; }
+  Complex DoubleDifference() const { return m_dd; }
+  Complex DcDouble() const { return m_dcDouble; }
+  double HoldAbove() const { return m_dcCountsBelow; }
+  double PlainRadius2() const { return m_dPlainFrom; }
 
   // Z_k + δ_k rounded to double.
   Complex Current() const { return Add(Orbit(m_k), m_dd); }
@@ -229,28 +242,122 @@ bool DeepBailoutLoop(EngineState& s, Difference& diff) {
 
 }  // namespace frm
 
-extern "C" int _formulae_perturbed(EngineResult* pResult, int nFormula, int nFilter,
-                                   int nColorMethod, int nBailout, int nMaxIter,
-                                   const DeepPixel* pPixel, const DeepOrbit* pStart,
-                                   const DeepOrbit* pCritical, int nFlags) {
-  const int nPower = frm::PowerOf(nFormula);
+namespace frm {
+namespace {
+
+// One deep pixel from where it stands; bExtended as for Difference.
+int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMethod,
+                 int nBailout, int nMaxIter, const DeepPixel& pixel, const DeepOrbit& start,
+                 const DeepOrbit& critical, int nFlags, bool bExtended) {
+  const int nPower = PowerOf(nFormula);
   if (nPower == 0) return -1;
-  frm::EngineState& s = frm::ThreadState();
-  frm::StartPixel(s, nFormula, nFilter, nColorMethod, nBailout, nMaxIter,
-                  {pPixel->cx, pPixel->cy}, {pPixel->z0x, pPixel->z0y});
-  frm::Difference diff(*pPixel, *pStart, *pCritical, nPower, (nFlags & FRM_DEEP_NO_REBASE) == 0);
-  if (pPixel->nSteps > 0) {  // steps skipped: the orbit goes on from where they lead
-    s.nIter = pPixel->nSteps;
+  EngineState& s = ThreadState();
+  StartPixel(s, nFormula, nFilter, nColorMethod, nBailout, nMaxIter, {pixel.cx, pixel.cy},
+             {pixel.z0x, pixel.z0y});
+  Difference diff(pixel, start, critical, nPower, (nFlags & FRM_DEEP_NO_REBASE) == 0,
+                  bExtended);
+  if (pixel.nSteps > 0) {  // steps skipped: the orbit goes on from where they lead
+    s.nIter = pixel.nSteps;
     s.z = diff.Current();
   }
-  const bool bDone =
-      nFormula == 1 ? frm::DeepConvergenceLoop(s, diff) : frm::DeepBailoutLoop(s, diff);
+  const bool bDone = nFormula == 1 ? DeepConvergenceLoop(s, diff) : DeepBailoutLoop(s, diff);
   if (!bDone) return 1;
-  frm::SettleChannels(s);
-  frm::ApplyColorMethod(s);
+  SettleChannels(s);
+  ApplyColorMethod(s);
   pResult->dIndex = s.nIndex;
   pResult->dRed = s.dRed;
   pResult->dGreen = s.dGreen;
   pResult->dBlue = s.dBlue;
   return 0;
+}
+
+#if defined(__x86_64__)
+// Formula 1 without filter or colour method, on one orbit (Mandelbrot pictures whose z0
+// is c), rebasing on: its pixels' differences may run on the lanes.
+bool DeepLanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter,
+                    const DeepOrbit& start, const DeepOrbit& critical, int nFlags) {
+  // (Lanes index the orbit with 32 bits: 2k + 3 must fit.)
+  return nFormula == 1 && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX &&
+         start.pZ == critical.pZ && start.nLength == critical.nLength &&
+         start.nLength < (1 << 29) &&
+         (nFlags & FRM_DEEP_NO_REBASE) == 0;
+}
+#endif
+
+}  // namespace
+}  // namespace frm
+
+extern "C" int _formulae_perturbed(EngineResult* pResult, int nFormula, int nFilter,
+                                   int nColorMethod, int nBailout, int nMaxIter,
+                                   const DeepPixel* pPixel, const DeepOrbit* pStart,
+                                   const DeepOrbit* pCritical, int nFlags) {
+  return frm::RunDeepPixel(pResult, nFormula, nFilter, nColorMethod, nBailout, nMaxIter,
+                           *pPixel, *pStart, *pCritical, nFlags, false);
+}
+
+extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, int nCount,
+                                          int nFormula, int nFilter, int nColorMethod,
+                                          int nBailout, int nMaxIter, const DeepPixel* pPixels,
+                                          const DeepOrbit* pStart, const DeepOrbit* pCritical,
+                                          int nFlags, void* pScratch) {
+  frm::DeepLane* lanes = static_cast<frm::DeepLane*>(pScratch);
+#if defined(__x86_64__)
+  const frm::DeepLanesEntry run = lanes && frm::DeepLanesCover(nFormula, nFilter, nColorMethod,
+                                                                nMaxIter, *pStart, *pCritical,
+                                                                nFlags)
+                                      ? frm::BestDeepLanes()
+                                      : nullptr;
+#else
+  const void* run = nullptr;
+#endif
+  if (!run) {
+    for (int i = 0; i < nCount; ++i) {
+      pStatus[i] = frm::RunDeepPixel(pResults + i, nFormula, nFilter, nColorMethod, nBailout,
+                                     nMaxIter, pPixels[i], *pStart, *pCritical, nFlags, false);
+    }
+    return;
+  }
+#if defined(__x86_64__)
+  for (int i = 0; i < nCount; ++i) {
+    const DeepPixel& p = pPixels[i];
+    const frm::Difference diff(p, *pStart, *pCritical, 2, true);
+    frm::DeepLane& lane = lanes[i];
+    lane.state = diff.InDoubles() ? frm::kDeepLaneWaiting : frm::kDeepLaneScalar;
+    const frm::Complex dd = diff.DoubleDifference(), dc = diff.DcDouble();
+    const frm::Complex z = p.nSteps > 0 ? diff.Current() : frm::Complex{p.z0x, p.z0y};
+    lane.ddx = dd.x;
+    lane.ddy = dd.y;
+    lane.dcx = dc.x;
+    lane.dcy = dc.y;
+    lane.zx = z.x;
+    lane.zy = z.y;
+    lane.cx = p.cx;
+    lane.cy = p.cy;
+    lane.hold = diff.HoldAbove();
+    lane.plain = diff.PlainRadius2();
+    lane.k = p.nStart;
+    lane.steps = p.nSteps;
+    lane.bExtended = 0;
+  }
+  run(lanes, nCount, pStart->pZ, pStart->nLength - 1, nMaxIter, pCritical->nLength >= 2);
+  for (int i = 0; i < nCount; ++i) {
+    const frm::DeepLane& lane = lanes[i];
+    if (lane.state == frm::kDeepLaneDone) {
+      // Without a filter every channel is the count; without a colour method nothing more.
+      const double v = lane.steps;
+      pResults[i] = EngineResult{v, v, v, v};
+      pStatus[i] = 0;
+      continue;
+    }
+    DeepPixel from = pPixels[i];
+    if (lane.state == frm::kDeepLaneBack) {  // on from where the lanes left it
+      from.nStart = lane.k;
+      from.d0 = DeepValue{lane.ddx, lane.ddy, 0};
+      from.nSteps = lane.steps;
+    }
+    pStatus[i] = frm::RunDeepPixel(pResults + i, nFormula, nFilter, nColorMethod, nBailout,
+                                   nMaxIter, from, *pStart, *pCritical, nFlags,
+                                   lane.bExtended != 0);
+  }
+#endif
 }

@@ -218,16 +218,15 @@ void CDeepRender::ComputeSkip(const CReference& ref) {
   m_skipA = A;
 }
 
-int CDeepRender::Iterate(PFN_FORMULAE_PERTURBED perturbed, const CReference& ref,
-                         EngineResult& result, int nFormula, int nFilter, int nColorMethod,
-                         int nBailout, CComplex v, CComplex& c, CComplex& z0) const {
+const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v, DeepPixel& pixel,
+                                              CComplex& c, CComplex& z0) const {
   const CDeepSettings& s = m_settings;
   const std::int64_t scale = s.frame.nScale;
   const CComplex dv{v.re - ref.at.re, v.im - ref.at.im};
   // The plane point to the nearest doubles, as the frame and the filters see it.
   const CComplex p{AwayFromZero(m_centre.re + Scaled(v.re, scale)),
                    AwayFromZero(m_centre.im + Scaled(v.im, scale))};
-  DeepPixel pixel{};
+  pixel = DeepPixel{};
   const CReferenceOrbit* start = ref.start.get();
   if (s.bJulia) {
     c = {AwayFromZero(s.julia.re), AwayFromZero(s.julia.im)};
@@ -267,6 +266,15 @@ int CDeepRender::Iterate(PFN_FORMULAE_PERTURBED perturbed, const CReference& ref
   pixel.cy = c.im;
   pixel.z0x = z0.re;
   pixel.z0y = z0.im;
+  return start;
+}
+
+int CDeepRender::Iterate(PFN_FORMULAE_PERTURBED perturbed, const CReference& ref,
+                         EngineResult& result, int nFormula, int nFilter, int nColorMethod,
+                         int nBailout, CComplex v, CComplex& c, CComplex& z0) const {
+  const CDeepSettings& s = m_settings;
+  DeepPixel pixel;
+  const CReferenceOrbit* start = MakePixel(ref, v, pixel, c, z0);
   const DeepOrbit startOrbit = OrbitOf(*start);
   const DeepOrbit criticalOrbit = OrbitOf(*ref.critical);
   return perturbed(&result, nFormula, nFilter, nColorMethod, nBailout, s.nLimit, &pixel,
@@ -289,30 +297,65 @@ bool CDeepRender::ComputeAt(PFN_FORMULAE_PERTURBED perturbed, EngineResult& resu
     ref = m_primary;
   }
   if (!ref) return false;
-  int rc = Iterate(perturbed, *ref, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
-  if (rc == 1) {
-    // The nearest reference another pixel took, else one at this pixel.
-    std::shared_ptr<const CReference> near;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      for (const auto& own : m_own) {
-        if (!near || Distance2(own->at, v) < Distance2(near->at, v)) near = own;
-      }
-    }
-    if (near) {
-      rc = Iterate(perturbed, *near, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
-    }
-    if (rc == 1) {
-      std::shared_ptr<const CReference> own = MakeReference(v, nullptr, nullptr);
-      if (!own) return false;
-      {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_own.push_back(own);
-      }
-      rc = Iterate(perturbed, *own, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+  const int rc = Iterate(perturbed, *ref, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+  if (rc != 1) return rc == 0;
+  return ComputeOnOwn(perturbed, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+}
+
+// The nearest reference another pixel took, else one at this pixel.
+bool CDeepRender::ComputeOnOwn(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result,
+                               int nFormula, int nFilter, int nColorMethod, int nBailout,
+                               CComplex v, CComplex& c, CComplex& z0) const {
+  std::shared_ptr<const CReference> near;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& own : m_own) {
+      if (!near || Distance2(own->at, v) < Distance2(near->at, v)) near = own;
     }
   }
+  int rc = 1;
+  if (near) rc = Iterate(perturbed, *near, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+  if (rc == 1) {
+    std::shared_ptr<const CReference> own = MakeReference(v, nullptr, nullptr);
+    if (!own) return false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_own.push_back(own);
+    }
+    rc = Iterate(perturbed, *own, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+  }
   return rc == 0;
+}
+
+void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_PERTURBED perturbed,
+                               int nFormula, int nFilter, int nColorMethod, int nBailout,
+                               int nCount, const int* px, const int* py, EngineResult* results,
+                               CComplex* c, CComplex* z0, CDeepScratch& scratch) const {
+  std::shared_ptr<const CReference> ref;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ref = m_primary;
+  }
+  if (!ref) {
+    for (int i = 0; i < nCount; ++i) results[i] = EngineResult{};
+    return;
+  }
+  const CReferenceOrbit* start = nullptr;
+  for (int i = 0; i < nCount; ++i) {
+    start = MakePixel(*ref, PixelPoint(px[i], py[i]), scratch.pixels[i], c[i], z0[i]);
+  }
+  const DeepOrbit startOrbit = OrbitOf(*start);
+  const DeepOrbit criticalOrbit = OrbitOf(*ref->critical);
+  batch(results, scratch.status, nCount, nFormula, nFilter, nColorMethod, nBailout,
+        m_settings.nLimit, scratch.pixels, &startOrbit, &criticalOrbit,
+        m_settings.bRebase ? 0 : FRM_DEEP_NO_REBASE, scratch.lanes);
+  for (int i = 0; i < nCount; ++i) {
+    if (scratch.status[i] == 0) continue;
+    const bool bDone = scratch.status[i] == 1 &&
+                       ComputeOnOwn(perturbed, results[i], nFormula, nFilter, nColorMethod,
+                                    nBailout, PixelPoint(px[i], py[i]), c[i], z0[i]);
+    if (!bDone) results[i] = EngineResult{};  // no orbit to follow: black
+  }
 }
 
 int CDeepRender::OwnReferences() const {

@@ -44,6 +44,14 @@ struct CDeepSettings {
 // The deep settings of a picture of p at size, computed to the iteration limit nLimit.
 CDeepSettings DeepSettingsOf(const CParameterSet& p, CSize size, int nLimit);
 
+// Room for a block of deep pixels, their statuses and the engine's scratch.
+struct CDeepScratch {
+  static constexpr int kPixels = 512;
+  DeepPixel pixels[kPixels];
+  int status[kPixels];
+  alignas(64) unsigned char lanes[kPixels * FRM_DEEP_SCRATCH_BYTES];
+};
+
 class CDeepRender {
  public:
   explicit CDeepRender(CDeepSettings settings);
@@ -63,6 +71,13 @@ class CDeepRender {
   bool Compute(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result, int nFormula,
                int nFilter, int nColorMethod, int nBailout, int x, int y, CComplex& c,
                CComplex& z0) const;
+
+  // Pixels (px[i], py[i]), i < nCount ≤ CDeepScratch::kPixels, on the render's reference
+  // several at once, the few that outlive it one by one on references of their own.
+  void ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_PERTURBED perturbed,
+                    int nFormula, int nFilter, int nColorMethod, int nBailout, int nCount,
+                    const int* px, const int* py, EngineResult* results, CComplex* c,
+                    CComplex* z0, CDeepScratch& scratch) const;
 
   // The same for the point at frame coordinates v (a pixel's corner, or any point).
   bool ComputeAt(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result, int nFormula,
@@ -88,6 +103,12 @@ class CDeepRender {
   // The orbits about frame point `at`; null when cancelled or not a number.
   std::shared_ptr<const CReference> MakeReference(CComplex at, const std::atomic<bool>* cancel,
                                                   std::atomic<int>* pnDone) const;
+  // The pixel at frame point v on ref, and the orbit it starts on.
+  const CReferenceOrbit* MakePixel(const CReference& ref, CComplex v, DeepPixel& pixel,
+                                   CComplex& c, CComplex& z0) const;
+  bool ComputeOnOwn(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result, int nFormula,
+                    int nFilter, int nColorMethod, int nBailout, CComplex v, CComplex& c,
+                    CComplex& z0) const;
   int Iterate(PFN_FORMULAE_PERTURBED perturbed, const CReference& ref, EngineResult& result,
               int nFormula, int nFilter, int nColorMethod, int nBailout, CComplex v,
               CComplex& c, CComplex& z0) const;

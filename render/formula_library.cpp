@@ -15,6 +15,7 @@ void CFormulaLibrary::Release() {
   m_pfnInitialize = nullptr;
   m_pfnFormulaeBatch = nullptr;
   m_pfnFormulaePerturbed = nullptr;
+  m_pfnFormulaePerturbedBatch = nullptr;
   m_status = EStatus::NotLoaded;
   m_strError.clear();
   m_nError = 0;
@@ -63,5 +64,7 @@ CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
       reinterpret_cast<PFN_FORMULAE_BATCH>(dlsym(m_hFormulaLib, "_formulae_batch"));
   m_pfnFormulaePerturbed =
       reinterpret_cast<PFN_FORMULAE_PERTURBED>(dlsym(m_hFormulaLib, "_formulae_perturbed"));
+  m_pfnFormulaePerturbedBatch = reinterpret_cast<PFN_FORMULAE_PERTURBED_BATCH>(
+      dlsym(m_hFormulaLib, "_formulae_perturbed_batch"));
   return m_status = EStatus::Loaded;
 }

@@ -30,6 +30,9 @@ class CFormulaLibrary {
   PFN_FORMULAE_BATCH FormulaeBatch() const { return m_pfnFormulaeBatch; }
   // The deep pixels' entry; null in a library without it (no deep pictures then).
   PFN_FORMULAE_PERTURBED FormulaePerturbed() const { return m_pfnFormulaePerturbed; }
+  PFN_FORMULAE_PERTURBED_BATCH FormulaePerturbedBatch() const {
+    return m_pfnFormulaePerturbedBatch;
+  }
 
   // The folder that holds the running executable, with a trailing slash.
   static std::string ProgramDirectory();
@@ -42,6 +45,7 @@ class CFormulaLibrary {
   PFN_INITIALIZE m_pfnInitialize = nullptr;
   PFN_FORMULAE_BATCH m_pfnFormulaeBatch = nullptr;
   PFN_FORMULAE_PERTURBED m_pfnFormulaePerturbed = nullptr;
+  PFN_FORMULAE_PERTURBED_BATCH m_pfnFormulaePerturbedBatch = nullptr;
   EStatus m_status = EStatus::NotLoaded;
   std::string m_strError;
   int m_nError = 0;

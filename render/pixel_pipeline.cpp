@@ -73,23 +73,31 @@ bool CPixelBlock::TakeStatistics(const CPixelRecipe& r, int i, const double* pOr
   return stats.bFdError;
 }
 
-// Deep pixels one at a time: each follows the render's reference orbits, or one of its own.
+// Deep pixels: those of a statistics filter one at a time (its arrays hold one orbit),
+// the others together.
 bool CPixelBlock::ComputeDeep(const CPixelRecipe& r, int count, const double* pOrbitA,
                               const double* pOrbitB) {
   bool bFdError = false;
-  for (int i = 0; i < count; ++i) {
-    CComplex c, z0;
-    EngineResult& rec = m_records[i];
-    if (!r.deep->Compute(r.perturbed, rec, r.nFormula, r.nFilter, r.nColorMethod, r.nBailout,
-                         m_px[i], m_py[i], c, z0)) {
-      rec = EngineResult{};  // no orbit to follow: black, as a pixel without a value
+  if (r.bOrbitStats || !r.perturbedBatch) {
+    for (int i = 0; i < count; ++i) {
+      if (!r.deep->Compute(r.perturbed, m_records[i], r.nFormula, r.nFilter, r.nColorMethod,
+                           r.nBailout, m_px[i], m_py[i], m_c[i], m_z0[i])) {
+        m_records[i] = EngineResult{};  // no orbit to follow: black
+      }
+      if (r.bOrbitStats) bFdError = TakeStatistics(r, i, pOrbitA, pOrbitB) || bFdError;
     }
-    m_julia[i] = c;
-    m_cx[i] = c.re;
-    m_cy[i] = c.im;
-    m_zx[i] = z0.re;
-    m_zy[i] = z0.im;
-    if (r.bOrbitStats) bFdError = TakeStatistics(r, i, pOrbitA, pOrbitB) || bFdError;
+  } else {
+    static_assert(CDeepScratch::kPixels >= kBlock, "a block's deep pixels fit the scratch");
+    if (!m_pDeepScratch) m_pDeepScratch = std::make_unique<CDeepScratch>();
+    r.deep->ComputeBlock(r.perturbedBatch, r.perturbed, r.nFormula, r.nFilter, r.nColorMethod,
+                         r.nBailout, count, m_px, m_py, m_records, m_c, m_z0, *m_pDeepScratch);
+  }
+  for (int i = 0; i < count; ++i) {
+    m_julia[i] = m_c[i];
+    m_cx[i] = m_c[i].re;
+    m_cy[i] = m_c[i].im;
+    m_zx[i] = m_z0[i].re;
+    m_zy[i] = m_z0[i].im;
   }
   return bFdError;
 }

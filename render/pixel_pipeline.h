@@ -41,6 +41,7 @@ struct CPixelRecipe {
   std::shared_ptr<const CPlaneTables> tables;
   // A deep render's pixels iterate through the engine's perturbed entry instead.
   PFN_FORMULAE_PERTURBED perturbed = nullptr;
+  PFN_FORMULAE_PERTURBED_BATCH perturbedBatch = nullptr;
   std::shared_ptr<const CDeepRender> deep;
 
   bool operator==(const CPixelRecipe&) const = default;
@@ -93,6 +94,8 @@ class CPixelBlock {
   CComplex m_julia[kBlock];
   EngineResult m_records[kBlock];
   int m_indices[kBlock];  // the statistics filters' colour indices
+  CComplex m_c[kBlock], m_z0[kBlock];
+  std::unique_ptr<CDeepScratch> m_pDeepScratch;  // made for the first deep block
 };
 
 // The plane entry and picture bytes (blue, green, red) of a coloured pixel.

@@ -150,6 +150,7 @@ CPixelRecipe CPlovenarView::UnitRecipe() {
   const CUnitPlan& plan = m_progress.Plan();
   r.tables = PlaneTables({plan.nWidth, plan.nHeight});
   r.perturbed = m_formulaLib.FormulaePerturbed();
+  r.perturbedBatch = m_formulaLib.FormulaePerturbedBatch();
   r.deep = m_pDeep;
   return r;
 }

@@ -6,6 +6,8 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -321,6 +323,44 @@ TEST(DeepPixels, WithoutRebasingTheMinibrotBesideTheReferenceGlitches) {
   const CComparison c = Compare(kViews[std::size(kViews) - 1], false);
   EXPECT_LT(c.nEqual * 1000, c.nSamples * 999);
   EXPECT_GT(c.nWorst, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The lanes give every pixel exactly what the pixel alone gets: whole pictures of views
+// with rebasing, own references and skipped steps, block by block against one by one.
+TEST(DeepPixels, BlocksOnTheLanesGiveWhatEachPixelAloneGets) {
+  CLoadedEngine::Initialize();
+  CFormulaLibrary& library = CLoadedEngine::Library();
+  ASSERT_NE(library.FormulaePerturbedBatch(), nullptr);
+  const CSize size{96, 72};
+  for (const CDeepView& v : {kViews[0], kViews[3], kViews[7], kViews[9], kViews[10]}) {
+    CParameterSet p = SetOf(v);
+    p.m_bJulia = v.bJulia;
+    CDeepRender deep(DeepSettingsOf(p, size, v.nMaxIter));
+    ASSERT_TRUE(deep.ComputeReferences(nullptr, nullptr));
+    auto scratch = std::make_unique<CDeepScratch>();
+    int nDifferent = 0;
+    for (int y = 0; y < size.cy; ++y) {
+      std::vector<int> px(size.cx), py(size.cx, y);
+      for (int x = 0; x < size.cx; ++x) px[x] = x;
+      std::vector<EngineResult> block(size.cx);
+      std::vector<CComplex> c(size.cx), z0(size.cx);
+      deep.ComputeBlock(library.FormulaePerturbedBatch(), library.FormulaePerturbed(), 1,
+                        v.nFilter, 0, 4, size.cx, px.data(), py.data(), block.data(), c.data(),
+                        z0.data(), *scratch);
+      for (int x = 0; x < size.cx; ++x) {
+        EngineResult alone{};
+        CComplex ca, za;
+        ASSERT_TRUE(deep.Compute(library.FormulaePerturbed(), alone, 1, v.nFilter, 0, 4, x, y,
+                                 ca, za));
+        nDifferent += std::memcmp(&alone, &block[x], sizeof alone) != 0;
+      }
+    }
+    EXPECT_EQ(nDifferent, 0) << v.what;
+  }
 }
 
 }  // namespace
