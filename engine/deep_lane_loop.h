@@ -28,8 +28,8 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   constexpr int kWidth = Ops::kWidth;
   constexpr int kGroups = Ops::kGroups;
   constexpr int kLanes = kWidth * kGroups;
-  alignas(64) double ddx[kLanes], ddy[kLanes], dcx[kLanes], dcy[kLanes], cx[kLanes], cy[kLanes], zx[kLanes],
-      zy[kLanes], conv[kLanes], iter[kLanes], hold[kLanes], plain[kLanes], kd[kLanes],
+  alignas(64) double ddx[kLanes], ddy[kLanes], dcx[kLanes], dcy[kLanes], cx[kLanes], cy[kLanes],
+      zx[kLanes], zy[kLanes], conv[kLanes], iter[kLanes], hold[kLanes], plain[kLanes], kd[kLanes],
       flags[kLanes];
   int pixel[kLanes];
   int next = 0;
@@ -97,7 +97,8 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
         // one load for all when they stand at the same step, as lanes that started
         // together do until one of them is rebased.
         const int nDifference = Ops::Bits(differenceStep);
-        const double k0 = nDifference ? kd[at + __builtin_ctz(static_cast<unsigned>(nDifference))] : 0;
+        const double k0 =
+            nDifference ? kd[at + __builtin_ctz(static_cast<unsigned>(nDifference))] : 0;
         const V k0v = Ops::Set1(k0);
         const bool bTogether =
             Ops::Bits(Ops::And(differenceStep, Ops::Eq(k, k0v))) == nDifference;

@@ -35,7 +35,8 @@ struct Avx2Ops {
   static M Or(M a, M b) { return _mm256_or_pd(a, b); }
   static M AndNot(M a, M b) { return _mm256_andnot_pd(b, a); }  // a and not b
   static V Gather(const double* p, V k, int offset, M mask) {
-    const __m128i i = _mm_add_epi32(_mm_slli_epi32(_mm256_cvttpd_epi32(k), 1), _mm_set1_epi32(offset));
+    const __m128i i =
+        _mm_add_epi32(_mm_slli_epi32(_mm256_cvttpd_epi32(k), 1), _mm_set1_epi32(offset));
     return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), p, i, mask, 8);
   }
 };

@@ -37,8 +37,9 @@ struct Avx512Ops {
   static M Or(M a, M b) { return static_cast<M>(a | b); }
   static M AndNot(M a, M b) { return static_cast<M>(a & ~b); }  // a and not b
   static V Gather(const double* p, V k, int offset, M mask) {
-    const __m256i i =
-        _mm256_add_epi32(_mm256_slli_epi32(_mm512_cvttpd_epi32(k), 1), _mm256_set1_epi32(offset));
+    // (masked: the plain conversion trips the same false warning)
+    const __m256i ki = _mm512_mask_cvttpd_epi32(_mm256_setzero_si256(), 0xFF, k);
+    const __m256i i = _mm256_add_epi32(_mm256_slli_epi32(ki, 1), _mm256_set1_epi32(offset));
     return _mm512_mask_i32gather_pd(_mm512_setzero_pd(), mask, i, p, 8);
   }
 };

@@ -84,7 +84,8 @@ CDeepRender::CDeepRender(CDeepSettings settings) : m_settings(std::move(settings
     m_x[static_cast<std::size_t>(x)] = window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
   }
   for (int y = 0; y < size.cy; ++y) {
-    m_y[static_cast<std::size_t>(y)] = window.dBottom + y * (window.dTop - window.dBottom) / size.cy;
+    m_y[static_cast<std::size_t>(y)] =
+        window.dBottom + y * (window.dTop - window.dBottom) / size.cy;
   }
   m_centre = {std::strtod(m_settings.frame.re.c_str(), nullptr),
               std::strtod(m_settings.frame.im.c_str(), nullptr)};
@@ -181,8 +182,9 @@ void CDeepRender::ComputeSkip(const CReference& ref) {
   const long double corner =
       std::hypot(static_cast<long double>(std::max(std::fabs(w.dLeft), std::fabs(w.dRight))),
                  static_cast<long double>(std::max(std::fabs(w.dBottom), std::fabs(w.dTop))));
-  const long double r = std::ldexp(corner * std::abs(LComplex(s.orient.re, s.orient.im)),
-                                   static_cast<int>(std::clamp<std::int64_t>(-s.frame.nScale, -20000, 20000)));
+  const long double r =
+      std::ldexp(corner * std::abs(LComplex(s.orient.re, s.orient.im)),
+                 static_cast<int>(std::clamp<std::int64_t>(-s.frame.nScale, -20000, 20000)));
   if (!(r > 0) || !std::isfinite(static_cast<double>(std::log2(r)))) return;
   const long double kRounding = std::ldexp(1.0L, -53);
   const long double kFarBelow = std::ldexp(1.0L, -24);
@@ -208,7 +210,8 @@ void CDeepRender::ComputeSkip(const CReference& ref) {
     LComplex zPower = 1;  // Z^(n−2)
     for (int j = 0; j < n - 2; ++j) zPower *= zk;
     const LComplex derivative = static_cast<long double>(n) * zPower * zk;
-    const LComplex nextB = derivative * B + static_cast<long double>(n * (n - 1) / 2) * zPower * A * A;
+    const LComplex nextB =
+        derivative * B + static_cast<long double>(n * (n - 1) / 2) * zPower * A * A;
     A = derivative * A + (s.bJulia ? 0.0L : 1.0L);
     B = nextB;
     if (!std::isfinite(static_cast<double>(std::log2(std::abs(B) + 1)))) break;
@@ -251,7 +254,8 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
   if (&ref == m_primary.get() && m_nSkip > 0) {
     // Steps skipped: the first difference d grown by A.
     const bool bFromC = !s.bJulia;
-    const CComplex d = bFromC ? CComplex{pixel.dc.re, pixel.dc.im} : CComplex{pixel.d0.re, pixel.d0.im};
+    const CComplex d = bFromC ? CComplex{pixel.dc.re, pixel.dc.im}
+                              : CComplex{pixel.d0.re, pixel.d0.im};
     const std::complex<long double> grown = m_skipA * std::complex<long double>(d.re, d.im);
     const long double big = std::max(std::fabs(grown.real()), std::fabs(grown.imag()));
     int e = 0;
@@ -297,7 +301,8 @@ bool CDeepRender::ComputeAt(PFN_FORMULAE_PERTURBED perturbed, EngineResult& resu
     ref = m_primary;
   }
   if (!ref) return false;
-  const int rc = Iterate(perturbed, *ref, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+  const int rc =
+      Iterate(perturbed, *ref, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
   if (rc != 1) return rc == 0;
   return ComputeOnOwn(perturbed, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
 }
@@ -314,7 +319,9 @@ bool CDeepRender::ComputeOnOwn(PFN_FORMULAE_PERTURBED perturbed, EngineResult& r
     }
   }
   int rc = 1;
-  if (near) rc = Iterate(perturbed, *near, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+  if (near) {
+    rc = Iterate(perturbed, *near, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+  }
   if (rc == 1) {
     std::shared_ptr<const CReference> own = MakeReference(v, nullptr, nullptr);
     if (!own) return false;

@@ -241,7 +241,8 @@ TEST_F(DeepView, TheStatusLineShowsTheCentreToTheDigitsTheZoomNeeds) {
   const std::string& status = m_platform.m_statusTexts.back();
   EXPECT_EQ(status.rfind("Center_R=0.000", 0), 0u) << status.substr(0, 40);
   EXPECT_NE(status.find(", Center_I=1.000"), std::string::npos);
-  EXPECT_NE(status.find(", M=4.670000e+1000"), std::string::npos) << status.substr(status.size() - 40);
+  EXPECT_NE(status.find(", M=4.670000e+1000"), std::string::npos)
+      << status.substr(status.size() - 40);
   EXPECT_GT(status.size(), 2000u);  // two centres of about a thousand decimals
   // The coordinate pane tells neighbouring pixels apart.
   EXPECT_NE(v.PointText(10, 10), v.PointText(11, 10));
