@@ -2,7 +2,8 @@
 # Times plovenar --render against XaoS and FractalNow on the same two jobs (1024 × 768,
 # iteration limit 1000, formula 1 / the plain Mandelbrot set), whole processes including
 # start-up and file writing, side by side with hyperfine, and prints a table of the times
-# and of how much faster plovenar is than the fastest of the others.
+# and of how much faster plovenar is than the fastest of the others; then one deep job
+# against FractalNow's multiple precision.
 # Installs the comparison programs from Debian when they are missing; never run in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,3 +72,28 @@ PY
 done
 echo
 echo "Threads: plovenar $(nproc) (all cores), FractalNow its default, XaoS its default."
+
+# The deep job: width 1e-30 (640 × 480, limit 5000) about a point with structure there,
+# plovenar's deep zoom against FractalNow's multiple-precision floats (XaoS has none).
+# The point needs about 100 bits; FractalNow is given 160.
+deep_re=-0.100778201608892538072380991779646771860287
+deep_im=0.9566012382287462968699547372514145758434869
+deep_w=1e-30
+deep_h=7.5e-31
+parameters 0 0 4 | sed '5s/^1000/5000/' > deep.plv
+printf 'c075\nmandelbrot\n%s %s %s %s\n2 5000\n1\n0x0\niterationcount\nsmooth\nidentity\n0.025 0\n0 0xff 0.25 0xffffff 0.5 0xffff00 0.75 0xff0000 1 0xff\n' \
+  "$deep_re" "$deep_im" "$deep_w" "$deep_h" > deep.config
+# The magnification whose 640-pixel window is deep_w wide: (2 / m)(1 + 4/3) = w.
+deep_m=$(python3 -c "print('%.6e' % (2 * (1 + 4 / 3) / $deep_w))")
+hyperfine --runs 1 --export-json deep.json \
+  -n plovenar "$plovenar --render deep.plv --size 640x480 --center $deep_re $deep_im --magnification $deep_m --output $work/deep-p.png" \
+  -n fractalnow "fractalnow -l mp -L 160 -c deep.config -x 640 -y 480 -o $work/deep-f.ppm" \
+  > /dev/null 2>&1
+echo
+printf '| deep job | plovenar | FractalNow (MPFR, 160 bits) | FractalNow / plovenar |\n|---|---|---|---|\n'
+python3 - deep.json <<'PY'
+import json, sys
+t = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+print(f"| width 1e-30, 640 x 480, limit 5000 | {t['plovenar']:.3f} s | {t['fractalnow']:.1f} s | "
+      f"{t['fractalnow'] / t['plovenar']:.0f}x |")
+PY
