@@ -3,10 +3,9 @@
 // scalar operations in the same order, and then the formula's own steps once the orbit is
 // beyond their radius. A lane gives its pixel back to the scalar loop, with where it
 // stands, for everything else: when the reference orbit ends, and when δ sinks below the
-// double range. Written
-// once over the Ops of lane_loop.h (and Eq, Max, Abs, AndNot, Or, and Gather: element
-// 2k + offset of each lane's k, where the mask is set); compiled by the lane files alone,
-// with internal linkage.
+// double range. Written once over the Ops of lane_loop.h (and Eq, Max, Abs, AndNot, Or,
+// and Gather: element 2k + offset of each lane's k, where the mask is set); compiled by
+// the lane files alone, with internal linkage.
 #pragma once
 
 #include "engine/engine_state.h"
@@ -30,7 +29,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   constexpr int kLanes = kWidth * kGroups;
   alignas(64) double ddx[kLanes], ddy[kLanes], dcx[kLanes], dcy[kLanes], cx[kLanes], cy[kLanes],
       zx[kLanes], zy[kLanes], conv[kLanes], iter[kLanes], hold[kLanes], plain[kLanes], kd[kLanes],
-      flags[kLanes];
+      flags[kLanes], orbitX[kLanes], orbitY[kLanes];
   int pixel[kLanes];
   int next = 0;
   const auto take = [&](int lane) {
@@ -40,6 +39,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       ddx[lane] = ddy[lane] = dcx[lane] = dcy[lane] = cx[lane] = cy[lane] = zx[lane] = zy[lane] = 0;
       conv[lane] = 1;
       iter[lane] = hold[lane] = plain[lane] = kd[lane] = flags[lane] = 0;
+      orbitX[lane] = orbitY[lane] = 0;
       return;
     }
     const DeepLane& p = pPixels[next];
@@ -57,6 +57,8 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     hold[lane] = p.hold;
     plain[lane] = p.plain;
     kd[lane] = p.k;
+    orbitX[lane] = pZ[2 * static_cast<std::size_t>(p.k)];  // Z_k, carried from step to step
+    orbitY[lane] = pZ[2 * static_cast<std::size_t>(p.k) + 1];
     flags[lane] = 0;  // no reason yet to give the pixel back
   };
   std::uint32_t held = 0;
@@ -72,91 +74,126 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   const V last = Ops::Set1(static_cast<double>(nLast));
   const V floor = Ops::Set1(0x1p-960);
   const V restart = Ops::Set1(bCanRestart ? 1.0 : 0.0);
+  // The state of every group in registers; it goes through memory only when a lane of
+  // the group stops or is given back.
+  V ddX[kGroups], ddY[kGroups], zX[kGroups], zY[kGroups], dConv[kGroups], k[kGroups],
+      flag[kGroups], nIter[kGroups], Zx[kGroups], Zy[kGroups];
+  const auto load = [&](int g) {
+    const int at = kWidth * g;
+    ddX[g] = Ops::Load(ddx + at);
+    ddY[g] = Ops::Load(ddy + at);
+    zX[g] = Ops::Load(zx + at);
+    zY[g] = Ops::Load(zy + at);
+    dConv[g] = Ops::Load(conv + at);
+    k[g] = Ops::Load(kd + at);
+    flag[g] = Ops::Load(flags + at);
+    nIter[g] = Ops::Load(iter + at);
+    Zx[g] = Ops::Load(orbitX + at);
+    Zy[g] = Ops::Load(orbitY + at);
+  };
+  const auto store = [&](int g) {
+    const int at = kWidth * g;
+    Ops::Store(ddx + at, ddX[g]);
+    Ops::Store(ddy + at, ddY[g]);
+    Ops::Store(zx + at, zX[g]);
+    Ops::Store(zy + at, zY[g]);
+    Ops::Store(conv + at, dConv[g]);
+    Ops::Store(kd + at, k[g]);
+    Ops::Store(flags + at, flag[g]);
+    Ops::Store(iter + at, nIter[g]);
+    Ops::Store(orbitX + at, Zx[g]);
+    Ops::Store(orbitY + at, Zy[g]);
+  };
+#pragma GCC unroll 8
+  for (int g = 0; g < kGroups; ++g) load(g);
+  constexpr std::uint32_t kGroupMask = (1u << kWidth) - 1;
   while (held != 0) {
+    std::uint32_t going = 0, givenBack = 0;
+#pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
       const int at = kWidth * g;
-      if (((held >> at) & ((1u << kWidth) - 1)) == 0) continue;
-      V ddX = Ops::Load(ddx + at), ddY = Ops::Load(ddy + at);
-      V zX = Ops::Load(zx + at), zY = Ops::Load(zy + at);
-      V dConv = Ops::Load(conv + at);
-      V k = Ops::Load(kd + at);
-      V flag = Ops::Load(flags + at);
-      const V nIter = Ops::Load(iter + at);
       // The loop's test, as the scalar loop makes it.
-      const M go = Ops::And(Ops::Lt(nIter, limit), Ops::Gt(dConv, tiny));
+      const M go = Ops::And(Ops::Lt(nIter[g], limit), Ops::Gt(dConv[g], tiny));
       // flag: 1 in the formula's own steps, 2 given back below the double range.
-      const M plainNow = Ops::Eq(flag, one);
+      const M plainNow = Ops::Eq(flag[g], one);
       // Given back: it goes on, but not in these steps.
-      const M back = Ops::And(go, Ops::Or(Ops::Gt(flag, one),
-                                          Ops::AndNot(Ops::Ge(k, last), plainNow)));
+      const M back = Ops::And(go, Ops::Or(Ops::Gt(flag[g], one),
+                                          Ops::AndNot(Ops::Ge(k[g], last), plainNow)));
       const M step = Ops::AndNot(go, back);
       const M differenceStep = Ops::AndNot(step, plainNow);
-      const int nGo = Ops::Bits(go), nBack = Ops::Bits(back);
-      if (Ops::Bits(step) != 0) {
-        // Z_k and Z_(k+1), for the lanes that step only (the others may stand at the end):
-        // one load for all when they stand at the same step, as lanes that started
-        // together do until one of them is rebased.
-        const int nDifference = Ops::Bits(differenceStep);
-        const double k0 =
-            nDifference ? kd[at + __builtin_ctz(static_cast<unsigned>(nDifference))] : 0;
-        const V k0v = Ops::Set1(k0);
+      going |= static_cast<std::uint32_t>(Ops::Bits(go)) << at;
+      givenBack |= static_cast<std::uint32_t>(Ops::Bits(back)) << at;
+      const int nDifference = Ops::Bits(differenceStep);
+      if (Ops::Bits(step) == 0) continue;
+      // Z_(k+1), for the lanes that step only (the others may stand at the end): one load
+      // for all when they stand at the same step, as lanes that started together do until
+      // one of them is rebased. (Z_k is the last step's.)
+      V Z1x = zero, Z1y = zero;
+      if (nDifference != 0) {
+        Ops::Store(kd + at, k[g]);
+        const double k0 = kd[at + __builtin_ctz(static_cast<unsigned>(nDifference))];
         const bool bTogether =
-            Ops::Bits(Ops::And(differenceStep, Ops::Eq(k, k0v))) == nDifference;
-        const std::size_t i0 = 2 * static_cast<std::size_t>(k0);
-        const V Zx = bTogether ? Ops::Set1(pZ[i0]) : Ops::Gather(pZ, k, 0, differenceStep);
-        const V Zy = bTogether ? Ops::Set1(pZ[i0 + 1]) : Ops::Gather(pZ, k, 1, differenceStep);
-        const V Z1x = bTogether ? Ops::Set1(pZ[i0 + 2]) : Ops::Gather(pZ, k, 2, differenceStep);
-        const V Z1y = bTogether ? Ops::Set1(pZ[i0 + 3]) : Ops::Gather(pZ, k, 3, differenceStep);
-        // S = 2Z + δ; δ ← δ·S + δc; z = Z' + δ
-        const V sx = Ops::Add(Ops::Mul(two, Zx), ddX);
-        const V sy = Ops::Add(Ops::Mul(two, Zy), ddY);
-        const V px = Ops::Sub(Ops::Mul(ddX, sx), Ops::Mul(ddY, sy));
-        const V py = Ops::Add(Ops::Mul(ddX, sy), Ops::Mul(ddY, sx));
-        const V nx = Ops::Add(px, Ops::Load(dcx + at));
-        const V ny = Ops::Add(py, Ops::Load(dcy + at));
-        // The formula's own step for the lanes beyond its radius: z² + c.
-        const V qx = Ops::Add(Ops::Sub(Ops::Mul(zX, zX), Ops::Mul(zY, zY)), Ops::Load(cx + at));
-        const V qy = Ops::Add(Ops::Add(Ops::Mul(zX, zY), Ops::Mul(zY, zX)), Ops::Load(cy + at));
-        const V wx = Ops::Blend(Ops::Add(Z1x, nx), qx, plainNow);
-        const V wy = Ops::Blend(Ops::Add(Z1y, ny), qy, plainNow);
-        const V dx = Ops::Sub(wx, zX), dy = Ops::Sub(wy, zY);
-        const V d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
-        const M beyond = Ops::Or(plainNow, Ops::Gt(Ops::Add(Ops::Mul(wx, wx), Ops::Mul(wy, wy)),
-                                                   Ops::Load(plain + at)));
-        // Closer to 0 than δ: on from the orbit's beginning, with δ = z.
-        const M rebase = Ops::AndNot(
-            Ops::And(Ops::Gt(restart, zero), Ops::Lt(LMaxAbs<Ops>(wx, wy), LMaxAbs<Ops>(nx, ny))),
-            beyond);
-        const V rx = Ops::Blend(nx, wx, rebase), ry = Ops::Blend(ny, wy, rebase);
-        const V kNext = Ops::Blend(Ops::Add(k, one), zero, rebase);
-        const V m = LMaxAbs<Ops>(rx, ry);
-        const M sinks =
-            Ops::AndNot(Ops::Or(Ops::Lt(m, floor), Ops::Ge(Ops::Load(hold + at), m)), beyond);
-        const V flagNow = Ops::Blend(Ops::Blend(zero, two, sinks), one, beyond);
-        ddX = Ops::Blend(ddX, rx, differenceStep);
-        ddY = Ops::Blend(ddY, ry, differenceStep);
-        zX = Ops::Blend(zX, wx, step);
-        zY = Ops::Blend(zY, wy, step);
-        dConv = Ops::Blend(dConv, d, step);
-        k = Ops::Blend(k, kNext, differenceStep);
-        flag = Ops::Blend(flag, flagNow, step);
-        Ops::Store(ddx + at, ddX);
-        Ops::Store(ddy + at, ddY);
-        Ops::Store(zx + at, zX);
-        Ops::Store(zy + at, zY);
-        Ops::Store(conv + at, dConv);
-        Ops::Store(kd + at, k);
-        Ops::Store(flags + at, flag);
-        Ops::Store(iter + at, Ops::Blend(nIter, Ops::Add(nIter, one), step));
+            Ops::Bits(Ops::And(differenceStep, Ops::Eq(k[g], Ops::Set1(k0)))) == nDifference;
+        if (bTogether) {
+          const std::size_t i0 = 2 * static_cast<std::size_t>(k0);
+          Z1x = Ops::Set1(pZ[i0 + 2]);
+          Z1y = Ops::Set1(pZ[i0 + 3]);
+        } else {
+          Z1x = Ops::Gather(pZ, k[g], 2, differenceStep);
+          Z1y = Ops::Gather(pZ, k[g], 3, differenceStep);
+        }
       }
-      // Lanes that stopped (their count is nIter + 1) or are given back take new pixels.
-      const std::uint32_t groupHeld = (held >> at) & ((1u << kWidth) - 1);
-      const std::uint32_t leaving = groupHeld & ~(static_cast<std::uint32_t>(nGo) & ~nBack);
-      for (int l = 0; leaving != 0 && l < kWidth; ++l) {
-        if (!(leaving & (1u << l))) continue;
+      // S = 2Z + δ; δ ← δ·S + δc; z = Z' + δ
+      const V sx = Ops::Add(Ops::Mul(two, Zx[g]), ddX[g]);
+      const V sy = Ops::Add(Ops::Mul(two, Zy[g]), ddY[g]);
+      const V px = Ops::Sub(Ops::Mul(ddX[g], sx), Ops::Mul(ddY[g], sy));
+      const V py = Ops::Add(Ops::Mul(ddX[g], sy), Ops::Mul(ddY[g], sx));
+      const V nx = Ops::Add(px, Ops::Load(dcx + at));
+      const V ny = Ops::Add(py, Ops::Load(dcy + at));
+      // The formula's own step for the lanes beyond its radius: z² + c.
+      const V qx = Ops::Add(Ops::Sub(Ops::Mul(zX[g], zX[g]), Ops::Mul(zY[g], zY[g])),
+                            Ops::Load(cx + at));
+      const V qy = Ops::Add(Ops::Add(Ops::Mul(zX[g], zY[g]), Ops::Mul(zY[g], zX[g])),
+                            Ops::Load(cy + at));
+      const V wx = Ops::Blend(Ops::Add(Z1x, nx), qx, plainNow);
+      const V wy = Ops::Blend(Ops::Add(Z1y, ny), qy, plainNow);
+      const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
+      const V d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
+      const M beyond = Ops::Or(plainNow, Ops::Gt(Ops::Add(Ops::Mul(wx, wx), Ops::Mul(wy, wy)),
+                                                 Ops::Load(plain + at)));
+      // Closer to 0 than δ: on from the orbit's beginning, with δ = z.
+      const M rebase = Ops::AndNot(
+          Ops::And(Ops::Gt(restart, zero), Ops::Lt(LMaxAbs<Ops>(wx, wy), LMaxAbs<Ops>(nx, ny))),
+          beyond);
+      const V rx = Ops::Blend(nx, wx, rebase), ry = Ops::Blend(ny, wy, rebase);
+      const V kNext = Ops::Blend(Ops::Add(k[g], one), zero, rebase);
+      const V m = LMaxAbs<Ops>(rx, ry);
+      const M sinks =
+          Ops::AndNot(Ops::Or(Ops::Lt(m, floor), Ops::Ge(Ops::Load(hold + at), m)), beyond);
+      const V flagNow = Ops::Blend(Ops::Blend(zero, two, sinks), one, beyond);
+      ddX[g] = Ops::Blend(ddX[g], rx, differenceStep);
+      ddY[g] = Ops::Blend(ddY[g], ry, differenceStep);
+      zX[g] = Ops::Blend(zX[g], wx, step);
+      zY[g] = Ops::Blend(zY[g], wy, step);
+      dConv[g] = Ops::Blend(dConv[g], d, step);
+      k[g] = Ops::Blend(k[g], kNext, differenceStep);
+      Zx[g] = Ops::Blend(Zx[g], Ops::Blend(Z1x, zero, rebase), differenceStep);  // Z_0 = 0
+      Zy[g] = Ops::Blend(Zy[g], Ops::Blend(Z1y, zero, rebase), differenceStep);
+      flag[g] = Ops::Blend(flag[g], flagNow, step);
+      nIter[g] = Ops::Blend(nIter[g], Ops::Add(nIter[g], one), step);
+    }
+    // Lanes that stopped (their count is nIter + 1) or are given back take new pixels.
+    const std::uint32_t leaving = held & ~(going & ~givenBack);
+    if (leaving == 0) continue;
+    for (int g = 0; g < kGroups; ++g) {
+      const int at = kWidth * g;
+      if (((leaving >> at) & kGroupMask) == 0) continue;
+      store(g);
+      for (int l = 0; l < kWidth; ++l) {
         const int lane = at + l;
+        if (!(leaving & (1u << lane))) continue;
         DeepLane& p = pPixels[pixel[lane]];
-        if (nBack & (1 << l)) {
+        if (givenBack & (1u << lane)) {
           p.state = kDeepLaneBack;
           p.ddx = ddx[lane];
           p.ddy = ddy[lane];
@@ -170,6 +207,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
         take(lane);
         if (pixel[lane] < 0) held &= ~(1u << lane);
       }
+      load(g);
     }
   }
 }
