@@ -235,6 +235,23 @@ TEST_F(DeepView, ASelectionZoomsIntoItsBoxAtAnyDepth) {
   EXPECT_LT(PixelsBetween(v, 40, 29, kDendriteRe, kDendriteIm), 1e-3);
 }
 
+TEST_F(DeepView, JuliaOfABoxOnADeepPictureTakesItsMiddleAsTheConstant) {
+  m_app.g_bNewViewOnZoom = false;
+  CPlovenarView& v = RenderedAt(kDendriteRe, kDendriteIm, "4.67e30");
+  const auto middle = PointAt(v, 40, 29);  // the picture's centre, the box's middle
+  v.OnSelectionDragged(CRect{30, 22, 50, 37}, {80, 60}, {0, 0});
+  v.OnDrawJulia();
+  RenderToEnd(v);
+  EXPECT_TRUE(v.Params().m_bJulia);
+  // The constant is a double: the box's middle to the nearest (within a pixel of 1e-30).
+  EXPECT_NEAR(v.Params().m_dJuliaX, std::strtod(middle.first.c_str(), nullptr), 1e-16);
+  EXPECT_NEAR(v.Params().m_dJuliaY, std::strtod(middle.second.c_str(), nullptr), 1e-16);
+  EXPECT_FALSE(NeedsDeep(v.Params(), v.ImageSize()));  // the whole Julia set, in doubles
+  EXPECT_GT(Colours(), 10);
+  v.OnBack();
+  EXPECT_LT(PixelsBetween(v, 40, 29, kDendriteRe, kDendriteIm), 1e-3);
+}
+
 TEST_F(DeepView, TheStatusLineShowsTheCentreToTheDigitsTheZoomNeeds) {
   CPlovenarView& v = RenderedAt("0", "1", "4.67e1000", 5000);
   v.OnPaint({80, 60}, {0, 0});
