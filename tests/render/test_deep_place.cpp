@@ -73,8 +73,11 @@ TEST_F(DeepParameterFile, TheDeepLinesFollowLine41AndTakePrecedence) {
   EXPECT_EQ(lines[41], std::string("deep-center-real=") + kDendriteRe);
   EXPECT_EQ(lines[42], std::string("deep-center-imag=") + kDendriteIm);
   EXPECT_EQ(lines[43], "deep-magnification=2.5e1000");
+  // Moving the place in doubles alone leaves the deep lines behind.
+  v.Params().m_dCenterX = 0.25;
+  EXPECT_EQ(SplitLines(v.ParameterFileText()).size(), 41u);
 
-  // Ours reads them back exactly.
+  // Ours reads them back exactly (in a new view: the fixture's last).
   CPlovenarView& w = MakeView(320, 240);
   w.ReadParameterLines(lines, "deep.plv");
   EXPECT_TRUE(DeepPlaceHolds(w.Params()));
@@ -89,15 +92,10 @@ TEST_F(DeepParameterFile, TheDeepLinesFollowLine41AndTakePrecedence) {
   EXPECT_FALSE(DeepPlaceHolds(shallow));
   EXPECT_NEAR(shallow.m_dLeft, std::strtod(kDendriteRe, nullptr), 1e-15);
   EXPECT_NEAR(shallow.m_dCenterY, std::strtod(kDendriteIm, nullptr), 1e-15);
-
-  // Moving the place in doubles alone leaves the deep lines behind.
-  v.Params().m_dCenterX = 0.25;
-  EXPECT_EQ(SplitLines(v.ParameterFileText()).size(), 41u);
 }
 
 TEST_F(DeepParameterFile, DeepLinesThatAreNotNumbersLeaveTheFileAsItsWindowSays) {
-  CPlovenarView& v = MakeView(320, 240);
-  const std::vector<std::string> base = SplitLines(v.ParameterFileText());
+  const std::vector<std::string> base = SplitLines(MakeView(320, 240).ParameterFileText());
   const std::vector<std::vector<std::string>> cases = {
       {"deep-center-real=abc", "deep-center-imag=0", "deep-magnification=1e30"},
       {"deep-center-real=0.5", "deep-center-imag=1e", "deep-magnification=1e30"},
