@@ -57,6 +57,12 @@ struct EngineState {
   double dProdXY;
   double dWeight;
 
+  // The orbit traced by _formulae_orbit: caller-owned, null otherwise.
+  double* pTraceX;
+  double* pTraceY;
+  int nTraceCapacity;
+  int nTraceCount;
+
   // Outputs.
   int nIndex;
   double dRed, dGreen, dBlue;

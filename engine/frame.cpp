@@ -1,5 +1,5 @@
-// The exports (_initialize, _formulae and its batch form) and the per-pixel frame around
-// every formula.
+// The exports (_initialize, _formulae and its batch form, the traced orbit) and the
+// per-pixel frame around every formula.
 #include <cmath>
 
 #include "engine/color_methods.h"
@@ -123,4 +123,23 @@ extern "C" EngineResult* _formulae(EngineResult* pResult, int nFormula, int nFil
   pResult->dGreen = s.dGreen;
   pResult->dBlue = s.dBlue;
   return pResult;
+}
+
+extern "C" int _formulae_orbit(EngineResult* pResult, int nFormula, int nBailout, int nMaxIter,
+                               double cx, double cy, double z0x, double z0y, double* pX,
+                               double* pY, int nCapacity) {
+  frm::EngineState& s = frm::g_state;
+  frm::StartPixel(s, nFormula, 0, 0, nBailout, nMaxIter, {cx, cy}, {z0x, z0y});
+  s.pTraceX = nCapacity > 0 ? pX : nullptr;
+  s.pTraceY = pY;
+  s.nTraceCapacity = nCapacity;
+  s.nTraceCount = 0;
+  frm::RunFormula(s);
+  s.pTraceX = s.pTraceY = nullptr;
+  frm::SettleChannels(s);
+  pResult->dIndex = s.nIndex;
+  pResult->dRed = s.dRed;
+  pResult->dGreen = s.dGreen;
+  pResult->dBlue = s.dBlue;
+  return s.nTraceCount;
 }

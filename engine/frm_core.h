@@ -37,6 +37,14 @@ typedef void (*PFN_FORMULAE_BATCH)(EngineResult* pResults, int nCount, int nForm
                                    const double* pCx, const double* pCy, const double* pZ0x,
                                    const double* pZ0y);
 
+// The orbit of one point as _formulae runs it (no filter, no colour method): its start value
+// (after the formula's own start-up: Nova formulas start from 1, some rotate z) and the
+// value after every step, into pX and pY (at most nCapacity values, the caller's memory);
+// returns how many were written, and the result as _formulae gives it into pResult.
+typedef int (*PFN_FORMULAE_ORBIT)(EngineResult* pResult, int nFormula, int nBailout,
+                                  int nMaxIter, double cx, double cy, double z0x, double z0y,
+                                  double* pX, double* pY, int nCapacity);
+
 // Deep pictures: every pixel iterates its difference from a reference orbit that the
 // program computed in arbitrary precision (see _formulae_perturbed).
 
@@ -111,6 +119,9 @@ FRM_CORE_EXPORT void _formulae_batch(EngineResult* pResults, int nCount, int nFo
                                      int nFilter, int nColorMethod, int nBailout, int nMaxIter,
                                      const double* pCx, const double* pCy, const double* pZ0x,
                                      const double* pZ0y);
+FRM_CORE_EXPORT int _formulae_orbit(EngineResult* pResult, int nFormula, int nBailout,
+                                    int nMaxIter, double cx, double cy, double z0x,
+                                    double z0y, double* pX, double* pY, int nCapacity);
 FRM_CORE_EXPORT int _formulae_perturbed(EngineResult* pResult, int nFormula, int nFilter,
                                         int nColorMethod, int nBailout, int nMaxIter,
                                         const DeepPixel* pPixel, const DeepOrbit* pStart,

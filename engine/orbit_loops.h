@@ -1,7 +1,8 @@
 // The two loop forms every formula runs its step in. Both count alike: before each step
 // nIter is advanced, then the limit is checked, so nIter ends one above the number of
 // steps done. The orbit value and the counter live in registers; they are written back
-// to the state only for the filter step, which reads z and may end the orbit through nIter.
+// to the state only for the filter step, which reads z and may end the orbit through nIter,
+// and for a traced orbit (_formulae_orbit), which records z after every step.
 #pragma once
 
 #include "engine/engine_state.h"
@@ -15,7 +16,18 @@ inline int NextCount(int k) {
   return static_cast<int>(static_cast<unsigned>(k) + 1u);
 }
 
+// An orbit value into the trace, while it has room.
+inline void Trace(EngineState& s, Complex z) {
+  if (s.nTraceCount >= s.nTraceCapacity) return;
+  s.pTraceX[s.nTraceCount] = z.x;
+  s.pTraceY[s.nTraceCount] = z.y;
+  ++s.nTraceCount;
+}
+
+// After a step: the trace, and the filter's step.
 inline void RunFilterStep(EngineState& s, Complex z, int& nIter) {
+  if (s.pTraceX) Trace(s, z);
+  if (s.nFilter == 0) return;
   s.z = z;
   s.nIter = nIter;
   FilterStep(s);
@@ -30,7 +42,8 @@ inline void ConvergenceLoop(EngineState& s, Step step) {
   Complex zOld = z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;
-  const bool bFilter = s.nFilter != 0;
+  const bool bFilter = s.nFilter != 0 || s.pTraceX != nullptr;
+  if (s.pTraceX) Trace(s, z);
   double dConvergence = 1.0;
   for (;;) {
     const int k = nIter;
@@ -55,7 +68,8 @@ inline void BailoutLoop(EngineState& s, Step step) {
   Complex z = s.z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;
-  const bool bFilter = s.nFilter != 0;
+  const bool bFilter = s.nFilter != 0 || s.pTraceX != nullptr;
+  if (s.pTraceX) Trace(s, z);
   const double dBailout = s.nBailout;
   for (;;) {
     const int k = nIter;
