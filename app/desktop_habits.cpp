@@ -61,6 +61,12 @@ void CMainWindow::PasteParameters(CViewWindow* window) {
 
 CFullScreenWindow* CMainWindow::FullScreenWindow() const { return m_fullScreen; }
 
+void CMainWindow::ToggleOrbitView() {
+  m_bOrbitView = !m_bOrbitView;
+  for (CViewWindow* window : ViewWindows()) window->OrbitViewChanged();
+  UpdateToolbar();
+}
+
 void CMainWindow::ShowFullScreen(CViewWindow* window) {
   if (m_fullScreen) {  // F11 again: back to the windows
     LeaveFullScreen();

@@ -101,7 +101,8 @@ QAction* CMainWindow::CommandAction(int nId, const QString& label, QObject* pare
   action->setData(nId);
   if (const CCommand* c = FindCommand(nId)) {
     action->setStatusTip(QString::fromStdString(c->strPrompt));
-    action->setCheckable(static_cast<bool>(c->isChecked) || nId == kToolbar || nId == kStatusBar);
+    action->setCheckable(static_cast<bool>(c->isChecked) || nId == kToolbar ||
+                         nId == kStatusBar || nId == kOrbitView);
   }
   connect(action, &QAction::triggered, this, [this, nId] { Execute(nId); });
   return action;
@@ -159,6 +160,7 @@ void CMainWindow::BuildMenuBar() {
 bool CMainWindow::CommandChecked(int nId, const CCommandState& state) const {
   if (nId == kToolbar) return m_toolBar->isVisible();
   if (nId == kStatusBar) return statusBar()->isVisible();
+  if (nId == kOrbitView) return m_bOrbitView;
   return state.bChecked;
 }
 
@@ -429,6 +431,7 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
     case EShellCommand::CopyPicture: CopyPicture(window); break;
     case EShellCommand::PasteParameters: PasteParameters(window); break;
     case EShellCommand::FullScreen: ShowFullScreen(window); break;
+    case EShellCommand::OrbitView: ToggleOrbitView(); break;
     case EShellCommand::ColorControls:
     case EShellCommand::KernelDialog:
     case EShellCommand::None:

@@ -56,6 +56,8 @@ class CMainWindow : public QMainWindow {
   QString StatusText() const;
   // The plane point under the mouse, in its pane before "CAP"; empty when off the picture.
   void SetCoordinateText(const QString& text);
+  // Whether the orbit of the point under the mouse is drawn (F8).
+  bool OrbitViewOn() const { return m_bOrbitView; }
   QString CoordinateText() const;
   // A view window's picture changed: the full-screen picture follows when it shows it.
   void PictureChanged(CViewWindow* window);
@@ -113,6 +115,7 @@ class CMainWindow : public QMainWindow {
   void CopyPicture(CViewWindow* window);
   void PasteParameters(CViewWindow* window);
   void ShowFullScreen(CViewWindow* window);
+  void ToggleOrbitView();
   CViewWindow* AddViewWindow(CPlovenarDoc& doc);
   void RunShellCommand(EShellCommand command);
   void OnIdle();
@@ -140,6 +143,7 @@ class CMainWindow : public QMainWindow {
   std::atomic<bool> m_bWakePosted{false};  // a wake of the pool is on its way
   int m_nNextDocument = 1;
   bool m_bHadDocuments = false;
+  bool m_bOrbitView = false;
   bool m_bClosing = false;
   std::function<void(const std::string&)> m_messageHandler;
 };

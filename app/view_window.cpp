@@ -122,6 +122,44 @@ void CViewWindow::paintEvent(QPaintEvent*) {
     painter.drawLine(r.topLeft(), r.bottomRight());
     painter.drawLine(r.topRight(), r.bottomLeft());
   }
+  DrawOrbit(painter, QPointF(offset.cx - scroll.cx, offset.cy - scroll.cy));
+}
+
+// The orbit over the picture at origin: its steps from blue to red as they go on, the
+// start a ring, the last value a dot, or an arrow when the orbit leaves.
+void CViewWindow::DrawOrbit(QPainter& painter, QPointF origin) const {
+  if (m_orbit.nValues == 0) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double steps = std::max(m_orbit.nValues - 1, 1);
+  for (const COrbitSegment& s : m_orbit.segments) {
+    const QColor colour = QColor::fromHsvF(0.66 * (1.0 - (s.nStep - 1) / steps), 0.9, 1.0);
+    painter.setPen(QPen(colour, 1.5));
+    painter.drawLine(origin + QPointF(s.x0, s.y0), origin + QPointF(s.x1, s.y1));
+  }
+  painter.setPen(QPen(Qt::white, 2));
+  painter.setBrush(Qt::NoBrush);
+  if (m_orbit.bStartInside) {
+    painter.drawEllipse(origin + QPointF(m_orbit.startX, m_orbit.startY), 4.5, 4.5);
+  }
+  if (m_orbit.bEndInside) {
+    const QPointF end = origin + QPointF(m_orbit.endX, m_orbit.endY);
+    if (m_orbit.bEscaped) {
+      const QPointF d(m_orbit.endDirX, m_orbit.endDirY), n(-d.y(), d.x());
+      const QPolygonF head({end + 8 * d, end - 4 * d + 5 * n, end - 4 * d - 5 * n});
+      painter.setBrush(Qt::white);
+      painter.drawPolygon(head);
+    } else {
+      painter.setBrush(Qt::white);
+      painter.drawEllipse(end, 2.5, 2.5);
+    }
+  }
+  painter.restore();
+}
+
+void CViewWindow::OrbitViewChanged() {
+  m_orbit = COrbitPath{};
+  viewport()->update();
 }
 
 CViewWindow::EHit CViewWindow::HitTracker(QPoint p) const {
@@ -170,13 +208,19 @@ void CViewWindow::ShowPointUnder(QPointF viewportPos) {
   const QPointF p = PicturePoint(viewportPos);
   const CSize size = m_pView->ImageSize();
   const bool bOn = p.x() >= 0 && p.y() >= 0 && p.x() < size.cx && p.y() < size.cy;
-  m_main.SetCoordinateText(bOn ? QString::fromStdString(m_pView->PointText(
-                                     static_cast<int>(p.x()), static_cast<int>(p.y())))
-                               : QString());
+  const int x = static_cast<int>(p.x()), y = static_cast<int>(p.y());
+  QString text = bOn ? QString::fromStdString(m_pView->PointText(x, y)) : QString();
+  if (m_main.OrbitViewOn()) {
+    m_orbit = bOn ? m_pView->OrbitUnder(x, y) : COrbitPath{};
+    if (m_orbit.nPeriod > 0) text += QString("   period %1").arg(m_orbit.nPeriod);
+    viewport()->update();
+  }
+  m_main.SetCoordinateText(text);
 }
 
 void CViewWindow::leaveEvent(QEvent* event) {
   m_main.SetCoordinateText(QString());
+  if (m_orbit.nValues != 0) OrbitViewChanged();
   QAbstractScrollArea::leaveEvent(event);
 }
 

@@ -11,6 +11,7 @@
 #include "app/navigation_input.h"
 #include "app/qt_platform.h"
 #include "persist/plovenar_doc.h"
+#include "render/orbit_path.h"
 #include "render/plovenar_view.h"
 
 class CMainWindow;
@@ -39,6 +40,10 @@ class CViewWindow : public QAbstractScrollArea {
   QMdiSubWindow* SubWindow() const;
   // Scroll ranges follow the picture's size and the window's.
   void UpdateScrollRange();
+  // The orbit overlay was turned on or off (F8).
+  void OrbitViewChanged();
+  // The orbit drawn now (none when the overlay is off or the mouse is away).
+  const COrbitPath& Orbit() const { return m_orbit; }
 
   // The tracker's parts, for the mouse and for drawing.
   enum class EHit {
@@ -74,6 +79,7 @@ class CViewWindow : public QAbstractScrollArea {
   QRect TrackerRect() const;
   void DrawTracker(class QPainter& painter, const QRect& rect) const;
   void ShowPointUnder(QPointF viewportPos);
+  void DrawOrbit(class QPainter& painter, QPointF origin) const;
   QRect DraggedRect(QPoint to) const;
 
   CMainWindow& m_main;
@@ -87,6 +93,7 @@ class CViewWindow : public QAbstractScrollArea {
   // A drag in progress: a new rubber band, or the tracker moved or resized.
   EHit m_drag = EHit::None;
   bool m_bDragging = false;
+  COrbitPath m_orbit;  // of the point under the mouse, while the overlay is on
   QPoint m_dragStart;
   QRect m_dragOrigin;  // the tracker when the drag began
   QRect m_dragRect;    // where the drag has got to

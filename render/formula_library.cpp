@@ -14,7 +14,10 @@ void CFormulaLibrary::Release() {
   m_pfnFormulae = nullptr;
   m_pfnInitialize = nullptr;
   m_pfnFormulaeBatch = nullptr;
+  m_pfnFormulaeOrbit =
+      reinterpret_cast<PFN_FORMULAE_ORBIT>(dlsym(m_hFormulaLib, "_formulae_orbit"));
   m_pfnFormulaePerturbed = nullptr;
+  m_pfnFormulaeOrbit = nullptr;
   m_pfnFormulaePerturbedBatch = nullptr;
   m_status = EStatus::NotLoaded;
   m_strError.clear();
@@ -62,6 +65,8 @@ CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
   if (!m_pfnInitialize) return m_status = EStatus::NoInitialize;
   m_pfnFormulaeBatch =
       reinterpret_cast<PFN_FORMULAE_BATCH>(dlsym(m_hFormulaLib, "_formulae_batch"));
+  m_pfnFormulaeOrbit =
+      reinterpret_cast<PFN_FORMULAE_ORBIT>(dlsym(m_hFormulaLib, "_formulae_orbit"));
   m_pfnFormulaePerturbed =
       reinterpret_cast<PFN_FORMULAE_PERTURBED>(dlsym(m_hFormulaLib, "_formulae_perturbed"));
   m_pfnFormulaePerturbedBatch = reinterpret_cast<PFN_FORMULAE_PERTURBED_BATCH>(

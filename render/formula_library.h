@@ -30,6 +30,8 @@ class CFormulaLibrary {
   PFN_FORMULAE_BATCH FormulaeBatch() const { return m_pfnFormulaeBatch; }
   // The deep pixels' entry; null in a library without it (no deep pictures then).
   PFN_FORMULAE_PERTURBED FormulaePerturbed() const { return m_pfnFormulaePerturbed; }
+  // The traced orbit of one point; null in a library without it.
+  PFN_FORMULAE_ORBIT FormulaeOrbit() const { return m_pfnFormulaeOrbit; }
   PFN_FORMULAE_PERTURBED_BATCH FormulaePerturbedBatch() const {
     return m_pfnFormulaePerturbedBatch;
   }
@@ -45,6 +47,7 @@ class CFormulaLibrary {
   PFN_INITIALIZE m_pfnInitialize = nullptr;
   PFN_FORMULAE_BATCH m_pfnFormulaeBatch = nullptr;
   PFN_FORMULAE_PERTURBED m_pfnFormulaePerturbed = nullptr;
+  PFN_FORMULAE_ORBIT m_pfnFormulaeOrbit = nullptr;
   PFN_FORMULAE_PERTURBED_BATCH m_pfnFormulaePerturbedBatch = nullptr;
   EStatus m_status = EStatus::NotLoaded;
   std::string m_strError;

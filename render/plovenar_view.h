@@ -24,6 +24,7 @@
 #include "render/kernel_dlg.h"
 #include "render/navigation.h"
 #include "render/operator_pass.h"
+#include "render/orbit_path.h"
 #include "render/pixel_pipeline.h"
 #include "render/render_job.h"
 #include "render/render_pool.h"
@@ -191,6 +192,9 @@ class CPlovenarView {
   CShownPlace PlaceOfParameters() const;
   // The plane coordinates of pixel (x, y), with the decimals that tell pixels apart.
   std::string PointText(int x, int y) const;
+  // The orbit of the point of pixel (x, y from the top) as the formula runs it, up to
+  // 1000 values, as a path over the picture (view_orbit.cpp).
+  COrbitPath OrbitUnder(int x, int y) const;
 
   // ---- Back and Forward (view_back_forward.cpp)
   // Zooms, pans, Julia and Mandel, Reset, a formula, the parameter dialogs and loaded or

@@ -39,6 +39,7 @@ enum class EShellCommand {
   CopyPicture,      // the picture and its parameter text onto the clipboard
   PasteParameters,  // parameter text from the clipboard into the view
   FullScreen,       // the active picture alone on the screen
+  OrbitView,        // the orbit of the point under the mouse drawn over the picture
 };
 
 struct CCommand {
@@ -135,6 +136,7 @@ constexpr int kZoomOut = 35003;
 constexpr int kCopyPicture = 35004;
 constexpr int kPasteParameters = 35005;
 constexpr int kFullScreen = 35006;
+constexpr int kOrbitView = 35007;
 
 }  // namespace commands
 

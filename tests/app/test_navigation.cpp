@@ -272,6 +272,36 @@ class NavigationTest : public QObject {
     QVERIFY(pane->geometry().right() < cap->geometry().left());
   }
 
+  // F8: the orbit of the point under the mouse is drawn over the picture; the picture,
+  // its planes and what is saved stay as they are.
+  void theOrbitViewFollowsTheMouseAndChangesNoPicture() {
+    Start();
+    Settle();
+    const QByteArray before = Picture();
+    QWidget* viewport = Active()->viewport();
+    const auto moveTo = [&](QPoint at) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+                       Qt::NoButton, Qt::NoButton, {});
+      QApplication::sendEvent(viewport, &move);
+    };
+    moveTo(QPoint(60, 60));
+    QCOMPARE(Active()->Orbit().nValues, 0);  // off until asked for
+    Main().Execute(kOrbitView);
+    moveTo(QPoint(61, 60));
+    QVERIFY(Active()->Orbit().nValues > 1);
+    const int first = Active()->Orbit().nValues;
+    Active()->viewport()->repaint();
+    QCOMPARE(Picture(), before);
+    // Another point, another orbit; leaving the picture clears it.
+    moveTo(QPoint(5, 5));
+    QVERIFY(Active()->Orbit().nValues != first || Active()->Orbit().bEscaped);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Active(), &leave);
+    QCOMPARE(Active()->Orbit().nValues, 0);
+    Main().Execute(kOrbitView);
+    QCOMPARE(Picture(), before);
+  }
+
   void theNavigateMenuFollowsViewWithItsItemsAndKeys() {
     Start();
     QMenu* navigate = Popup(Main().menuBar(), "&Navigate");
@@ -282,7 +312,8 @@ class NavigationTest : public QObject {
     }
     QCOMPARE(titles, (QStringList{"Back|Alt+Left", "Forward|Alt+Right", "Zoom In|+",
                                   "Zoom Out|-", "Copy Picture|Ctrl+C",
-                                  "Paste Parameters|Ctrl+V", "Full Screen|F11"}));
+                                  "Paste Parameters|Ctrl+V", "Full Screen|F11",
+                                  "Orbit View|F8"}));
     emit navigate->aboutToShow();
     QVERIFY(!navigate->actions()[0]->isEnabled());  // nothing to go back to yet
     // The second toolbar carries the moves; the first stays as it was.

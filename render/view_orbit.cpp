@@ -1,0 +1,46 @@
+// The orbit under the mouse: the point of a pixel mapped as a render maps it, its orbit
+// traced by the engine, and the path it makes over the picture shown.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "render/deep_place.h"
+#include "render/plovenar_view.h"
+
+namespace {
+
+constexpr int kMaxOrbitValues = 1000;
+
+}  // namespace
+
+COrbitPath CPlovenarView::OrbitUnder(int x, int y) const {
+  const PFN_FORMULAE_ORBIT orbit = m_formulaLib.FormulaeOrbit();
+  const CSize size = ImageSize();
+  if (!orbit || size.cx <= 0 || size.cy <= 0) return {};
+  const CShownPlace shown = ShownPlace();
+  // The window in the plane; a deep picture's frame to the nearest doubles.
+  CPlaneRect window = shown.window;
+  CComplex point = PointOfPixel(shown.window, size, x, y);
+  if (shown.deep) {
+    const double centreRe = std::strtod(shown.deep->re.c_str(), nullptr);
+    const double centreIm = std::strtod(shown.deep->im.c_str(), nullptr);
+    const int scale = static_cast<int>(std::clamp<std::int64_t>(shown.deep->nScale, -4000, 4000));
+    const auto plane = [&](double v, double centre) { return centre + std::ldexp(v, -scale); };
+    point = {plane(point.re, centreRe), plane(point.im, centreIm)};
+    window = {plane(window.dLeft, centreRe), plane(window.dRight, centreRe),
+              plane(window.dBottom, centreIm), plane(window.dTop, centreIm)};
+  }
+  CComplex julia{m_params.m_dJuliaX, m_params.m_dJuliaY}, c, z0;
+  MapPointByRule(MapRule(), point, julia, c, z0);
+  const int nLimit = std::clamp(m_params.m_nMaxIter, 0, kMaxOrbitValues - 1);
+  std::vector<double> xs(kMaxOrbitValues), ys(kMaxOrbitValues);
+  EngineResult result{};
+  HandToEngine(m_formulaLib.Initialize(), EngineSettingsOf(m_params));
+  const int n = orbit(&result, m_params.m_nFormula, m_params.m_nBailout, nLimit, c.re, c.im,
+                      z0.re, z0.im, xs.data(), ys.data(), kMaxOrbitValues);
+  std::vector<CComplex> values(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = {xs[i], ys[i]};
+  const bool bEnded = n <= nLimit;  // fewer steps than the limit allowed
+  const double radius = std::max(2.0, std::sqrt(std::max(m_params.m_nBailout, 0)));
+  return PathOverPicture(values, bEnded, radius, window, size.cx, size.cy);
+}
