@@ -49,7 +49,9 @@ int SettledPeriod(const std::vector<CComplex>& values) {
 }
 
 COrbitPath PathOverPicture(const std::vector<CComplex>& values, bool bEnded, double dRadius,
-                           const CPlaneRect& window, int w, int h) {
+                           const CPlaneRect& window, int w, int h,
+                           const std::vector<CComplex>* drawn) {
+  const std::vector<CComplex>& at = drawn ? *drawn : values;
   COrbitPath path;
   path.nValues = static_cast<int>(values.size());
   const double sx = w / (window.dRight - window.dLeft);
@@ -69,13 +71,13 @@ COrbitPath PathOverPicture(const std::vector<CComplex>& values, bool bEnded, dou
     return path;
   }
   double px = 0, py = 0;
-  toPicture(values[0], px, py);
+  toPicture(at[0], px, py);
   path.startX = px;
   path.startY = py;
   path.bStartInside = inside(px, py);
   for (int k = 1; k < nFinite; ++k) {
     double x0 = px, y0 = py, x1 = 0, y1 = 0;
-    toPicture(values[k], x1, y1);
+    toPicture(at[k], x1, y1);
     px = x1;
     py = y1;
     if (Clip(x0, y0, x1, y1, w, h)) path.segments.push_back({x0, y0, x1, y1, k});
@@ -85,7 +87,7 @@ COrbitPath PathOverPicture(const std::vector<CComplex>& values, bool bEnded, dou
   path.bEndInside = inside(px, py);
   if (nFinite >= 2) {
     double x0 = 0, y0 = 0;
-    toPicture(values[nFinite - 2], x0, y0);
+    toPicture(at[nFinite - 2], x0, y0);
     const double len = std::hypot(px - x0, py - y0);
     if (len > 0) {
       path.endDirX = (px - x0) / len;

@@ -30,6 +30,9 @@ struct COrbitPath {
 int SettledPeriod(const std::vector<CComplex>& values);
 
 // The traced values as a path over a picture of w × h pixels showing window; bEnded says
-// the orbit stopped before its limit. Values beyond the double range end the path.
+// the orbit stopped before its limit. Values beyond the double range end the path. The
+// path is drawn through `drawn` when given (the same values in the coordinates window is
+// in: a deep picture's frame), else through the values themselves.
 COrbitPath PathOverPicture(const std::vector<CComplex>& values, bool bEnded, double dRadius,
-                           const CPlaneRect& window, int w, int h);
+                           const CPlaneRect& window, int w, int h,
+                           const std::vector<CComplex>* drawn = nullptr);

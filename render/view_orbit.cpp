@@ -18,17 +18,16 @@ COrbitPath CPlovenarView::OrbitUnder(int x, int y) const {
   const CSize size = ImageSize();
   if (!orbit || size.cx <= 0 || size.cy <= 0) return {};
   const CShownPlace shown = ShownPlace();
-  // The window in the plane; a deep picture's frame to the nearest doubles.
-  CPlaneRect window = shown.window;
-  CComplex point = PointOfPixel(shown.window, size, x, y);
+  const CComplex framePoint = PointOfPixel(shown.window, size, x, y);
+  CComplex point = framePoint;
+  // A deep picture's frame: the point to the nearest double, and back into the frame.
+  double centreRe = 0, centreIm = 0;
+  int scale = 0;
   if (shown.deep) {
-    const double centreRe = std::strtod(shown.deep->re.c_str(), nullptr);
-    const double centreIm = std::strtod(shown.deep->im.c_str(), nullptr);
-    const int scale = static_cast<int>(std::clamp<std::int64_t>(shown.deep->nScale, -4000, 4000));
-    const auto plane = [&](double v, double centre) { return centre + std::ldexp(v, -scale); };
-    point = {plane(point.re, centreRe), plane(point.im, centreIm)};
-    window = {plane(window.dLeft, centreRe), plane(window.dRight, centreRe),
-              plane(window.dBottom, centreIm), plane(window.dTop, centreIm)};
+    centreRe = std::strtod(shown.deep->re.c_str(), nullptr);
+    centreIm = std::strtod(shown.deep->im.c_str(), nullptr);
+    scale = static_cast<int>(std::clamp<std::int64_t>(shown.deep->nScale, -4000, 4000));
+    point = {centreRe + std::ldexp(point.re, -scale), centreIm + std::ldexp(point.im, -scale)};
   }
   CComplex julia{m_params.m_dJuliaX, m_params.m_dJuliaY}, c, z0;
   MapPointByRule(MapRule(), point, julia, c, z0);
@@ -42,5 +41,21 @@ COrbitPath CPlovenarView::OrbitUnder(int x, int y) const {
   for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = {xs[i], ys[i]};
   const bool bEnded = n <= nLimit;  // fewer steps than the limit allowed
   const double radius = std::max(2.0, std::sqrt(std::max(m_params.m_nBailout, 0)));
-  return PathOverPicture(values, bEnded, radius, window, size.cx, size.cy);
+  if (!shown.deep || values.empty()) {
+    return PathOverPicture(values, bEnded, radius, shown.window, size.cx, size.cy);
+  }
+  // Deep: the orbit starts at the pixel itself; its later values, as doubles place them,
+  // lie beyond the picture (kept finite, so that only overflow ends the path).
+  std::vector<CComplex> drawn(values.size());
+  drawn[0] = framePoint;
+  const auto toFrame = [scale](double v, double centre) {
+    return std::clamp(std::ldexp(v - centre, scale), -1e300, 1e300);
+  };
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    const CComplex z = values[i];
+    drawn[i] = std::isfinite(z.re) && std::isfinite(z.im)
+                   ? CComplex{toFrame(z.re, centreRe), toFrame(z.im, centreIm)}
+                   : z;
+  }
+  return PathOverPicture(values, bEnded, radius, shown.window, size.cx, size.cy, &drawn);
 }

@@ -298,7 +298,8 @@ class NavigationTest : public QObject {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(Active(), &leave);
     QCOMPARE(Active()->Orbit().nValues, 0);
-    Main().Execute(kOrbitView);
+    QTest::keyClick(Active()->viewport(), Qt::Key_F8);  // the key turns it off again
+    QVERIFY(!Main().OrbitViewOn());
     QCOMPARE(Picture(), before);
   }
 

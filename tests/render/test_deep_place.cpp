@@ -250,6 +250,15 @@ TEST_F(DeepView, JuliaOfABoxOnADeepPictureTakesItsMiddleAsTheConstant) {
   EXPECT_LT(PixelsBetween(v, 40, 29, kDendriteRe, kDendriteIm), 1e-3);
 }
 
+TEST_F(DeepView, TheOrbitUnderTheMouseStartsAtItsPixelAtDepth) {
+  CPlovenarView& v = RenderedAt(kDendriteRe, kDendriteIm, "4.67e30");
+  const COrbitPath path = v.OrbitUnder(40, 29);
+  EXPECT_GT(path.nValues, 100);  // the dendrite's points escape late
+  EXPECT_TRUE(path.bStartInside);
+  EXPECT_NEAR(path.startX, 40, 1);  // the start is the pixel's own point
+  EXPECT_NEAR(path.startY, 30, 1);
+}
+
 TEST_F(DeepView, TheStatusLineShowsTheCentreToTheDigitsTheZoomNeeds) {
   CPlovenarView& v = RenderedAt("0", "1", "4.67e1000", 5000);
   v.OnPaint({80, 60}, {0, 0});
