@@ -33,14 +33,20 @@ void PerStep(benchmark::State& state, const char* name, double steps) {
       steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// 10^5 steps of the orbit of c = i (it never escapes) at the bits a width of 1e-W needs.
+// 10^5 steps at the bits a width of 1e-W needs, of an orbit that never escapes and whose
+// values keep every bit: c inside the main cardioid with a decimal expansion as long as
+// the precision (c = i would be unfairly cheap: its orbit is 0, i, −1 + i, −i, …).
 void BM_ReferenceOrbit(benchmark::State& state) {
   CParameterSet p;
   SetDeepPlace(p, "0", "1", ("4.67e" + std::to_string(state.range(0))).c_str());
   const long bits = DeepFrameOf(p).nBits;
+  std::string digits;
+  while (digits.size() < static_cast<std::size_t>(bits) / 3 + 10) digits += "3141592653";
+  const CDeepCentre c{"-0.1" + digits, "0.2" + digits};
   for (auto _ : state) {
     CReferenceOrbit orbit;
-    orbit.Compute({"0", "1"}, 2, 100000, 4.04, bits);
+    orbit.Compute(c, 2, 100000, 4.04, bits);
+    if (orbit.Escaped()) state.SkipWithError("the orbit escaped");
     benchmark::DoNotOptimize(orbit.Orbit().data());
   }
   state.counters["bits"] = static_cast<double>(bits);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <memory>
@@ -72,6 +73,31 @@ void BM_BackOrForwardToAKeptPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BackOrForwardToAKeptPicture)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Orbit View on: a mouse move over the picture, the orbit traced, and the frame that shows
+// it, alternating between two neighbouring points of the period-3 bulb, whose orbits run
+// to the limit ("values" counts what was traced).
+void BM_OrbitViewMouseMoveToFrame(benchmark::State& state) {
+  if (!g_program->main->OrbitViewOn()) g_program->main->Execute(commands::kOrbitView);
+  QWidget* viewport = Window().viewport();
+  const CParameterSet& p = Window().View().Params();
+  const CSize size = Window().View().ImageSize();
+  // The picture's pixel of −0.1226 + 0.7449i, and where the viewport shows it.
+  const QPointF origin = Window().PicturePoint(QPointF(0, 0));
+  const QPointF pixel((-0.1226 - p.m_dLeft) / (p.m_dRight - p.m_dLeft) * size.cx,
+                      size.cy - (0.7449 - p.m_dBottom) / (p.m_dTop - p.m_dBottom) * size.cy);
+  int i = 0;
+  for (auto _ : state) {
+    const QPointF at = pixel - origin + QPointF(i++ & 1, 0);
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    viewport->repaint();
+  }
+  state.counters["values"] = Window().Orbit().nValues;
+  g_program->main->Execute(commands::kOrbitView);
+}
+BENCHMARK(BM_OrbitViewMouseMoveToFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
