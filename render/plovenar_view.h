@@ -195,6 +195,12 @@ class CPlovenarView {
   // The orbit of the point of pixel (x, y from the top) as the formula runs it, up to
   // 1000 values, as a path over the picture (view_orbit.cpp).
   COrbitPath OrbitUnder(int x, int y) const;
+  // The recipe of the whole Julia set of seed at size, exactly as Draw Julia's first
+  // render of this view's formula, filter, colour method and colours would compute it.
+  std::shared_ptr<const CPixelRecipe> JuliaPreviewRecipe(CComplex seed, CSize size) const;
+  // The plane point of pixel (x, y from the top) of the picture shown, to the nearest
+  // doubles.
+  CComplex PlanePointUnder(int x, int y) const;
 
   // ---- Back and Forward (view_back_forward.cpp)
   // Zooms, pans, Julia and Mandel, Reset, a formula, the parameter dialogs and loaded or

@@ -154,3 +154,30 @@ CPixelRecipe CPlovenarView::UnitRecipe() {
   r.deep = m_pDeep;
   return r;
 }
+
+std::shared_ptr<const CPixelRecipe> CPlovenarView::JuliaPreviewRecipe(CComplex seed,
+                                                                      CSize size) const {
+  auto r = std::make_shared<CPixelRecipe>(RecipeOfParameters());
+  // Draw Julia: Julia mode, the constant not yet settled, the seed the constant, the
+  // magnification 1 about the origin, the whole square ±2 at the picture's aspect.
+  r->map.bJulia = true;
+  r->map.bJuliaFixed = false;
+  r->map.seed = seed;
+  r->settings.bJulia = true;
+  r->settings.bJuliaFixed = false;
+  r->bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
+  r->nOrbitArraySize = std::max(m_params.m_nMaxIter + 1, 1);
+  r->nLimit = m_params.m_nMaxIter;
+  const CPlaneRect window = StretchedToAspect({-2.0, 2.0, -2.0, 2.0}, 2.0, size);
+  auto tables = std::make_shared<CPlaneTables>();
+  tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
+  tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
+  for (int x = 0; x < size.cx; ++x) {
+    tables->x[static_cast<std::size_t>(x)] = window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
+  }
+  for (int y = 0; y < size.cy; ++y) {
+    tables->y[static_cast<std::size_t>(y)] = window.dBottom + y * (window.dTop - window.dBottom) / size.cy;
+  }
+  r->tables = std::move(tables);
+  return r;
+}

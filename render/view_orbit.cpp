@@ -59,3 +59,14 @@ COrbitPath CPlovenarView::OrbitUnder(int x, int y) const {
   }
   return PathOverPicture(values, bEnded, radius, shown.window, size.cx, size.cy, &drawn);
 }
+
+CComplex CPlovenarView::PlanePointUnder(int x, int y) const {
+  const CShownPlace shown = ShownPlace();
+  CComplex point = PointOfPixel(shown.window, ImageSize(), x, y);
+  if (shown.deep) {
+    const int scale = static_cast<int>(std::clamp<std::int64_t>(shown.deep->nScale, -4000, 4000));
+    point = {std::strtod(shown.deep->re.c_str(), nullptr) + std::ldexp(point.re, -scale),
+             std::strtod(shown.deep->im.c_str(), nullptr) + std::ldexp(point.im, -scale)};
+  }
+  return point;
+}
