@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/julia_preview_dock.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -83,6 +85,9 @@ CMainWindow::CMainWindow(CSession& session) : m_session(session), m_appPlatform(
   BuildStatusBar();
   BuildMenuBar();
   BuildAccelerators();
+  m_previewDock = new CJuliaPreviewDock(*this, m_session.Pool());
+  addDockWidget(Qt::RightDockWidgetArea, m_previewDock);
+  m_previewDock->hide();  // until asked for (or found shown when the last run ended)
   setAcceptDrops(true);
   qApp->installEventFilter(new CKeyWatcher(this, [this] { UpdateIndicators(); }));
 }
@@ -102,7 +107,7 @@ QAction* CMainWindow::CommandAction(int nId, const QString& label, QObject* pare
   if (const CCommand* c = FindCommand(nId)) {
     action->setStatusTip(QString::fromStdString(c->strPrompt));
     action->setCheckable(static_cast<bool>(c->isChecked) || nId == kToolbar ||
-                         nId == kStatusBar || nId == kOrbitView);
+                         nId == kStatusBar || nId == kOrbitView || nId == kJuliaPreview);
   }
   connect(action, &QAction::triggered, this, [this, nId] { Execute(nId); });
   return action;
@@ -161,6 +166,7 @@ bool CMainWindow::CommandChecked(int nId, const CCommandState& state) const {
   if (nId == kToolbar) return m_toolBar->isVisible();
   if (nId == kStatusBar) return statusBar()->isVisible();
   if (nId == kOrbitView) return m_bOrbitView;
+  if (nId == kJuliaPreview) return m_previewDock && m_previewDock->isVisible();
   return state.bChecked;
 }
 
@@ -432,6 +438,7 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
     case EShellCommand::PasteParameters: PasteParameters(window); break;
     case EShellCommand::FullScreen: ShowFullScreen(window); break;
     case EShellCommand::OrbitView: ToggleOrbitView(); break;
+    case EShellCommand::JuliaPreview: m_previewDock->setVisible(!m_previewDock->isVisible()); break;
     case EShellCommand::ColorControls:
     case EShellCommand::KernelDialog:
     case EShellCommand::None:
@@ -639,6 +646,7 @@ void CMainWindow::OnIdle() {
 
 void CMainWindow::OnWorkDone() {
   m_bWakePosted.store(false, std::memory_order_relaxed);
+  if (m_previewDock) m_previewDock->WorkDone();
   TicksIfNeeded();
 }
 

@@ -19,6 +19,7 @@
 #include "session/session.h"
 
 class CFullScreenWindow;
+class CJuliaPreviewDock;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -58,6 +59,8 @@ class CMainWindow : public QMainWindow {
   void SetCoordinateText(const QString& text);
   // Whether the orbit of the point under the mouse is drawn (F8).
   bool OrbitViewOn() const { return m_bOrbitView; }
+  // The "Julia Preview" panel (F9).
+  CJuliaPreviewDock* PreviewDock() const { return m_previewDock; }
   QString CoordinateText() const;
   // A view window's picture changed: the full-screen picture follows when it shows it.
   void PictureChanged(CViewWindow* window);
@@ -144,6 +147,7 @@ class CMainWindow : public QMainWindow {
   int m_nNextDocument = 1;
   bool m_bHadDocuments = false;
   bool m_bOrbitView = false;
+  CJuliaPreviewDock* m_previewDock = nullptr;
   bool m_bClosing = false;
   std::function<void(const std::string&)> m_messageHandler;
 };

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
+#include "app/julia_preview_dock.h"
 #include "app/main_window.h"
 #include "app/picture_image.h"
 #include "app/tool_windows.h"
@@ -157,6 +158,31 @@ void CViewWindow::DrawOrbit(QPainter& painter, QPointF origin) const {
   painter.restore();
 }
 
+void CViewWindow::SelectAround(int x, int y, int half) {
+  const CSize client{viewport()->width(), viewport()->height()};
+  const CSize scroll{horizontalScrollBar()->value(), verticalScrollBar()->value()};
+  const CSize offset = m_pView->ImageOffset(client);
+  const int cx = x + offset.cx - scroll.cx, cy = y + offset.cy - scroll.cy;
+  m_pView->OnSelectionDragged(CRect{cx - half, cy - half, cx + half, cy + half}, client, scroll);
+  viewport()->update();
+}
+
+// With the Julia preview shown, a double click opens the Julia set of the point, as the
+// panel shows it.
+void CViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  CJuliaPreviewDock* dock = m_main.PreviewDock();
+  if (event->button() != Qt::LeftButton || !dock || !dock->isVisible()) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  m_bDragging = false;
+  const QPointF p = PicturePoint(event->position());
+  const CSize size = m_pView->ImageSize();
+  if (p.x() < 0 || p.y() < 0 || p.x() >= size.cx || p.y() >= size.cy) return;
+  dock->PointUnder(this, static_cast<int>(p.x()), static_cast<int>(p.y()));
+  dock->OpenJulia();
+}
+
 void CViewWindow::OrbitViewChanged() {
   m_orbit = COrbitPath{};
   viewport()->update();
@@ -210,6 +236,7 @@ void CViewWindow::ShowPointUnder(QPointF viewportPos) {
   const bool bOn = p.x() >= 0 && p.y() >= 0 && p.x() < size.cx && p.y() < size.cy;
   const int x = static_cast<int>(p.x()), y = static_cast<int>(p.y());
   QString text = bOn ? QString::fromStdString(m_pView->PointText(x, y)) : QString();
+  if (bOn && m_main.PreviewDock()) m_main.PreviewDock()->PointUnder(this, x, y);
   if (m_main.OrbitViewOn()) {
     m_orbit = bOn ? m_pView->OrbitUnder(x, y) : COrbitPath{};
     if (m_orbit.nPeriod > 0) text += QString("   period %1").arg(m_orbit.nPeriod);

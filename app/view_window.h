@@ -40,6 +40,8 @@ class CViewWindow : public QAbstractScrollArea {
   QMdiSubWindow* SubWindow() const;
   // Scroll ranges follow the picture's size and the window's.
   void UpdateScrollRange();
+  // A box of half-width half about pixel (x, y from the top), as a drag would leave it.
+  void SelectAround(int x, int y, int half);
   // The orbit overlay was turned on or off (F8).
   void OrbitViewChanged();
   // The orbit drawn now (none when the overlay is off or the mouse is away).
@@ -69,6 +71,7 @@ class CViewWindow : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -14,8 +14,6 @@ void CFormulaLibrary::Release() {
   m_pfnFormulae = nullptr;
   m_pfnInitialize = nullptr;
   m_pfnFormulaeBatch = nullptr;
-  m_pfnFormulaeOrbit =
-      reinterpret_cast<PFN_FORMULAE_ORBIT>(dlsym(m_hFormulaLib, "_formulae_orbit"));
   m_pfnFormulaePerturbed = nullptr;
   m_pfnFormulaeOrbit = nullptr;
   m_pfnFormulaePerturbedBatch = nullptr;

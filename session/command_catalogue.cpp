@@ -158,6 +158,9 @@ std::vector<CCommand> FixedCommands() {
       shell(kOrbitView, "Orbit View", "F8",
             "Draw the orbit of the point under the mouse over the picture", "Orbit View",
             E::OrbitView, false),
+      shell(kJuliaPreview, "Julia Preview", "F9",
+            "Show the Julia set of the point under the mouse in a panel", "Julia Preview",
+            E::JuliaPreview, false),
       // No menu, button or key sends this one.
       view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
            [](V v) { return v.ShowSelBox(); }),
@@ -279,7 +282,7 @@ std::vector<CMenuEntry> BuildMenuBarWithDocument() {
                           Item(kCopyPicture, "Copy Picture"),
                           Item(kPasteParameters, "Paste Parameters"), Separator(),
                           Item(kFullScreen, "Full Screen"), Separator(),
-                          Item(kOrbitView, "Orbit View")}),
+                          Item(kOrbitView, "Orbit View"), Item(kJuliaPreview, "Julia Preview")}),
       Popup("&Window", {Item(kNewWindow, "&New Window"), Item(kCascade, "&Cascade"),
                         Item(kTile, "&Tile"), Item(kArrangeIcons, "&Arrange Icons"),
                         Item(kSizeDesktop, "Size Desktop"), Item(kImageSize, "Size"),

@@ -40,6 +40,7 @@ enum class EShellCommand {
   PasteParameters,  // parameter text from the clipboard into the view
   FullScreen,       // the active picture alone on the screen
   OrbitView,        // the orbit of the point under the mouse drawn over the picture
+  JuliaPreview,     // the panel with the Julia set of the point under the mouse
 };
 
 struct CCommand {
@@ -137,6 +138,7 @@ constexpr int kCopyPicture = 35004;
 constexpr int kPasteParameters = 35005;
 constexpr int kFullScreen = 35006;
 constexpr int kOrbitView = 35007;
+constexpr int kJuliaPreview = 35008;
 
 }  // namespace commands
 

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "app/full_screen_window.h"
+#include "app/julia_preview_dock.h"
 #include "app/main_window.h"
 #include "app/view_window.h"
 #include "render/navigation.h"
@@ -303,6 +304,38 @@ class NavigationTest : public QObject {
     QCOMPARE(Picture(), before);
   }
 
+  // F9: the Julia set of the point under the mouse in a panel, pass by pass; hidden, the
+  // panel computes nothing; clicking it opens that Julia set.
+  void theJuliaPreviewFollowsTheMouseOnlyWhileShown() {
+    Start();
+    Settle();
+    CJuliaPreviewDock* dock = Main().PreviewDock();
+    QVERIFY(dock && !dock->isVisible());
+    QWidget* viewport = Active()->viewport();
+    const auto moveTo = [&](QPoint at) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+                       Qt::NoButton, Qt::NoButton, {});
+      QApplication::sendEvent(viewport, &move);
+    };
+    moveTo(QPoint(60, 60));
+    QCOMPARE(dock->Preview().Runs(), 0);
+    Main().Execute(kJuliaPreview);
+    QVERIFY(dock->isVisible());
+    moveTo(QPoint(61, 60));
+    moveTo(QPoint(62, 61));  // the newer point replaces the older
+    QCOMPARE(dock->Preview().Runs(), 2);
+    QVERIFY(RunUntil([&] { return dock->PassShown() == CJuliaPreview::kPasses; }));
+    const int windows = static_cast<int>(Main().ViewWindows().size());
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(20, 40), QPointF(20, 40),
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(dock, &click);
+    // "New view on zoom" is on: the Julia set opens in a window of its own.
+    QVERIFY(RunUntil([&] { return static_cast<int>(Main().ViewWindows().size()) == windows + 1; }));
+    QVERIFY(View().Params().m_bJulia);
+    Main().Execute(kJuliaPreview);
+    QVERIFY(!dock->isVisible());
+  }
+
   void theNavigateMenuFollowsViewWithItsItemsAndKeys() {
     Start();
     QMenu* navigate = Popup(Main().menuBar(), "&Navigate");
@@ -314,7 +347,7 @@ class NavigationTest : public QObject {
     QCOMPARE(titles, (QStringList{"Back|Alt+Left", "Forward|Alt+Right", "Zoom In|+",
                                   "Zoom Out|-", "Copy Picture|Ctrl+C",
                                   "Paste Parameters|Ctrl+V", "Full Screen|F11",
-                                  "Orbit View|F8"}));
+                                  "Orbit View|F8", "Julia Preview|F9"}));
     emit navigate->aboutToShow();
     QVERIFY(!navigate->actions()[0]->isEnabled());  // nothing to go back to yet
     // The second toolbar carries the moves; the first stays as it was.

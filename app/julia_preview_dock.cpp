@@ -1,0 +1,79 @@
+#include "app/julia_preview_dock.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "app/main_window.h"
+#include "app/view_window.h"
+#include "session/command_catalogue.h"
+
+CJuliaPreviewDock::CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool)
+    : QDockWidget("Julia Preview", &main), m_main(main), m_preview(pool) {
+  setObjectName("juliaPreviewDock");
+  m_label = new QLabel(this);
+  m_label->setMinimumSize(64, 48);
+  m_label->resize(256, 192);
+  m_label->setAlignment(Qt::AlignCenter);
+  m_label->setStyleSheet("background: black");
+  m_label->setToolTip("Click to open this Julia set");
+  setWidget(m_label);
+  // Hidden, it lets go of what it was computing.
+  connect(this, &QDockWidget::visibilityChanged, this, [this](bool bVisible) {
+    if (!bVisible) m_preview.Cancel();
+  });
+}
+
+void CJuliaPreviewDock::PointUnder(CViewWindow* window, int x, int y) {
+  if (!isVisible() || !window) return;
+  CPlovenarView& view = window->View();
+  if (view.Params().m_bJulia) return;  // a Julia picture's points are no constants
+  const QSize area = m_label->contentsRect().size();
+  const CSize size{std::max(area.width(), 8), std::max(area.height(), 8)};
+  m_window = window;
+  m_x = x;
+  m_y = y;
+  m_nShown = 0;
+  m_preview.Start(view.JuliaPreviewRecipe(view.PlanePointUnder(x, y), size), size);
+}
+
+void CJuliaPreviewDock::WorkDone() {
+  std::vector<std::uint8_t> bgr;
+  CSize size;
+  const int pass = m_preview.Latest(&bgr, &size);
+  if (pass == 0 || pass == m_nShown) return;
+  m_nShown = pass;
+  QImage image(size.cx, size.cy, QImage::Format_RGB888);
+  for (int y = 0; y < size.cy; ++y) {
+    // Rows come from the bottom, blue first.
+    const std::uint8_t* from =
+        bgr.data() + 3 * static_cast<std::size_t>(size.cy - 1 - y) * size.cx;
+    std::uint8_t* to = image.scanLine(y);
+    for (int x = 0; x < size.cx; ++x) {
+      to[3 * x] = from[3 * x + 2];
+      to[3 * x + 1] = from[3 * x + 1];
+      to[3 * x + 2] = from[3 * x];
+    }
+  }
+  m_label->setPixmap(QPixmap::fromImage(image));
+}
+
+void CJuliaPreviewDock::OpenJulia() {
+  if (!m_window) return;
+  CPlovenarView& view = m_window->View();
+  const CSize size = view.ImageSize();
+  // A box about the point, as a drag would leave it.
+  const int half = std::max(std::min(size.cx, size.cy) / 16, 8);
+  m_window->SelectAround(m_x, m_y, half);
+  m_main.Execute(commands::kDrawJulia);
+}
+
+void CJuliaPreviewDock::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton &&
+      m_label->geometry().contains(event->position().toPoint())) {
+    OpenJulia();
+    return;
+  }
+  QDockWidget::mousePressEvent(event);
+}

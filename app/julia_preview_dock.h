@@ -1,0 +1,43 @@
+// CJuliaPreviewDock: the "Julia Preview" panel. While it is shown, the point under the mouse
+// in the active picture gets its Julia set, as Draw Julia would render it at the panel's
+// size, pass by pass (render/julia_preview.h); hidden, it computes nothing. Clicking it
+// opens that Julia set as Draw Julia does.
+#pragma once
+
+#include <QDockWidget>
+#include <QPointer>
+#include <memory>
+
+#include "render/julia_preview.h"
+
+class CMainWindow;
+class CViewWindow;
+class QLabel;
+
+class CJuliaPreviewDock : public QDockWidget {
+  Q_OBJECT
+
+ public:
+  CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool);
+
+  // The mouse over pixel (x, y from the top) of window's picture.
+  void PointUnder(CViewWindow* window, int x, int y);
+  // Opens the Julia set of the point last previewed, as Draw Julia with a box about it.
+  void OpenJulia();
+  // A batch of the pool has finished: show a newer pass, if there is one.
+  void WorkDone();
+  const CJuliaPreview& Preview() const { return m_preview; }
+  // The passes shown of the current point.
+  int PassShown() const { return m_nShown; }
+
+ protected:
+  void mousePressEvent(class QMouseEvent* event) override;
+
+ private:
+  CMainWindow& m_main;
+  CJuliaPreview m_preview;
+  QLabel* m_label = nullptr;
+  int m_nShown = 0;
+  QPointer<CViewWindow> m_window;  // whose point the preview shows
+  int m_x = 0, m_y = 0;
+};
