@@ -14,14 +14,17 @@ CJuliaPreviewDock::CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool)
   setObjectName("juliaPreviewDock");
   m_label = new QLabel(this);
   m_label->setMinimumSize(64, 48);
-  m_label->resize(256, 192);
-  m_label->setAlignment(Qt::AlignCenter);
-  m_label->setStyleSheet("background: black");
+  m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   m_label->setToolTip("Click to open this Julia set");
   setWidget(m_label);
   // Hidden, it lets go of what it was computing.
   connect(this, &QDockWidget::visibilityChanged, this, [this](bool bVisible) {
     if (!bVisible) m_preview.Cancel();
+    // 256 × 192 the first time it is shown, unless the last run left it otherwise.
+    if (bVisible && !m_bSized) {
+      m_bSized = true;
+      if (m_label->width() < 200) m_main.resizeDocks({this}, {256 + 8}, Qt::Horizontal);
+    }
   });
 }
 
@@ -29,8 +32,10 @@ void CJuliaPreviewDock::PointUnder(CViewWindow* window, int x, int y) {
   if (!isVisible() || !window) return;
   CPlovenarView& view = window->View();
   if (view.Params().m_bJulia) return;  // a Julia picture's points are no constants
+  // As wide as the panel, at the picture's usual 4:3 (or as tall as the panel allows).
   const QSize area = m_label->contentsRect().size();
-  const CSize size{std::max(area.width(), 8), std::max(area.height(), 8)};
+  const int w = std::max(std::min(area.width(), area.height() * 4 / 3), 8);
+  const CSize size{w, std::max(w * 3 / 4, 6)};
   m_window = window;
   m_x = x;
   m_y = y;

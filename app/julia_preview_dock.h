@@ -40,4 +40,5 @@ class CJuliaPreviewDock : public QDockWidget {
   int m_nShown = 0;
   QPointer<CViewWindow> m_window;  // whose point the preview shows
   int m_x = 0, m_y = 0;
+  bool m_bSized = false;
 };

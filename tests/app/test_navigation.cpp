@@ -422,9 +422,11 @@ class NavigationTest : public QObject {
     Main().showNormal();
     Main().setGeometry(40, 50, 700, 520);
     QVERIFY(RunUntil([this] { return Main().geometry() == QRect(40, 50, 700, 520); }, 3000));
+    Main().Execute(kJuliaPreview);  // the panel is part of the window's state
     m_run->End();
     QVERIFY(m_run->Start());
     QCOMPARE(Main().geometry(), QRect(40, 50, 700, 520));
+    QVERIFY(Main().PreviewDock()->isVisible());
     Settle();
   }
 
