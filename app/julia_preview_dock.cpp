@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 
 #include "app/main_window.h"
@@ -31,11 +32,24 @@ CJuliaPreviewDock::CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool)
 void CJuliaPreviewDock::PointUnder(CViewWindow* window, int x, int y) {
   if (!isVisible() || !window) return;
   CPlovenarView& view = window->View();
-  if (view.Params().m_bJulia) return;  // a Julia picture's points are no constants
   // As wide as the panel, at the picture's usual 4:3 (or as tall as the panel allows).
   const QSize area = m_label->contentsRect().size();
   const int w = std::max(std::min(area.width(), area.height() * 4 / 3), 8);
   const CSize size{w, std::max(w * 3 / 4, 6)};
+  if (view.Params().m_bJulia) {
+    // A Julia picture's points are no constants: the panel shows where its constant lies
+    // in the formula's Mandelbrot-mode picture, once for each constant.
+    const CComplex constant{view.Params().m_dJuliaX, view.Params().m_dJuliaY};
+    if (m_bMandelbrot && m_window == window && m_constant == constant && m_size == size) return;
+    m_bMandelbrot = true;
+    m_constant = constant;
+    m_size = size;
+    m_window = window;
+    m_nShown = 0;
+    m_preview.Start(view.MandelbrotPreviewRecipe(size), size);
+    return;
+  }
+  m_bMandelbrot = false;
   m_window = window;
   m_x = x;
   m_y = y;
@@ -61,11 +75,19 @@ void CJuliaPreviewDock::WorkDone() {
       to[3 * x + 2] = from[3 * x];
     }
   }
+  if (m_bMandelbrot) {  // the constant, at the centre
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 1.5));
+    const QPointF c(size.cx / 2.0, size.cy / 2.0);
+    painter.drawLine(c - QPointF(7, 0), c + QPointF(7, 0));
+    painter.drawLine(c - QPointF(0, 7), c + QPointF(0, 7));
+    painter.drawEllipse(c, 4, 4);
+  }
   m_label->setPixmap(QPixmap::fromImage(image));
 }
 
 void CJuliaPreviewDock::OpenJulia() {
-  if (!m_window) return;
+  if (!m_window || m_bMandelbrot) return;
   CPlovenarView& view = m_window->View();
   const CSize size = view.ImageSize();
   // A box about the point, as a drag would leave it.

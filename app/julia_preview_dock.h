@@ -1,7 +1,8 @@
 // CJuliaPreviewDock: the "Julia Preview" panel. While it is shown, the point under the mouse
 // in the active picture gets its Julia set, as Draw Julia would render it at the panel's
 // size, pass by pass (render/julia_preview.h); hidden, it computes nothing. Clicking it
-// opens that Julia set as Draw Julia does.
+// opens that Julia set as Draw Julia does. Over a Julia picture it shows the formula's
+// Mandelbrot-mode picture about the picture's constant, marked at its centre.
 #pragma once
 
 #include <QDockWidget>
@@ -41,4 +42,8 @@ class CJuliaPreviewDock : public QDockWidget {
   QPointer<CViewWindow> m_window;  // whose point the preview shows
   int m_x = 0, m_y = 0;
   bool m_bSized = false;
+  // Showing a Julia picture's constant in the Mandelbrot-mode picture, of this size.
+  bool m_bMandelbrot = false;
+  CComplex m_constant;
+  CSize m_size;
 };

@@ -198,6 +198,9 @@ class CPlovenarView {
   // The recipe of the whole Julia set of seed at size, exactly as Draw Julia's first
   // render of this view's formula, filter, colour method and colours would compute it.
   std::shared_ptr<const CPixelRecipe> JuliaPreviewRecipe(CComplex seed, CSize size) const;
+  // For a Julia picture: the recipe of the formula's Mandelbrot-mode picture about the
+  // picture's constant (magnification 1), which lies at its centre.
+  std::shared_ptr<const CPixelRecipe> MandelbrotPreviewRecipe(CSize size) const;
   // The plane point of pixel (x, y from the top) of the picture shown, to the nearest
   // doubles.
   CComplex PlanePointUnder(int x, int y) const;

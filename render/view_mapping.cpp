@@ -155,6 +155,26 @@ CPixelRecipe CPlovenarView::UnitRecipe() {
   return r;
 }
 
+namespace {
+
+// The plane coordinates of the columns and rows of a picture of size showing window.
+std::shared_ptr<const CPlaneTables> TablesFor(const CPlaneRect& window, CSize size) {
+  auto tables = std::make_shared<CPlaneTables>();
+  tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
+  tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
+  for (int x = 0; x < size.cx; ++x) {
+    tables->x[static_cast<std::size_t>(x)] =
+        window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
+  }
+  for (int y = 0; y < size.cy; ++y) {
+    tables->y[static_cast<std::size_t>(y)] =
+        window.dBottom + y * (window.dTop - window.dBottom) / size.cy;
+  }
+  return tables;
+}
+
+}  // namespace
+
 std::shared_ptr<const CPixelRecipe> CPlovenarView::JuliaPreviewRecipe(CComplex seed,
                                                                       CSize size) const {
   auto r = std::make_shared<CPixelRecipe>(RecipeOfParameters());
@@ -168,16 +188,21 @@ std::shared_ptr<const CPixelRecipe> CPlovenarView::JuliaPreviewRecipe(CComplex s
   r->bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
   r->nOrbitArraySize = std::max(m_params.m_nMaxIter + 1, 1);
   r->nLimit = m_params.m_nMaxIter;
-  const CPlaneRect window = StretchedToAspect({-2.0, 2.0, -2.0, 2.0}, 2.0, size);
-  auto tables = std::make_shared<CPlaneTables>();
-  tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
-  tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
-  for (int x = 0; x < size.cx; ++x) {
-    tables->x[static_cast<std::size_t>(x)] = window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
-  }
-  for (int y = 0; y < size.cy; ++y) {
-    tables->y[static_cast<std::size_t>(y)] = window.dBottom + y * (window.dTop - window.dBottom) / size.cy;
-  }
-  r->tables = std::move(tables);
+  r->tables = TablesFor(StretchedToAspect({-2.0, 2.0, -2.0, 2.0}, 2.0, size), size);
+  return r;
+}
+
+std::shared_ptr<const CPixelRecipe> CPlovenarView::MandelbrotPreviewRecipe(CSize size) const {
+  auto r = std::make_shared<CPixelRecipe>(RecipeOfParameters());
+  r->map.bJulia = false;
+  r->map.bJuliaFixed = true;
+  r->settings.bJulia = false;
+  r->settings.bJuliaFixed = true;
+  r->bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
+  r->nOrbitArraySize = std::max(m_params.m_nMaxIter + 1, 1);
+  r->nLimit = m_params.m_nMaxIter;
+  const double cx = m_params.m_dJuliaX, cy = m_params.m_dJuliaY;
+  r->tables =
+      TablesFor(StretchedToAspect({cx - 2.0, cx + 2.0, cy - 2.0, cy + 2.0}, 2.0, size), size);
   return r;
 }

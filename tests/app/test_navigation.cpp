@@ -332,6 +332,18 @@ class NavigationTest : public QObject {
     // "New view on zoom" is on: the Julia set opens in a window of its own.
     QVERIFY(RunUntil([&] { return static_cast<int>(Main().ViewWindows().size()) == windows + 1; }));
     QVERIFY(View().Params().m_bJulia);
+    // Over a Julia picture the panel shows the Mandelbrot-mode picture about its constant,
+    // once for the constant however the mouse moves.
+    Settle();
+    const int runs = dock->Preview().Runs();
+    QWidget* julia = Active()->viewport();
+    for (QPoint at : {QPoint(30, 30), QPoint(40, 35)}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), julia->mapToGlobal(QPointF(at)),
+                       Qt::NoButton, Qt::NoButton, {});
+      QApplication::sendEvent(julia, &move);
+    }
+    QCOMPARE(dock->Preview().Runs(), runs + 1);
+    QVERIFY(RunUntil([&] { return dock->PassShown() == CJuliaPreview::kPasses; }));
     Main().Execute(kJuliaPreview);
     QVERIFY(!dock->isVisible());
   }
