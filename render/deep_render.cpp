@@ -97,7 +97,8 @@ bool CDeepRender::NeedsStartOrbit() const {
 }
 
 std::shared_ptr<const CDeepRender::CReference> CDeepRender::MakeReference(
-    CComplex at, const std::atomic<bool>* cancel, std::atomic<int>* pnDone) const {
+    CComplex at, const std::atomic<bool>* cancel, std::atomic<int>* pnDone,
+    const std::function<void()>& progress) const {
   const CDeepSettings& s = m_settings;
   const long bits = s.frame.nBits;
   auto ref = std::make_shared<CReference>();
@@ -112,6 +113,7 @@ std::shared_ptr<const CDeepRender::CReference> CDeepRender::MakeReference(
   }
   // One step more than the limit: a Mandelbrot pixel from z0 = c starts at step 1.
   auto critical = std::make_shared<CReferenceOrbit>();
+  critical->SetProgress(progress);
   const double bailout = ReferenceBailout(c.re, c.im);
   if (!critical->Compute(c, s.nPower, s.nLimit + 1, bailout, bits, cancel, {}, pnDone)) {
     return nullptr;
@@ -127,7 +129,8 @@ std::shared_ptr<const CDeepRender::CReference> CDeepRender::MakeReference(
   return ref;
 }
 
-bool CDeepRender::ComputeReferences(const CDeepRender* last, const std::atomic<bool>* cancel) {
+bool CDeepRender::ComputeReferences(const CDeepRender* last, const std::atomic<bool>* cancel,
+                                    const std::function<void()>& progress) {
   std::shared_ptr<const CReference> old;
   if (last && last->m_settings.SameOrbits(m_settings)) {
     std::lock_guard<std::mutex> lock(last->m_mutex);
@@ -141,6 +144,7 @@ bool CDeepRender::ComputeReferences(const CDeepRender* last, const std::atomic<b
                               std::atomic<int>* pnDone) -> std::shared_ptr<const CReferenceOrbit> {
       if (!orbit || orbit->Escaped() || orbit->Steps() >= needed) return orbit;
       auto longer = std::make_shared<CReferenceOrbit>(*orbit);
+      longer->SetProgress(progress);
       if (!longer->Extend(needed, cancel, pnDone)) return nullptr;
       return longer;
     };
@@ -149,7 +153,7 @@ bool CDeepRender::ComputeReferences(const CDeepRender* last, const std::atomic<b
     r->start = extended(old->start, nullptr);
     if (r->critical && (r->start || !old->start)) ref = std::move(r);
   } else {
-    ref = MakeReference({0, 0}, cancel, &m_nStepsDone);
+    ref = MakeReference({0, 0}, cancel, &m_nStepsDone, progress);
   }
   if (!ref) return false;
   ComputeSkip(*ref);

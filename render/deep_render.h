@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <complex>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,7 +62,8 @@ class CDeepRender {
   // The reference orbits, taken over from last where it computed the same ones (continued
   // if the limit has grown), else computed anew. False when cancelled, or when the centre
   // is not a number.
-  bool ComputeReferences(const CDeepRender* last, const std::atomic<bool>* cancel);
+  bool ComputeReferences(const CDeepRender* last, const std::atomic<bool>* cancel,
+                         const std::function<void()>& progress = {});
   // Steps of the reference orbit computed so far, against those it needs.
   int ReferenceStepsDone() const { return m_nStepsDone.load(std::memory_order_relaxed); }
   int ReferenceStepsNeeded() const { return m_settings.nLimit + 1; }
@@ -102,7 +104,8 @@ class CDeepRender {
   };
   // The orbits about frame point `at`; null when cancelled or not a number.
   std::shared_ptr<const CReference> MakeReference(CComplex at, const std::atomic<bool>* cancel,
-                                                  std::atomic<int>* pnDone) const;
+                                                  std::atomic<int>* pnDone,
+                                                  const std::function<void()>& progress = {}) const;
   // The pixel at frame point v on ref, and the orbit it starts on.
   const CReferenceOrbit* MakePixel(const CReference& ref, CComplex v, DeepPixel& pixel,
                                    CComplex& c, CComplex& z0) const;

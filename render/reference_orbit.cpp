@@ -26,10 +26,10 @@ struct CMpComplex {
 
 struct CMpTemps {
   explicit CMpTemps(long nBits) {
-    for (mpfr_t& t : t) mpfr_init2(t, nBits);
+    for (mpfr_t& v : t) mpfr_init2(v, nBits);
   }
   ~CMpTemps() {
-    for (mpfr_t& t : t) mpfr_clear(t);
+    for (mpfr_t& v : t) mpfr_clear(v);
   }
   CMpTemps(const CMpTemps&) = delete;
   CMpTemps& operator=(const CMpTemps&) = delete;
@@ -89,6 +89,7 @@ bool CReferenceOrbit::Iterate(const CDeepCentre& from, int nSteps,
     if ((k & 1023) == 0) {
       if (cancel && cancel->load(std::memory_order_relaxed)) return false;
       if (pnDone) pnDone->store(Steps(), std::memory_order_relaxed);
+      if (m_progress && (k & 16383) == 0 && k > 0) m_progress();
     }
     // z ← zⁿ + c
     mpfr_set(base.re, z.re, MPFR_RNDN);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class CReferenceOrbit {
   // The same orbit, continued to nMaxIter steps (an orbit that escaped is already whole).
   bool Extend(int nMaxIter, const std::atomic<bool>* cancel = nullptr,
               std::atomic<int>* pnDone = nullptr);
+  // Called on the computing thread every 2^14 steps, so that progress can be shown.
+  void SetProgress(std::function<void()> progress) { m_progress = std::move(progress); }
+
   // Steps made: the orbit holds Steps() + 1 values.
   int Steps() const { return static_cast<int>(m_orbit.size()) - 1; }
 
@@ -53,6 +57,7 @@ class CReferenceOrbit {
   int m_nPower = 2;
   // What continuing needs: c, the bailout, the precision and the last value in full.
   CDeepCentre m_c, m_last;
+  std::function<void()> m_progress;
   double m_dBailout = 4;
   long m_nBits = 64;
 };

@@ -97,7 +97,10 @@ void CRenderJob::RunSetUp() {
   if (m_request.bMakeTemp) m_temp = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
   if (m_request.deep && !Cancelled()) {
     try {
-      if (!m_request.deep->ComputeReferences(m_request.deepLast.get(), &m_bCancelled) &&
+      // The window shows the reference's progress: the pool wakes it now and then.
+      CRenderPool& pool = m_pool;
+      if (!m_request.deep->ComputeReferences(m_request.deepLast.get(), &m_bCancelled,
+                                             [&pool] { pool.Wake(); }) &&
           !Cancelled()) {
         Fail("Cannot render: the centre of the deep place is not a number");
       }

@@ -61,6 +61,11 @@ void CRenderPool::SetWake(std::function<void()> wake) {
   m_wake = std::move(wake);
 }
 
+void CRenderPool::Wake() {
+  std::lock_guard<std::mutex> lock(m_wakeMutex);
+  if (m_wake) m_wake();
+}
+
 std::shared_ptr<CRenderPool::CBatch> CRenderPool::NextBatch() {
   std::shared_ptr<CBatch> first;
   for (const std::shared_ptr<CBatch>& batch : m_batches) {

@@ -49,6 +49,9 @@ class CRenderPool {
   // SetWake returns, the wake it replaced is neither running nor called again (so its
   // owner may go).
   void SetWake(std::function<void()> wake);
+  // The wake, outside a batch's end: for work whose progress the window shows before it
+  // ends (a deep render's reference orbit). Safe from any thread.
+  void Wake();
   // The calling thread computes queued chunks too until done() holds (it is checked after
   // every chunk and completion): for callers that would only wait for the work anyway,
   // such as the command line. A window's thread never calls this.
