@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "persist/parameter_file.h"
 #include "persist/text_fields.h"
@@ -279,6 +281,30 @@ TEST_F(DeepView, AFormulaWithoutDeepArithmeticSaysSoAndComputesInDoubles) {
   EXPECT_NE(std::find(texts.begin(), texts.end(),
                       "deep zoom: formula 29 computes in double precision"),
             texts.end());
+}
+
+// In the window (steps in flight) the caption counts the reference orbit while the set-up
+// computes it, before the first unit.
+TEST_F(DeepView, TheCaptionCountsTheReferenceOrbit) {
+  CPlovenarView& v = MakeView(32, 24);
+  v.OnFormula(1);
+  RenderToEnd(v);
+  m_app.g_bStepsInFlight = true;
+  v.Params().m_nMaxIter = 400000;  // an orbit that never escapes: c = i, 3405 bits
+  SetDeepPlace(v.Params(), "0", "1", "4.67e1000");
+  v.ComputeWindow();
+  v.RequestRender();
+  m_platform.m_captions.clear();
+  while (v.IsRendering()) {
+    v.OnUpdate(kTickHint);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const auto& captions = m_platform.m_captions;
+  const auto reference = std::find_if(captions.begin(), captions.end(), [](const std::string& c) {
+    return c.rfind("reference ", 0) == 0;
+  });
+  ASSERT_NE(reference, captions.end());
+  EXPECT_EQ(captions.front().rfind("reference ", 0), 0u);  // before any unit's count
 }
 
 TEST_F(DeepView, AGrowingLimitContinuesTheReferenceWithTheSamePicture) {
