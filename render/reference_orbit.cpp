@@ -48,11 +48,6 @@ void Multiply(CMpComplex& z, const CMpComplex& w, CMpTemps& tmp) {
 
 }  // namespace
 
-long CReferenceOrbit::BitsForWidth(double dLog10Width) {
-  const double bits = std::ceil(-dLog10Width * 3.3219280948873623) + 64;
-  return static_cast<long>(std::max(bits, 64.0));
-}
-
 bool CReferenceOrbit::Compute(const CDeepCentre& c, int nPower, int nMaxIter, double dBailout,
                               long nBits, const std::atomic<bool>* cancel,
                               const CDeepCentre& z0, std::atomic<int>* pnDone) {

@@ -20,10 +20,6 @@ struct CDeepCentre {
 
 class CReferenceOrbit {
  public:
-  // The bits a picture of this plane width needs for its centre and orbit: the width's
-  // own binary exponent, and 64 bits to spare for the orbit's growth in error.
-  static long BitsForWidth(double dLog10Width);
-
   // Iterates from z0 at c, until |z|² exceeds dBailout or nMaxIter steps were made. From
   // z0 = 0, the critical point, any pixel may restart on the orbit from its beginning
   // (Mandelbrot pictures need only that one; a Julia picture starts its pixels on an orbit

@@ -173,36 +173,36 @@ std::shared_ptr<const CPlaneTables> TablesFor(const CPlaneRect& window, CSize si
   return tables;
 }
 
+// A render of a whole picture of size at window from base: Julia mode with its constant
+// not yet settled (as Draw Julia's first render), or Mandelbrot mode, at p's limit.
+std::shared_ptr<const CPixelRecipe> WholeRecipe(CPixelRecipe base, const CParameterSet& p,
+                                                bool bJulia, const CPlaneRect& window,
+                                                CSize size) {
+  auto r = std::make_shared<CPixelRecipe>(std::move(base));
+  r->map.bJulia = r->settings.bJulia = bJulia;
+  r->map.bJuliaFixed = r->settings.bJuliaFixed = !bJulia;
+  r->bOrbitStats = IsOrbitStatsFilter(p.m_nFilter);
+  r->nOrbitArraySize = std::max(p.m_nMaxIter + 1, 1);
+  r->nLimit = p.m_nMaxIter;
+  r->tables = TablesFor(window, size);
+  return r;
+}
+
 }  // namespace
 
 std::shared_ptr<const CPixelRecipe> CPlovenarView::JuliaPreviewRecipe(CComplex seed,
                                                                       CSize size) const {
-  auto r = std::make_shared<CPixelRecipe>(RecipeOfParameters());
-  // Draw Julia: Julia mode, the constant not yet settled, the seed the constant, the
-  // magnification 1 about the origin, the whole square ±2 at the picture's aspect.
-  r->map.bJulia = true;
-  r->map.bJuliaFixed = false;
-  r->map.seed = seed;
-  r->settings.bJulia = true;
-  r->settings.bJuliaFixed = false;
-  r->bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
-  r->nOrbitArraySize = std::max(m_params.m_nMaxIter + 1, 1);
-  r->nLimit = m_params.m_nMaxIter;
-  r->tables = TablesFor(StretchedToAspect({-2.0, 2.0, -2.0, 2.0}, 2.0, size), size);
-  return r;
+  // Draw Julia: the seed the constant, the magnification 1 about the origin, the whole
+  // square ±2 at the picture's aspect.
+  CPixelRecipe base = RecipeOfParameters();
+  base.map.seed = seed;
+  return WholeRecipe(std::move(base), m_params, true,
+                     StretchedToAspect({-2.0, 2.0, -2.0, 2.0}, 2.0, size), size);
 }
 
 std::shared_ptr<const CPixelRecipe> CPlovenarView::MandelbrotPreviewRecipe(CSize size) const {
-  auto r = std::make_shared<CPixelRecipe>(RecipeOfParameters());
-  r->map.bJulia = false;
-  r->map.bJuliaFixed = true;
-  r->settings.bJulia = false;
-  r->settings.bJuliaFixed = true;
-  r->bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
-  r->nOrbitArraySize = std::max(m_params.m_nMaxIter + 1, 1);
-  r->nLimit = m_params.m_nMaxIter;
   const double cx = m_params.m_dJuliaX, cy = m_params.m_dJuliaY;
-  r->tables =
-      TablesFor(StretchedToAspect({cx - 2.0, cx + 2.0, cy - 2.0, cy + 2.0}, 2.0, size), size);
-  return r;
+  return WholeRecipe(RecipeOfParameters(), m_params, false,
+                     StretchedToAspect({cx - 2.0, cx + 2.0, cy - 2.0, cy + 2.0}, 2.0, size),
+                     size);
 }

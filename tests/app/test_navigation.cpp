@@ -46,6 +46,12 @@ class NavigationTest : public QObject {
   void Settle() { QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); })); }
   CMainWindow& Main() { return *m_run->m_window; }
   CViewWindow* Active() { return Main().ActiveViewWindow(); }
+  // The mouse moved, without a button, to `at` in widget.
+  static void MoveMouse(QWidget* widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(widget, &move);
+  }
   CPlovenarView& View() { return Active()->View(); }
   QByteArray Picture() {
     const CImageBuffer& dib = Active()->Document().Picture();
@@ -280,11 +286,7 @@ class NavigationTest : public QObject {
     Settle();
     const QByteArray before = Picture();
     QWidget* viewport = Active()->viewport();
-    const auto moveTo = [&](QPoint at) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)),
-                       Qt::NoButton, Qt::NoButton, {});
-      QApplication::sendEvent(viewport, &move);
-    };
+    const auto moveTo = [&](QPoint at) { MoveMouse(viewport, at); };
     moveTo(QPoint(60, 60));
     QCOMPARE(Active()->Orbit().nValues, 0);  // off until asked for
     Main().Execute(kOrbitView);
@@ -312,11 +314,7 @@ class NavigationTest : public QObject {
     CJuliaPreviewDock* dock = Main().PreviewDock();
     QVERIFY(dock && !dock->isVisible());
     QWidget* viewport = Active()->viewport();
-    const auto moveTo = [&](QPoint at) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)),
-                       Qt::NoButton, Qt::NoButton, {});
-      QApplication::sendEvent(viewport, &move);
-    };
+    const auto moveTo = [&](QPoint at) { MoveMouse(viewport, at); };
     moveTo(QPoint(60, 60));
     QCOMPARE(dock->Preview().Runs(), 0);
     Main().Execute(kJuliaPreview);
@@ -337,11 +335,7 @@ class NavigationTest : public QObject {
     Settle();
     const int runs = dock->Preview().Runs();
     QWidget* julia = Active()->viewport();
-    for (QPoint at : {QPoint(30, 30), QPoint(40, 35)}) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(at), julia->mapToGlobal(QPointF(at)),
-                       Qt::NoButton, Qt::NoButton, {});
-      QApplication::sendEvent(julia, &move);
-    }
+    for (QPoint at : {QPoint(30, 30), QPoint(40, 35)}) MoveMouse(julia, at);
     QCOMPARE(dock->Preview().Runs(), runs + 1);
     QVERIFY(RunUntil([&] { return dock->PassShown() == CJuliaPreview::kPasses; }));
     Main().Execute(kJuliaPreview);
