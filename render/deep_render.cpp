@@ -45,11 +45,6 @@ DeepOrbit OrbitOf(const CReferenceOrbit& orbit) {
                    static_cast<int>(orbit.Orbit().size())};
 }
 
-double Distance2(CComplex a, CComplex b) {
-  const double x = a.re - b.re, y = a.im - b.im;
-  return x * x + y * y;
-}
-
 }  // namespace
 
 CDeepSettings DeepSettingsOf(const CParameterSet& p, CSize size, int nLimit) {
@@ -78,15 +73,18 @@ CDeepRender::CDeepRender(CDeepSettings settings) : m_settings(std::move(settings
   const CSize size = m_settings.size;
   const CPlaneRect window = WindowAround(m_settings.frame.Placement(), size);
   m_x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
-  m_y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
+  const int rows = m_settings.nRows < 0 ? size.cy : m_settings.nRows;
+  m_y.resize(static_cast<std::size_t>(std::max(rows, 0)));
   // The corners of the pixels, as the plane tables of a shallow render place them.
   for (int x = 0; x < size.cx; ++x) {
     m_x[static_cast<std::size_t>(x)] = window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
   }
-  for (int y = 0; y < size.cy; ++y) {
+  for (int y = 0; y < rows; ++y) {
     m_y[static_cast<std::size_t>(y)] =
-        window.dBottom + y * (window.dTop - window.dBottom) / size.cy;
+        window.dBottom + (m_settings.nFirstRow + y) * (window.dTop - window.dBottom) / size.cy;
   }
+  m_origin = {window.dLeft, window.dBottom};
+  m_pixel = {(window.dRight - window.dLeft) / size.cx, (window.dTop - window.dBottom) / size.cy};
   m_centre = {std::strtod(m_settings.frame.re.c_str(), nullptr),
               std::strtod(m_settings.frame.im.c_str(), nullptr)};
 }
@@ -311,31 +309,45 @@ bool CDeepRender::ComputeAt(PFN_FORMULAE_PERTURBED perturbed, EngineResult& resu
   return ComputeOnOwn(perturbed, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
 }
 
-// The nearest reference another pixel took, else one at this pixel.
+// References for pixels that outlive the render's: at the centres of square cells of 64,
+// then 16, then 4 pixels about the pixel, then at the pixel itself. Where they lie
+// depends on nothing but the pixel's place, so a picture is the same whatever order its
+// pixels are computed in, on however many threads, in a band or whole.
 bool CDeepRender::ComputeOnOwn(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result,
                                int nFormula, int nFilter, int nColorMethod, int nBailout,
                                CComplex v, CComplex& c, CComplex& z0) const {
-  std::shared_ptr<const CReference> near;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto& own : m_own) {
-      if (!near || Distance2(own->at, v) < Distance2(near->at, v)) near = own;
-    }
-  }
-  int rc = 1;
-  if (near) {
-    rc = Iterate(perturbed, *near, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
-  }
-  if (rc == 1) {
-    std::shared_ptr<const CReference> own = MakeReference(v, nullptr, nullptr);
-    if (!own) return false;
+  static constexpr int kCellPixels[] = {64, 16, 4};
+  for (int level = 0; level < 3; ++level) {
+    const double w = m_pixel.re * kCellPixels[level], h = m_pixel.im * kCellPixels[level];
+    const double i = std::floor((v.re - m_origin.re) / w), j = std::floor((v.im - m_origin.im) / h);
+    if (!std::isfinite(i) || !std::isfinite(j)) break;
+    const CCellKey key{level, static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)};
+    std::shared_ptr<const CReference> cell;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_own.push_back(own);
+      const auto found = m_own.find(key);
+      if (found != m_own.end()) cell = found->second;
     }
-    rc = Iterate(perturbed, *own, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+    if (!cell) {
+      // Two threads may make the same cell's reference at once: the same orbit either way.
+      cell = MakeReference({m_origin.re + (i + 0.5) * w, m_origin.im + (j + 0.5) * h}, nullptr,
+                           nullptr);
+      if (!cell) return false;
+      std::lock_guard<std::mutex> lock(m_mutex);
+      cell = m_own.emplace(key, cell).first->second;
+    }
+    const int rc =
+        Iterate(perturbed, *cell, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+    if (rc != 1) return rc == 0;
   }
-  return rc == 0;
+  const std::shared_ptr<const CReference> own = MakeReference(v, nullptr, nullptr);
+  if (!own) return false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nOwnAtPixels;
+  }
+  return Iterate(perturbed, *own, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0) ==
+         0;
 }
 
 void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_PERTURBED perturbed,
@@ -371,5 +383,5 @@ void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_
 
 int CDeepRender::OwnReferences() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return static_cast<int>(m_own.size());
+  return static_cast<int>(m_own.size()) + m_nOwnAtPixels;
 }

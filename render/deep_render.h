@@ -1,16 +1,18 @@
 // CDeepRender: what the pixels of one deep render share. Its reference orbits are computed
 // in arbitrary precision by the render's set-up, on a worker; each pixel then iterates its
 // difference from them in the engine (_formulae_perturbed). A pixel that outlives them far
-// from 0 gets a reference of its own (or one another pixel nearby took), so no pixel shows
-// a glitch.
+// from 0 gets one nearer: the one at the centre of the cell about it that serves, or, where
+// none does, one of its own; so no pixel shows a glitch.
 #pragma once
 
 #include <atomic>
 #include <complex>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/frm_core.h"
@@ -21,6 +23,10 @@
 struct CDeepSettings {
   CDeepFrame frame;
   CSize size;
+  // The rows pixels are computed for: of a band, its own (from nFirstRow, counted from
+  // the bottom); -1: all of size.
+  int nFirstRow = 0;
+  int nRows = -1;
   int nPower = 2;
   bool bJulia = false;
   CComplex julia;          // the constant of a Julia picture
@@ -123,10 +129,15 @@ class CDeepRender {
   CDeepSettings m_settings;
   std::vector<double> m_x, m_y;  // frame coordinates of the columns and rows
   CComplex m_centre;             // the centre to the nearest doubles
+  CComplex m_origin, m_pixel;    // the whole picture's lower-left corner, a pixel's sides
   std::atomic<int> m_nStepsDone{0};
-  mutable std::mutex m_mutex;  // guards m_primary (a later render may look at it) and m_own
+  mutable std::mutex m_mutex;  // guards m_primary (a later render may look at it), m_own
+                               // and m_nOwnAtPixels
   std::shared_ptr<const CReference> m_primary;
-  mutable std::vector<std::shared_ptr<const CReference>> m_own;
+  // The references of the cells pixels took them in: cell size (level), column and row.
+  using CCellKey = std::tuple<int, std::int64_t, std::int64_t>;
+  mutable std::map<CCellKey, std::shared_ptr<const CReference>> m_own;
+  mutable int m_nOwnAtPixels = 0;
   int m_nSkip = 0;  // set with m_primary, read only by this render's pixels
   std::complex<long double> m_skipA{1, 0};
 };

@@ -25,6 +25,7 @@
 #include "render/navigation.h"
 #include "render/operator_pass.h"
 #include "render/orbit_path.h"
+#include "render/picture_band.h"
 #include "render/pixel_pipeline.h"
 #include "render/render_job.h"
 #include "render/render_pool.h"
@@ -294,6 +295,12 @@ class CPlovenarView {
   int SizePreset() const { return m_nSizePreset; }
   void FitFrame();
 
+  // ---- Bands
+  // The picture is the given band of a taller one (a poster's part): the window, the
+  // pixels' places and the deep references are the whole picture's, and the render goes
+  // row by row from the band's top, as a whole picture that large does.
+  void SetBand(const CPictureBand& band) { m_band = band; }
+
  private:
   // Construction.
   void BindFormulaLibrary(const std::string& strLibraryPath);
@@ -386,6 +393,7 @@ class CPlovenarView {
 
   CParameterSet m_params;
   int m_nSizePreset = 0;  // the image-size dialog's last choice: 0..9 presets, 10 "Custom"
+  CPictureBand m_band;    // whole unless set
 
   // The plane windows that Zoom and Julia keep, and the seed of a fresh Julia render.
   CSelection m_sel;

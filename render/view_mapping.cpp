@@ -15,7 +15,7 @@ void CPlovenarView::ComputeWindow() {
   const double cx = m_params.m_dCenterX, cy = m_params.m_dCenterY;
   const CPlaneRect square = bWholeJulia ? CPlaneRect{-2.0, 2.0, -2.0, 2.0}
                                         : CPlaneRect{cx - r, cx + r, cy - r, cy + r};
-  SetWindow(StretchedToAspect(square, r, ImageSize()));
+  SetWindow(StretchedToAspect(square, r, m_band.Whole(ImageSize())));
 }
 
 void CPlovenarView::SetWindow(const CPlaneRect& window) {
@@ -26,8 +26,9 @@ void CPlovenarView::SetWindow(const CPlaneRect& window) {
 }
 
 void CPlovenarView::MagnificationFromWindow() {
-  const double w = ImageSize().cx;
-  const double h = ImageSize().cy;
+  const CSize size = m_band.Whole(ImageSize());
+  const double w = size.cx;
+  const double h = size.cy;
   const double ax = (1.0 + w / h) / 2.0;
   const double ay = (1.0 + h / w) / 2.0;
   const double r = (std::fabs(m_params.m_dRight - m_params.m_dLeft) / (2.0 * ax) +
@@ -58,7 +59,13 @@ std::shared_ptr<const CPlaneTables> CPlovenarView::MakePlaneTables(CSize size) c
   tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
   tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
   for (int x = 0; x < size.cx; ++x) tables->x[static_cast<std::size_t>(x)] = PlanePoint(x, 0, size).re;
-  for (int y = 0; y < size.cy; ++y) tables->y[static_cast<std::size_t>(y)] = PlanePoint(0, y, size).im;
+  // A band's rows lie where the whole picture has them.
+  const bool bBand = m_band.IsBand() && size == ImageSize();
+  const CSize whole = bBand ? m_band.Whole(size) : size;
+  const int first = bBand ? m_band.nFirstRow : 0;
+  for (int y = 0; y < size.cy; ++y) {
+    tables->y[static_cast<std::size_t>(y)] = PlanePoint(0, first + y, whole).im;
+  }
   return tables;
 }
 

@@ -88,7 +88,10 @@ bool CPlovenarView::RenderStep() {
 
 bool CPlovenarView::SetUp() {
   const CSize size = ImageSize();
-  const CUnitPlan plan = CUnitPlan::For(size.cx, size.cy);
+  CUnitPlan plan = CUnitPlan::For(size.cx, size.cy);
+  // A band ends on the pixel the whole picture, rendered row by row, ends on: the state
+  // its last pixel leaves is the whole picture's.
+  if (m_band.IsBand()) plan.bRowMode = true;
   if (m_progress.KernelPass()) return SetUpKernelPass();
   // Without the library there is nothing to compute: say so instead of rendering.
   if (m_formulaLib.Status() != CFormulaLibrary::EStatus::Loaded) {
@@ -150,7 +153,8 @@ bool CPlovenarView::SetUp() {
 
 std::shared_ptr<CDeepRender> CPlovenarView::MakeDeepRender(CSize size) {
   const CParameterSet& p = m_params;
-  if (!NeedsDeep(p, size)) return nullptr;
+  const CSize whole = m_band.Whole(size);
+  if (!NeedsDeep(p, whole)) return nullptr;
   if (!DeepCovers(p) || !m_formulaLib.FormulaePerturbed()) {
     char text[96];
     std::snprintf(text, sizeof text, "deep zoom: formula %d computes in double precision",
@@ -158,7 +162,12 @@ std::shared_ptr<CDeepRender> CPlovenarView::MakeDeepRender(CSize size) {
     m_platform.SetStatusText(text);
     return nullptr;
   }
-  return std::make_shared<CDeepRender>(DeepSettingsOf(p, size, EngineLimit()));
+  CDeepSettings settings = DeepSettingsOf(p, whole, EngineLimit());
+  if (m_band.IsBand()) {
+    settings.nFirstRow = m_band.nFirstRow;
+    settings.nRows = size.cy;
+  }
+  return std::make_shared<CDeepRender>(std::move(settings));
 }
 
 // A kernel pass filters the picture: it needs neither the library nor fresh planes, and
