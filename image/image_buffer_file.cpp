@@ -74,11 +74,10 @@ CImageStatus CImageBuffer::WriteBmp(const std::string& path) const {
 CImageStatus CImageBuffer::PrepareFile(const std::string& path, CAtomicFileWriter& file,
                                        bool bPng) const {
   const CDibBlock& main = Main();
-  std::vector<std::uint8_t> png;
-  if (bPng && !EncodePng(main, png)) return CImageStatus::Failed("Error writing file");
   if (!file.Open(path)) return CImageStatus::Failed("Error creating file");
+  // A PNG goes to the file a row at a time: the encoded picture is never held whole.
   const bool bWritten = !main.IsEmpty() &&
-                        (bPng ? file.Write(png.data(), png.size()) : WriteBmpBytes(main, file));
+                        (bPng ? WritePng(main, SinkInto(file)) : WriteBmpBytes(main, file));
   if (!bWritten) {
     file.Discard();
     return CImageStatus::Failed("Error writing file");

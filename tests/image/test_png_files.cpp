@@ -1,12 +1,17 @@
-// PNG pictures: written and read back pixel for pixel, the odd kinds a PNG can be read as
-// 24-bit colour, and damaged or oversized files refused without a crash.
+// PNG pictures: written and read back pixel for pixel, whole or a row at a time, the odd
+// kinds a PNG can be read as 24-bit colour, and damaged or oversized files refused without a
+// crash.
 #include <png.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
+#include <array>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "image/image_buffer.h"
@@ -120,6 +125,94 @@ std::vector<std::uint8_t> MakeInterlacedPng() {
   return out;
 }
 
+// An 8 × 2 picture of 1-bit grey: the top row alternates white and black, the bottom row
+// is white.
+std::vector<std::uint8_t> MakeOneBitGreyPng() {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, size_t n) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        v->insert(v->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, 8, 2, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::uint8_t rows[2] = {0xAA, 0xFF};
+  png_bytep pointers[2] = {&rows[0], &rows[1]};
+  png_set_rows(png, info, pointers);
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// A w × h block, smooth on the left and noisy on the right, so that the encoder picks
+// different filters on different rows and a large one fills several IDAT chunks.
+CDibBlock Pattern(int w, int h, unsigned seed = 1) {
+  CDibBlock block = CDibBlock::Allocate(w, h);
+  std::uint32_t noise = seed;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = block.Bits() + 3 * (static_cast<std::size_t>(y) * w + x);
+      for (int c = 0; c < 3; ++c) {
+        noise = noise * 1664525u + 1013904223u;
+        p[c] = static_cast<std::uint8_t>(x < w / 2 ? x * (c + 1) + y : noise >> 24);
+      }
+    }
+  }
+  return block;
+}
+
+// Row y of the block, counted from the top of the picture.
+const std::uint8_t* RowFromTop(const CDibBlock& block, int y) {
+  return block.Bits() + std::size_t{3} * block.Width() * (block.Height() - 1 - y);
+}
+
+// The block through libpng's simplified writer, which made the program's PNG files before.
+std::vector<std::uint8_t> SimplifiedWriterBytes(const CDibBlock& block) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(block.Width());
+  image.height = static_cast<png_uint_32>(block.Height());
+  image.format = PNG_FORMAT_BGR;
+  const png_int_32 stride = -3 * block.Width();
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, block.Bits(), stride, nullptr);
+  std::vector<std::uint8_t> out(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, block.Bits(), stride,
+                                        nullptr));
+  out.resize(size);
+  return out;
+}
+
+// A file through CPngRowReader: every row, top first, or the reason it stopped.
+struct CRowsRead {
+  bool ok = false;
+  std::string why;
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint8_t> rows;  // blue, green, red, top row first
+};
+CRowsRead ReadRows(const std::string& path) {
+  CRowsRead result;
+  CPngRowReader reader;
+  result.ok = reader.Open(path);
+  if (result.ok) {
+    result.width = reader.Width();
+    result.height = reader.Height();
+    std::vector<std::uint8_t> row(3 * std::size_t{reader.Width()});
+    for (std::uint32_t y = 0; result.ok && y < reader.Height(); ++y) {
+      result.ok = reader.ReadRow(row.data());
+      result.rows.insert(result.rows.end(), row.begin(), row.end());
+    }
+    result.ok = result.ok && reader.Finish();
+  }
+  result.why = reader.Why();
+  return result;
+}
+
 // Red, green and blue of picture pixel (x, y), y counted from the top of the picture.
 std::array<int, 3> TopDownPixel(CImageBuffer& dib, int x, int y) {
   const CSize size = dib.GetSize();
@@ -223,6 +316,191 @@ TEST_F(PngFiles, DamagedAndOversizedFilesAreRefused) {
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(), "error opening file: " + PathOf("bad.png") +
                                               " (its PNG data is damaged: IHDR: CRC error)");
+}
+
+TEST_F(PngFiles, RowsFedOneAtATimeGiveTheWholePicturesBytes) {
+  // 160 × 121 is large enough for several IDAT chunks and zlib's full window.
+  for (const auto& [w, h] : {std::pair{1, 1}, {6, 5}, {160, 121}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const CDibBlock block = Pattern(w, h);
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(EncodePng(block, whole));
+    // Each row is handed from one reused buffer, spoilt after the call, as a caller
+    // rendering a row at a time would.
+    std::vector<std::uint8_t> rows, row(3 * std::size_t(w));
+    CPngRowWriter writer;
+    ASSERT_TRUE(writer.Start(w, h, SinkInto(rows)));
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(row.data(), RowFromTop(block, y), row.size());
+      ASSERT_TRUE(writer.WriteRow(row.data())) << writer.Why();
+      std::fill(row.begin(), row.end(), 0xEE);
+    }
+    ASSERT_TRUE(writer.Finish()) << writer.Why();
+    EXPECT_EQ(rows, whole);
+    // The files the program wrote before keep their bytes.
+    EXPECT_EQ(whole, SimplifiedWriterBytes(block));
+  }
+}
+
+TEST_F(PngFiles, RowWriterRefusesToMakeAWrongFile) {
+  const struct {
+    const char* name;
+    std::uint32_t width, height;
+    int rows;                    // handed before Finish
+    std::size_t sinkKeeps;       // bytes the sink takes before it refuses
+    bool sinkThrows;             // instead of refusing
+    const char* why;
+  } cases[] = {
+      {"no width", 0, 5, 0, SIZE_MAX, false, "a picture of 0 x 5 pixels cannot be written here"},
+      {"too tall", 4, 1000001, 0, SIZE_MAX, false,
+       "a picture of 4 x 1000001 pixels cannot be written here"},
+      {"a row too many", 4, 2, 3, SIZE_MAX, false, "all 2 rows are written already"},
+      {"a row missing", 4, 3, 2, SIZE_MAX, false, "only 2 of 3 rows were written"},
+      {"no row", 4, 3, 0, SIZE_MAX, false, "only 0 of 3 rows were written"},
+      {"disk full in the header", 64, 64, 64, 20, false, "its bytes could not be written"},
+      {"disk full in the rows", 64, 64, 64, 2000, false, "its bytes could not be written"},
+      {"sink throws", 64, 64, 64, 2000, true, "its bytes could not be written"},
+  };
+  const CDibBlock block = Pattern(64, 64);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t kept = 0;
+    CPngRowWriter writer;
+    bool ok = writer.Start(c.width, c.height, [&](const std::uint8_t*, std::size_t size) {
+      if (kept + size > c.sinkKeeps && c.sinkThrows) throw std::runtime_error("no room");
+      kept += size;
+      return kept <= c.sinkKeeps;
+    });
+    for (int y = 0; ok && y < c.rows; ++y) ok = writer.WriteRow(RowFromTop(block, y % 64));
+    EXPECT_FALSE(ok && writer.Finish());
+    EXPECT_EQ(writer.Why(), c.why);
+    EXPECT_FALSE(writer.Finish());  // a failed picture stays failed
+  }
+  // The limit itself is allowed: a row 1000000 pixels wide.
+  std::vector<std::uint8_t> bytes, row(3 * std::size_t{kMaxPngRowSide}, 0x80);
+  CPngRowWriter wide;
+  ASSERT_TRUE(wide.Start(kMaxPngRowSide, 1, SinkInto(bytes)));
+  EXPECT_TRUE(wide.WriteRow(row.data()) && wide.Finish()) << wide.Why();
+}
+
+TEST_F(PngFiles, RowReaderGivesBackTheRowsWritten) {
+  const CDibBlock block = Pattern(160, 121);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(EncodePng(block, bytes));
+  WriteAll(PathOf("rows.png"), bytes);
+  const CRowsRead read = ReadRows(PathOf("rows.png"));
+  ASSERT_TRUE(read.ok) << read.why;
+  ASSERT_EQ(read.width, 160u);
+  ASSERT_EQ(read.height, 121u);
+  for (int y = 0; y < 121; ++y) {
+    ASSERT_EQ(std::memcmp(&read.rows[y * 160 * 3], RowFromTop(block, y), 160 * 3), 0) << y;
+  }
+}
+
+TEST_F(PngFiles, RowReaderTurnsOddKindsIntoColour) {
+  using Rgb = std::array<int, 3>;
+  const Rgb white{255, 255, 255};
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    Rgb topLeft, topRight, bottomRight;
+  } cases[] = {
+      {"rgb", MakePng(PNG_FORMAT_RGB), {0, 0, 30}, {30, 0, 30}, {30, 40, 30}},
+      {"rgba on white", MakePng(PNG_FORMAT_RGBA), white, {30, 0, 30}, {30, 40, 30}},
+      {"grey", MakePng(PNG_FORMAT_GRAY), {40, 40, 40}, {40, 40, 40}, {40, 40, 40}},
+      {"grey and alpha", MakePng(PNG_FORMAT_GA), white, {40, 40, 40}, {40, 40, 40}},
+      // Stored values are taken as they are: 30·257 in 16 bits is 30 in 8.
+      {"16-bit", MakePng(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR), {0, 0, 30}, {30, 0, 30},
+       {30, 40, 30}},
+      {"palette", MakePalettePng(), {0, 0, 200}, {150, 0, 200}, {250, 0, 200}},
+      {"1-bit grey", MakeOneBitGreyPng(), white, {0, 0, 0}, white},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(PathOf("odd.png"), c.bytes);
+    const CRowsRead read = ReadRows(PathOf("odd.png"));
+    ASSERT_TRUE(read.ok) << read.why;
+    auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+      const std::uint8_t* p = &read.rows[3 * (y * read.width + x)];
+      return Rgb{p[2], p[1], p[0]};
+    };
+    EXPECT_EQ(pixel(0, 0), c.topLeft);
+    EXPECT_EQ(pixel(read.width - 1, 0), c.topRight);
+    EXPECT_EQ(pixel(read.width - 1, read.height - 1), c.bottomRight);
+  }
+}
+
+TEST_F(PngFiles, RowReaderRefusesBadFilesWithAReason) {
+  std::vector<std::uint8_t> good;
+  ASSERT_TRUE(EncodePng(Pattern(64, 64), good));  // several IDAT chunks
+  auto cut = [&](std::size_t size) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + size);
+  };
+  auto setBe32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  std::vector<std::uint8_t> huge = good;  // its header claims 2000000 × 5, checksum matching
+  setBe32(huge, 16, 2000000);
+  setBe32(huge, 20, 5);
+  setBe32(huge, 29, static_cast<std::uint32_t>(crc32(0, huge.data() + 12, 17)));
+  std::vector<std::uint8_t> scrambled = good;
+  scrambled[good.size() / 2] ^= 0x5A;
+  std::vector<std::uint8_t> checksum = good;
+  checksum[good.size() - 13] ^= 0x01;  // the last IDAT's CRC, just before IEND
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* why;
+  } cases[] = {
+      {"empty", {}, "it is not a PNG file"},
+      {"not a PNG", {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8}, "it is not a PNG file"},
+      {"signature only", cut(8), "its PNG data is damaged: the file ends too soon"},
+      {"cut in the header", cut(20), "its PNG data is damaged: the file ends too soon"},
+      {"cut in the data", cut(good.size() / 2), "its PNG data is damaged: the file ends too soon"},
+      // Every row is there; only the end of the file is missing.
+      {"cut before its end", cut(good.size() - 12),
+       "its PNG data is damaged: the file ends too soon"},
+      {"data scrambled", scrambled, "its PNG data is damaged: IDAT: incorrect data check"},
+      {"IDAT checksum", checksum, "its PNG data is damaged: IDAT: CRC error"},
+      {"interlaced", MakeInterlacedPng(),
+       "it is interlaced, so its rows cannot be read one at a time"},
+      {"huge", huge, "its size 2000000 x 5 is more than 1000000 pixels on a side"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(PathOf("bad.png"), c.bytes);
+    const CRowsRead read = ReadRows(PathOf("bad.png"));
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.why, c.why);
+  }
+  const CRowsRead missing = ReadRows(PathOf("missing.png"));
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.why, "it cannot be opened (No such file or directory)");
+}
+
+TEST_F(PngFiles, FailedSaveKeepsTheEarlierFileAndLeavesNoPart) {
+  CImageBuffer dib;
+  ASSERT_EQ(dib.Create(8, 8), 1);
+  const std::string path = PathOf("kept.png");
+  ASSERT_TRUE(dib.WritePicture(path));
+  const std::vector<std::uint8_t> before = ReadAll(path);
+
+  // A file-size limit makes the disk "full" after 100 bytes, in the rows.
+  ASSERT_EQ(dib.Create(320, 240), 1);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const CImageStatus result = dib.WritePicture(path);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(result.strError, "Error writing file");
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 1);  // no temporary file
+  EXPECT_EQ(dib.WritePicture(PathOf("no-such-dir/x.png")).strError, "Error creating file");
 }
 
 }  // namespace
