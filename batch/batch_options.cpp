@@ -1,6 +1,7 @@
 #include "batch/batch_options.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "image/image_buffer.h"
@@ -24,17 +25,17 @@ bool IsDigits(const std::string& text) {
 
 // A plain decimal number from lo to hi: no sign, blank or exponent.
 bool ParseNumber(const std::string& text, int lo, int hi, int& n) {
-  if (!IsDigits(text) || text.size() > 6) return false;
+  if (!IsDigits(text) || text.size() > 7) return false;
   n = std::stoi(text);
   return n >= lo && n <= hi;
 }
 
-// "WxH", each from 4 to 32000, rounded down to a multiple of 4 as the image-size command
-// rounds a custom size.
+// "WxH", each from 4 to kMaxBandedSide (the caller holds a whole picture to kMaxSide),
+// rounded down to a multiple of 4 as the image-size command rounds a custom size.
 bool ParseSize(const std::string& text, int& w, int& h) {
   const std::size_t x = text.find_first_of("xX");
-  if (x == std::string::npos || !ParseNumber(text.substr(0, x), 4, 32000, w) ||
-      !ParseNumber(text.substr(x + 1), 4, 32000, h)) {
+  if (x == std::string::npos || !ParseNumber(text.substr(0, x), 4, kMaxBandedSide, w) ||
+      !ParseNumber(text.substr(x + 1), 4, kMaxBandedSide, h)) {
     return false;
   }
   w &= ~3;
@@ -42,10 +43,159 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return true;
 }
 
+// "A<sep>B" with two plain numbers from 1 to hi.
+bool ParsePair(const std::string& text, char sep, int hi, int& a, int& b) {
+  const std::size_t at = text.find(sep);
+  return at != std::string::npos && ParseNumber(text.substr(0, at), 1, hi, a) &&
+         ParseNumber(text.substr(at + 1), 1, hi, b);
+}
+
+// A positive decimal number of any exponent, as a magnification is given.
+bool IsPositiveDecimal(const std::string& text) {
+  return IsDecimalNumber(text) && text[0] != '-' && std::strtod(text.c_str(), nullptr) > 0;
+}
+
+// Where the one %d conversion (%d, %5d, %05d) of a frame pattern stands, and how long it
+// is; every other % must be a %% (a percent sign).
+bool FindConversion(const std::string& pattern, std::size_t& at, std::size_t& length) {
+  bool bFound = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < pattern.size() && j - i <= 3 && pattern[j] >= '0' && pattern[j] <= '9') ++j;
+    if (bFound || j >= pattern.size() || pattern[j] != 'd') return false;
+    bFound = true;
+    at = i;
+    length = j + 1 - i;
+    i = j;
+  }
+  return bFound;
+}
+
+// What the options of a zoom sequence, a band and a join allow together.
+std::optional<std::string> CheckSequence(const CBatchOptions& o) {
+  if (o.nFrames == 0) return "--zoom-sequence needs --frames N";
+  std::size_t at = 0, length = 0;
+  if (o.strOutput.empty() || !FindConversion(o.strOutput, at, length)) {
+    return "bad output pattern \"" + o.strOutput +
+           "\": a zoom sequence names its frames with one %d, as in DIR/frame-%05d.png";
+  }
+  if (!o.strZoomPerFrame.empty() && !o.strStartMagnification.empty()) {
+    return std::string("give --zoom-per-frame or --start-magnification, not both");
+  }
+  if (o.nRangeLast > o.nFrames) {
+    return "bad range " + std::to_string(o.nRangeFirst) + "-" + std::to_string(o.nRangeLast) +
+           ": the sequence has " + std::to_string(o.nFrames) + " frames";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckTile(const CBatchOptions& o) {
+  if (o.nTile > o.nTiles) {
+    return "bad tile " + std::to_string(o.nTile) + "/" + std::to_string(o.nTiles) +
+           ": expected I/N with 1 <= I <= N";
+  }
+  if (o.nTiles > o.nHeight) {
+    return "bad tile " + std::to_string(o.nTile) + "/" + std::to_string(o.nTiles) +
+           ": a picture " + std::to_string(o.nHeight) + " rows high has at most that many bands";
+  }
+  const long long bandRows = (static_cast<long long>(o.nHeight) + o.nTiles - 1) / o.nTiles;
+  if (bandRows * o.nWidth > static_cast<long long>(kMaxSide) * kMaxSide) {
+    return "bad tile " + std::to_string(o.nTile) + "/" + std::to_string(o.nTiles) + ": bands of " +
+           std::to_string(o.nWidth) + "x" + std::to_string(bandRows) +
+           " hold more pixels than a picture of 32000x32000; use more bands";
+  }
+  if (!o.steps.empty() || o.bAntiAlias) {
+    return std::string("--operator, --contour and --anti-alias work on whole pictures, not on "
+                       "the bands of --tile");
+  }
+  return std::nullopt;
+}
+
+// The options as a whole, once each is known to be well formed.
+std::optional<std::string> CheckCombination(const CBatchOptions& o,
+                                            const std::string& sizeText) {
+  const int modes = !o.strParams.empty() + !o.strPicture.empty() + !o.strSequenceEnd.empty() +
+                    o.bJoin;
+  if (modes != 1) {
+    return std::string(
+        "give one of --render PARAMS.plv, --open PICTURE, --zoom-sequence END.plv and "
+        "--join BAND.png...");
+  }
+  const bool bSequenceOption = o.nFrames != 0 || !o.strZoomPerFrame.empty() ||
+                               !o.strStartMagnification.empty() || o.nRangeFirst != 0;
+  if (o.strSequenceEnd.empty() && bSequenceOption) {
+    return std::string(
+        "--frames, --zoom-per-frame, --start-magnification and --range belong to "
+        "--zoom-sequence");
+  }
+  if (o.nTiles != 0 && o.strParams.empty()) return std::string("--tile belongs to --render");
+  if (o.nTiles == 0 && (o.nWidth > kMaxSide || o.nHeight > kMaxSide)) {
+    return "bad size \"" + sizeText + "\": expected WxH, each a number from 4 to 32000 (to " +
+           std::to_string(kMaxBandedSide) + " with --tile)";
+  }
+  if (o.bJoin) {
+    if (o.bands.empty()) return std::string("--join needs the bands, from the top down");
+    if (o.strOutput.empty() || !IsPngPath(o.strOutput)) {
+      return std::string("--join needs --output POSTER.png: it writes PNG");
+    }
+    if (o.bSizeGiven || !o.strColors.empty() || !o.strCenterRe.empty() ||
+        !o.strMagnification.empty() || !o.steps.empty() || o.bAntiAlias || o.bSkipExisting) {
+      return std::string("--join takes the bands and --output, nothing else");
+    }
+    return std::nullopt;
+  }
+  if (!o.bands.empty()) return "unknown option \"" + o.bands.front() + "\"";
+  if (!o.strPicture.empty()) {
+    if (o.strOutput.empty()) return std::string("--open needs --output OUT.bmp or OUT.png");
+    if (o.bSizeGiven || !o.strColors.empty() || !o.strCenterRe.empty() ||
+        !o.strMagnification.empty() || o.bSkipExisting) {
+      return std::string(
+          "--size, --colors, --center, --magnification and --skip-existing belong to "
+          "--render: an opened picture keeps its own");
+    }
+  }
+  if (!o.strSequenceEnd.empty()) {
+    if (!o.steps.empty() || o.bAntiAlias) {
+      return std::string("--operator, --contour and --anti-alias belong to --render and --open");
+    }
+    return CheckSequence(o);
+  }
+  if (o.nTiles != 0) return CheckTile(o);
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::string FramePath(const std::string& pattern, int k) {
+  std::size_t at = 0, length = 0;
+  if (!FindConversion(pattern, at, length)) return pattern;
+  const std::string digits = std::to_string(k);
+  const std::size_t width =
+      length > 2 ? static_cast<std::size_t>(std::stoi(pattern.substr(at + 1, length - 2))) : 0;
+  const char fill = length > 2 && pattern[at + 1] == '0' ? '0' : ' ';
+  const std::string number =
+      std::string(width > digits.size() ? width - digits.size() : 0, fill) + digits;
+  std::string path;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (i == at) {
+      path += number;
+      i += length - 1;
+    } else {
+      path += pattern[i];
+      if (pattern[i] == '%') ++i;  // %% is one percent sign
+    }
+  }
+  return path;
+}
 
 std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& args,
                                              CBatchOptions& o) {
+  std::string sizeText;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& target) -> std::optional<std::string> {
@@ -62,6 +212,10 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
       error = value(o.strParams);
     } else if (a == "--open") {
       error = value(o.strPicture);
+    } else if (a == "--zoom-sequence") {
+      error = value(o.strSequenceEnd);
+    } else if (a == "--join") {
+      o.bJoin = true;
     } else if (a == "--output") {
       error = value(o.strOutput);
       if (!error && !IsPicturePath(o.strOutput)) {
@@ -70,11 +224,11 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
     } else if (a == "--colors") {
       error = value(o.strColors);
     } else if (a == "--size") {
-      std::string text;
-      error = value(text);
+      error = value(sizeText);
       o.bSizeGiven = true;
-      if (!error && !ParseSize(text, o.nWidth, o.nHeight)) {
-        error = "bad size \"" + text + "\": expected WxH, each a number from 4 to 32000";
+      if (!error && !ParseSize(sizeText, o.nWidth, o.nHeight)) {
+        error = "bad size \"" + sizeText + "\": expected WxH, each a number from 4 to 32000 (to " +
+                std::to_string(kMaxBandedSide) + " with --tile)";
       }
     } else if (a == "--operator") {
       std::string name;
@@ -100,34 +254,52 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
         error = "bad centre \"" + o.strCenterRe + " " + o.strCenterIm +
                 "\": expected two decimal numbers such as -0.743643887037151 0.131825904205330";
       }
-    } else if (a == "--magnification") {
-      error = value(o.strMagnification);
-      if (!error && (!IsDecimalNumber(o.strMagnification) || o.strMagnification[0] == '-' ||
-                     !(std::strtod(o.strMagnification.c_str(), nullptr) > 0))) {
-        error = "bad magnification \"" + o.strMagnification +
-                "\": expected a number above 0 such as 2.5e1000";
+    } else if (a == "--magnification" || a == "--start-magnification") {
+      std::string& target = a == "--magnification" ? o.strMagnification
+                                                   : o.strStartMagnification;
+      error = value(target);
+      if (!error && !IsPositiveDecimal(target)) {
+        error = "bad magnification \"" + target + "\": expected a number above 0 such as 2.5e1000";
+      }
+    } else if (a == "--frames") {
+      std::string text;
+      error = value(text);
+      if (!error && !ParseNumber(text, 1, 1000000, o.nFrames)) {
+        error = "bad frame count \"" + text + "\": expected a number from 1 to 1000000";
+      }
+    } else if (a == "--zoom-per-frame") {
+      error = value(o.strZoomPerFrame);
+      const double f = std::strtod(o.strZoomPerFrame.c_str(), nullptr);
+      if (!error && (!IsPositiveDecimal(o.strZoomPerFrame) || !std::isfinite(f))) {
+        error = "bad zoom factor \"" + o.strZoomPerFrame +
+                "\": expected a number above 0 such as 1.05";
+      }
+    } else if (a == "--range") {
+      std::string text;
+      error = value(text);
+      if (!error && (!ParsePair(text, '-', 1000000, o.nRangeFirst, o.nRangeLast) ||
+                     o.nRangeFirst > o.nRangeLast)) {
+        error = "bad range \"" + text + "\": expected A-B, frames A to B with 1 <= A <= B";
+      }
+    } else if (a == "--skip-existing") {
+      o.bSkipExisting = true;
+    } else if (a == "--tile") {
+      std::string text;
+      error = value(text);
+      if (!error && !ParsePair(text, '/', kMaxBandedSide, o.nTile, o.nTiles)) {
+        error = "bad tile \"" + text + "\": expected I/N with 1 <= I <= N";
       }
     } else if (a == "--anti-alias") {
       o.bAntiAlias = true;
+    } else if (o.bJoin && !a.empty() && a[0] != '-') {
+      o.bands.push_back(a);
     } else {
       error = "unknown option \"" + a + "\"";
     }
     if (error) return error;
   }
   if (o.bHelp || o.bVersion) return std::nullopt;
-  if (o.strParams.empty() == o.strPicture.empty()) {
-    return std::string("give either --render PARAMS.plv or --open PICTURE");
-  }
-  if (!o.strPicture.empty()) {
-    if (o.strOutput.empty()) return std::string("--open needs --output OUT.bmp or OUT.png");
-    if (o.bSizeGiven || !o.strColors.empty() || !o.strCenterRe.empty() ||
-        !o.strMagnification.empty()) {
-      return std::string(
-          "--size, --colors, --center and --magnification belong to --render: an opened "
-          "picture keeps its own");
-    }
-  }
-  return std::nullopt;
+  return CheckCombination(o, sizeText);
 }
 
 std::string VersionText() { return std::string("plovenar ") + PLOVENAR_VERSION + "\n"; }
@@ -136,16 +308,30 @@ std::string BatchUsage() {
   return "Usage: plovenar --render PARAMS.plv [options]\n"
          "       plovenar --open PICTURE [--operator NAME]... [--contour] [--anti-alias]\n"
          "                --output OUT\n"
+         "       plovenar --zoom-sequence END.plv --frames N --output DIR/frame-%05d.png\n"
+         "                [--zoom-per-frame F | --start-magnification M] [--range A-B]\n"
+         "                [--skip-existing] [options]\n"
+         "       plovenar --render PARAMS.plv --size WxH --tile I/N --output BAND.png\n"
+         "       plovenar --join BAND.png... --output POSTER.png\n"
          "\n"
          "--render renders the parameter file to a picture without opening a window, exactly\n"
          "as \"Load Parameters\" and \"Save As\" would in a window of the given size.\n"
          "--open opens a BMP or PNG picture (and the parameter file beside it, if any) as\n"
          "File Open does, applies the operators and saves it: for batch work on existing\n"
          "pictures, and for converting between BMP and PNG.\n"
+         "--zoom-sequence renders the frames of a zoom video towards the end view: the\n"
+         "centre is the end view's, the magnification grows by the same factor from frame\n"
+         "to frame, the last frame is the end view itself, and every frame keeps the end\n"
+         "view's iteration limit. Each frame gets its parameter file beside it. A frame's\n"
+         "bytes do not depend on the range, the machine or the number of threads, so the\n"
+         "frames can be split among processes and machines (scripts/render-frames.sh).\n"
+         "--tile renders one horizontal band of a picture too large for one machine, and\n"
+         "--join puts the bands together a row at a time: the poster is the same, byte for\n"
+         "byte, as the picture rendered whole.\n"
          "\n"
          "Options:\n"
-         "  --size WxH          picture size (default 320x240), each from 4 to 32000,\n"
-         "                      rounded down to a multiple of 4\n"
+         "  --size WxH          picture size (default 320x240), each from 4 to 32000 (to\n"
+         "                      1000000 with --tile), rounded down to a multiple of 4\n"
          "  --output OUT.bmp    where to write the picture (OUT.png writes PNG), with its\n"
          "                      parameter file OUT.plv beside it; both are written or neither.\n"
          "                      Default for --render: PARAMS.bmp beside the parameter file,\n"
@@ -163,8 +349,29 @@ std::string BatchUsage() {
          "  --anti-alias        last, a blur pass and the half-size reduction\n"
          "  --threads N         threads the render uses (default: one per processor core);\n"
          "                      the picture is the same for every number\n"
+         "  --skip-existing     keep an output that is already complete (its picture reads\n"
+         "                      whole at its size, its parameter file is beside it and, for a\n"
+         "                      frame, places it where the frame belongs) instead of rendering\n"
+         "                      it again: a run that stopped is simply run again\n"
          "  --help              this text\n"
          "  --version           the program's version\n"
+         "\n"
+         "Zoom sequences:\n"
+         "  --frames N          the number of frames, from 1 to 1000000\n"
+         "  --output PATTERN    the frames' names: one %d, %5d or %05d becomes the frame's\n"
+         "                      number, from 1 (%% is a percent sign)\n"
+         "  --zoom-per-frame F  the magnification's factor from frame to frame (1.05); the\n"
+         "                      first frame's follows from the end view's\n"
+         "  --start-magnification M\n"
+         "                      the first frame's magnification (default 1); the factor then\n"
+         "                      follows. Not together with --zoom-per-frame\n"
+         "  --range A-B         only frames A to B (1-based, inclusive)\n"
+         "\n"
+         "Posters:\n"
+         "  --tile I/N          band I of N (from the top) of the picture of --size; each band\n"
+         "                      may hold up to 32000 x 32000 pixels. Not with the operators\n"
+         "  --join BAND.png...  the bands from the top down, into --output POSTER.png, with\n"
+         "                      the last band's parameter file as POSTER.plv\n"
          "\n"
          "Exit status: 0 when the picture was written, 1 on an error (nothing is written),\n"
          "2 for a usage error. Warnings (a setting the render could not use) go to standard\n"

@@ -15,7 +15,7 @@ struct CBatchStep {
 struct CBatchOptions {
   std::string strParams;   // --render: a parameter file to render
   std::string strPicture;  // --open: a picture to open instead
-  std::string strOutput;
+  std::string strOutput;   // a zoom sequence's: a pattern with one %d (or %05d …)
   std::string strColors;
   // --center RE IM and --magnification M: the place, over the file's window.
   std::string strCenterRe, strCenterIm;
@@ -28,7 +28,33 @@ struct CBatchOptions {
   bool bAntiAlias = false;
   bool bHelp = false;
   bool bVersion = false;
+
+  // --zoom-sequence END.plv: frames towards the end view, numbered from 1.
+  std::string strSequenceEnd;
+  int nFrames = 0;
+  std::string strZoomPerFrame;       // the factor from frame to frame, or
+  std::string strStartMagnification; // the first frame's magnification (default 1)
+  int nRangeFirst = 0, nRangeLast = 0;  // --range A-B; 0: every frame
+  bool bSkipExisting = false;
+
+  // --tile I/N: band I of N (from the top) of the picture of --size.
+  int nTile = 0, nTiles = 0;
+
+  // --join BAND.png …: bands put together into --output.
+  bool bJoin = false;
+  std::vector<std::string> bands;
 };
+
+// The largest side of a picture rendered whole, and of one rendered in bands, whose bands
+// each hold no more pixels than the largest whole picture.
+constexpr int kMaxSide = 32000;
+constexpr int kMaxBandedSide = 1000000;
+// The least magnification a frame of a zoom sequence may have: below it the window's
+// corners leave the range of doubles.
+constexpr double kLeastMagnification = 1e-300;
+
+// The output of frame k of a zoom sequence: the pattern with its %d conversion replaced.
+std::string FramePath(const std::string& pattern, int k);
 
 // "plovenar 0.1": the program's name and version.
 std::string VersionText();

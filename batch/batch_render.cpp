@@ -4,10 +4,14 @@
 #include "batch/batch_options.h"
 #include "batch/console_platform.h"
 #include "batch/file_checks.h"
+#include "batch/finished_output.h"
+#include "batch/poster_join.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
+#include "persist/text_fields.h"
 #include "persist/text_file.h"
 #include "render/deep_place.h"
+#include "render/picture_band.h"
 #include "render/plovenar_view.h"
 
 namespace {
@@ -32,7 +36,10 @@ class CBatchRun {
  public:
   CBatchRun(std::ostream& err, bool bProgress) : m_err(err), m_bProgress(bProgress) {}
 
-  int Run(const CBatchOptions& o);
+  // One picture: a parameter file rendered (whole or one band), or a picture opened.
+  int Run(const CBatchOptions& o, const std::string& what = "render");
+  // Frames of a zoom sequence, one after the other.
+  int RunSequence(const CBatchOptions& o);
 
  private:
   int Error(const std::string& text) {
@@ -49,7 +56,7 @@ class CBatchRun {
   // A render or kernel pass driven to its end: messages are warnings when it finished, and
   // errors when it was stopped.
   bool Drive(CPlovenarView& view, const char* what);
-  bool Load(CPlovenarView& view, const CBatchOptions& o);
+  bool Load(CPlovenarView& view, const CBatchOptions& o, const std::string& what);
   bool CheckFiles(const CBatchOptions& o, const std::string& output, bool bCompanion);
   bool Save(CPlovenarView& view, const std::string& output, bool bCompanion);
 
@@ -123,7 +130,15 @@ bool CBatchRun::CheckFiles(const CBatchOptions& o, const std::string& output, bo
   return true;
 }
 
-bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
+// The picture's size: the band's of a tile, halved by anti-aliasing.
+CSize OutputSize(const CBatchOptions& o) {
+  CSize size{o.nWidth, o.nHeight};
+  if (o.nTiles > 0) size.cy = CPictureBand::RowsOf(o.nTile, o.nTiles, o.nHeight);
+  if (o.bAntiAlias) size = {size.cx / 2, size.cy / 2};
+  return size;
+}
+
+bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o, const std::string& what) {
   if (!o.strPicture.empty()) {
     // As File Open: the picture, then the view's start-up reads its parameter file.
     if (Failed(view.GetDocument().OpenDocument(o.strPicture), view)) return false;
@@ -132,7 +147,12 @@ bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
   }
   // As "Load Parameters" in a window of this size, then "Load Colors"; the render makes
   // the picture.
-  view.GetDocument().SetImageSize({o.nWidth, o.nHeight});
+  if (o.nTiles > 0) {
+    view.GetDocument().SetImageSize({o.nWidth, CPictureBand::RowsOf(o.nTile, o.nTiles, o.nHeight)});
+    view.SetBand(CPictureBand::Of(o.nTile, o.nTiles, o.nHeight));
+  } else {
+    view.GetDocument().SetImageSize({o.nWidth, o.nHeight});
+  }
   if (Failed(view.LoadParametersFrom(o.strParams), view)) return false;
   if (!o.strCenterRe.empty() || !o.strMagnification.empty()) {
     // Over the file's place: what is not given stays as the file has it.
@@ -146,7 +166,7 @@ bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
   const std::string problem = ParameterSetProblem(view.Params());
   if (!problem.empty()) return !Error(o.strParams + " " + problem);
   if (!o.strColors.empty() && Failed(view.LoadColorsFrom(o.strColors), view)) return false;
-  return Drive(view, "render");
+  return Drive(view, what.c_str());
 }
 
 // As "Save As": the picture and its parameter file together, or the picture alone when
@@ -160,13 +180,14 @@ bool CBatchRun::Save(CPlovenarView& view, const std::string& output, bool bCompa
                 (failure.strReason.empty() ? "the picture cannot be encoded" : failure.strReason));
 }
 
-int CBatchRun::Run(const CBatchOptions& o) {
+int CBatchRun::Run(const CBatchOptions& o, const std::string& what) {
   std::string output = o.strOutput;
   bool bCompanion = true;
   if (output.empty()) {
     output = CompanionPath(o.strParams, "bmp");
     bCompanion = !SameFile(CompanionPath(output, "plv"), o.strParams);
   }
+  if (o.bSkipExisting && OutputComplete(output, OutputSize(o), nullptr)) return 0;
   if (!CheckFiles(o, output, bCompanion)) return 1;
 
   CAppValues app;
@@ -183,7 +204,7 @@ int CBatchRun::Run(const CBatchOptions& o) {
     return Error("cannot load " + std::string(kFormulaLibraryFile) + " from " +
                  CFormulaLibrary::ProgramDirectory() + ": " + view.FormulaLibrary().ErrorText());
   }
-  if (!Load(view, o)) return 1;
+  if (!Load(view, o, what)) return 1;
 
   for (const CBatchStep& step : o.steps) {
     if (step.kind == CBatchStep::EKind::Contour) {
@@ -199,6 +220,60 @@ int CBatchRun::Run(const CBatchOptions& o) {
     if (!Drive(view, "anti-alias")) return 1;
   }
   return Save(view, output, bCompanion) ? 0 : 1;
+}
+
+int CBatchRun::RunSequence(const CBatchOptions& o) {
+  // The end view's place: the parameter file's as a window reads it, under --center and
+  // --magnification.
+  CDeepFrame place;
+  {
+    CBatchOptions end = o;
+    end.strParams = o.strSequenceEnd;
+    if (!CheckFiles(end, FramePath(o.strOutput, 1), true)) return 1;
+    CAppValues app;
+    CRenderPool pool(0);
+    CPlovenarDoc doc(m_platform);
+    CPlovenarView view(doc, m_platform, app, pool);
+    doc.SetImageSize({o.nWidth, o.nHeight});
+    if (Failed(view.LoadParametersFrom(end.strParams), view)) return 1;
+    place = DeepFrameOf(view.Params());
+  }
+  if (!o.strCenterRe.empty()) place.re = o.strCenterRe, place.im = o.strCenterIm;
+  if (!o.strMagnification.empty()) place.magnification = o.strMagnification;
+  const std::string start = o.strStartMagnification.empty() ? "1" : o.strStartMagnification;
+  // The sequence's extremes must be places a picture can have.
+  for (const int k : {1, o.nFrames}) {
+    const std::string m =
+        ZoomMagnification(place.magnification, o.nFrames, k, o.strZoomPerFrame, start);
+    if (!IsDecimalNumber(m) || !(std::strtod(m.c_str(), nullptr) >= kLeastMagnification)) {
+      m_err << "plovenar: frame " << k << " would have the magnification " << m
+            << ", beyond what a picture can have (from 1e-300 to an exponent of nine "
+               "digits)\nTry 'plovenar --help'.\n";
+      return 2;
+    }
+  }
+  const int first = o.nRangeFirst > 0 ? o.nRangeFirst : 1;
+  const int last = o.nRangeLast > 0 ? o.nRangeLast : o.nFrames;
+  for (int k = first; k <= last; ++k) {
+    CBatchOptions frame = o;
+    frame.strSequenceEnd.clear();
+    frame.strParams = o.strSequenceEnd;
+    frame.strCenterRe = place.re;
+    frame.strCenterIm = place.im;
+    frame.strMagnification =
+        ZoomMagnification(place.magnification, o.nFrames, k, o.strZoomPerFrame, start);
+    frame.strOutput = FramePath(o.strOutput, k);
+    CDeepFrame at;
+    at.re = frame.strCenterRe;
+    at.im = frame.strCenterIm;
+    at.magnification = frame.strMagnification;
+    if (o.bSkipExisting && OutputComplete(frame.strOutput, OutputSize(frame), &at)) continue;
+    frame.bSkipExisting = false;
+    const int code =
+        Run(frame, "frame " + std::to_string(k) + " of " + std::to_string(o.nFrames));
+    if (code != 0) return code;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -218,5 +293,7 @@ int RunBatchRender(const std::vector<std::string>& args, std::ostream& out, std:
     out << VersionText();
     return 0;
   }
+  if (options.bJoin) return RunJoin(options, err);
+  if (!options.strSequenceEnd.empty()) return CBatchRun(err, bProgress).RunSequence(options);
   return CBatchRun(err, bProgress).Run(options);
 }

@@ -219,3 +219,27 @@ std::string DeepPlaceText(const CDeepFrame& frame, CSize size) {
   return "Center_R=" + Printed("%.*Rf", decimals, re) +
          ", Center_I=" + Printed("%.*Rf", decimals, im) + ", M=" + Printed("%.*Re", 6, mag);
 }
+
+std::string ZoomMagnification(const std::string& end, int nFrames, int k,
+                              const std::string& factor, const std::string& start) {
+  if (k >= nFrames) return end;
+  // Enough bits that the logarithm of a magnification with a nine-digit exponent keeps
+  // more than a double's precision.
+  constexpr long kBits = 192;
+  CMp log(kBits), step(kBits), m(kBits);
+  mpfr_set_str(m, end.c_str(), 10, MPFR_RNDN);
+  mpfr_log(log, m, MPFR_RNDN);
+  if (!factor.empty()) {
+    mpfr_set_str(step, factor.c_str(), 10, MPFR_RNDN);
+    mpfr_log(step, step, MPFR_RNDN);
+  } else {
+    mpfr_set_str(step, start.c_str(), 10, MPFR_RNDN);
+    mpfr_log(step, step, MPFR_RNDN);
+    mpfr_sub(step, log, step, MPFR_RNDN);
+    mpfr_div_si(step, step, nFrames - 1, MPFR_RNDN);
+  }
+  mpfr_mul_si(step, step, nFrames - k, MPFR_RNDN);
+  mpfr_sub(log, log, step, MPFR_RNDN);
+  mpfr_exp(m, log, MPFR_RNDN);
+  return Printed("%.*Rg", 17, m);
+}

@@ -71,3 +71,10 @@ std::string DeepPlaceText(const CDeepFrame& frame, CSize size);
 // frame.re and .im, plus v · 2^−nScale, multiplied by t: decimal strings of nBits.
 void DeepPoint(const CDeepFrame& frame, CComplex v, CComplex t, long nBits, std::string& re,
                std::string& im);
+
+// Frame k (1-based) of a zoom of nFrames frames towards the magnification `end`: end /
+// f^(nFrames − k), where f is `factor`, or, when that is empty, follows from the first
+// frame's magnification `start`. Computed in arbitrary precision, so every machine gets
+// the same decimal (17 digits; the last frame's is `end` itself).
+std::string ZoomMagnification(const std::string& end, int nFrames, int k,
+                              const std::string& factor, const std::string& start);

@@ -167,7 +167,8 @@ TEST_F(BatchRender, UsageErrorsExitWithTwo) {
   std::string err;
   EXPECT_EQ(RunInProcess({"--render", params, "--size", "1x1"}, err), 2);
   EXPECT_EQ(err.substr(0, err.find('\n')),
-            "plovenar: bad size \"1x1\": expected WxH, each a number from 4 to 32000");
+            "plovenar: bad size \"1x1\": expected WxH, each a number from 4 to 32000 (to "
+            "1000000 with --tile)");
   EXPECT_EQ(RunInProcess({"--render", params, "--output", "pic.jpeg"}, err), 2);
   EXPECT_EQ(err.substr(0, err.find('\n')),
             "plovenar: bad output \"pic.jpeg\": a picture's name ends in .bmp or .png");
