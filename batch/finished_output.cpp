@@ -15,7 +15,8 @@ bool OutputComplete(const std::string& picture, CSize size, const CDeepFrame* pl
   bool bNewViewOnZoom = false;
   if (ReadParameterFile(SplitLines(text), set, bNewViewOnZoom) == 0) return false;
   if (!place) return true;
-  return DeepPlaceHolds(set) && set.m_deep.strCenterRe == place->re &&
+  // The deep lines as written (the file's magnification proper follows from its window).
+  return set.m_deep.strCenterRe == place->re &&
          set.m_deep.strCenterIm == place->im &&
          set.m_deep.strMagnification == place->magnification;
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "batch/batch_options.h"
+#include "batch_fixture.h"
 #include "batch/batch_render.h"
 #include "batch/console_platform.h"
 #include "image/image_buffer.h"
@@ -19,70 +20,6 @@
 #include "render/formula_library.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// The parameters of a fresh view, with formula 1 and a 0.75-wide square window.
-const char* const kParams =
-    "1.) \n1\n0\n1\n64\n143\n58\n27\n2\n2\n2\n4.000000\n-1.5\n-0.375\n0\n0.375\n-1.5\n-1.5\n"
-    "1.5\n1.5\n-0.75\n0\n0\n0\n1.000000\n1.000000\n0.000000\n0.020000\n0\n0\n1e-11\n0\n4\n20\n"
-    "150\n1\n0\n1\n1\n0\n0\n";
-
-class BatchRender : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("plovenar-batch-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "work");
-    std::ofstream(m_dir / "m.plv") << kParams;
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  // Runs the program itself in the folder "work"; returns its exit status.
-  int RunProgram(const std::string& args) {
-    const std::string cmd = "cd '" + (m_dir / "work").string() + "' && '" +
-                            CFormulaLibrary::ProgramDirectory() + "plovenar' " + args +
-                            " 2>'" + (m_dir / "stderr.txt").string() + "'";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string Stderr() {
-    std::ifstream in(m_dir / "stderr.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  int RunInProcess(std::vector<std::string> args, std::string& err) {
-    std::ostringstream out, errors;
-    const int code = RunBatchRender(args, out, errors, false);
-    err = errors.str();
-    m_out = out.str();
-    return code;
-  }
-
-  std::vector<std::string> ListFolder() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(m_dir))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string P(const char* name) const { return (m_dir / name).string(); }
-
-  std::string m_out;
-  fs::path m_dir;
-};
 
 TEST_F(BatchRender, TheProgramRendersAParameterFileWithoutADisplay) {
   const std::string params = (m_dir / "m.plv").string();
