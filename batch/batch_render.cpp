@@ -63,6 +63,9 @@ class CBatchRun {
   std::ostream& m_err;
   bool m_bProgress;
   CConsolePlatform m_platform;
+  // The frames of a sequence share the end view's centre: each takes over the reference
+  // orbits of the one before where their precision is the same (the same orbits).
+  std::shared_ptr<const CDeepRender> m_pDeepReferences;
 };
 
 // The share of the render done, in percent.
@@ -204,7 +207,9 @@ int CBatchRun::Run(const CBatchOptions& o, const std::string& what) {
     return Error("cannot load " + std::string(kFormulaLibraryFile) + " from " +
                  CFormulaLibrary::ProgramDirectory() + ": " + view.FormulaLibrary().ErrorText());
   }
+  view.TakeDeepReferences(m_pDeepReferences);
   if (!Load(view, o, what)) return 1;
+  m_pDeepReferences = view.DeepReferences();
 
   for (const CBatchStep& step : o.steps) {
     if (step.kind == CBatchStep::EKind::Contour) {

@@ -300,6 +300,13 @@ class CPlovenarView {
   // pixels' places and the deep references are the whole picture's, and the render goes
   // row by row from the band's top, as a whole picture that large does.
   void SetBand(const CPictureBand& band) { m_band = band; }
+  // The last deep render's reference orbits, which the next render takes over where its
+  // centre and precision are the same: handed from view to view, the frames of a zoom
+  // sequence share them.
+  std::shared_ptr<const CDeepRender> DeepReferences() const { return m_pLastDeep; }
+  void TakeDeepReferences(std::shared_ptr<const CDeepRender> deep) {
+    m_pLastDeep = std::move(deep);
+  }
 
  private:
   // Construction.

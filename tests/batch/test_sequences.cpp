@@ -85,6 +85,21 @@ TEST_F(Sequences, EachFrameIsASingleRenderOfItsParameterFile) {
   EXPECT_FALSE(SameBytes(Frame("all", 1), Frame("all", 2)));
 }
 
+// Deep frames close together share their reference orbits, and are still what a single
+// render of each gives.
+TEST_F(Sequences, FramesSharingAReferenceAreSingleRenders) {
+  ASSERT_EQ(Sequence("near", {"--frames", "3", "--zoom-per-frame", "1.01"}), 0);
+  std::string err;
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_EQ(RunInProcess({"--render", Frame("near", k, "plv"), "--size", "48x36", "--output",
+                            P("single.png")},
+                           err),
+              0)
+        << err;
+    EXPECT_TRUE(SameBytes(P("single.png"), Frame("near", k))) << k;
+  }
+}
+
 TEST_F(Sequences, ARangeOnOtherThreadsGivesTheSameFrames) {
   ASSERT_EQ(Sequence("all", {"--threads", "1"}), 0);
   ASSERT_EQ(Sequence("part", {"--range", "3-5", "--threads", "3"}), 0);
