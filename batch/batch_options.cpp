@@ -55,8 +55,9 @@ bool IsPositiveDecimal(const std::string& text) {
   return IsDecimalNumber(text) && text[0] != '-' && std::strtod(text.c_str(), nullptr) > 0;
 }
 
-// Where the one %d conversion (%d, %5d, %05d) of a frame pattern stands, and how long it
-// is; every other % must be a %% (a percent sign).
+// Where the one %d conversion (%d, or %05d with zeros to a width) of a frame pattern
+// stands, and how long it is; every other % must be a %% (a percent sign). A width
+// without zeros would pad with blanks, which no video tool reads.
 bool FindConversion(const std::string& pattern, std::size_t& at, std::size_t& length) {
   bool bFound = false;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -67,7 +68,10 @@ bool FindConversion(const std::string& pattern, std::size_t& at, std::size_t& le
     }
     std::size_t j = i + 1;
     while (j < pattern.size() && j - i <= 3 && pattern[j] >= '0' && pattern[j] <= '9') ++j;
-    if (bFound || j >= pattern.size() || pattern[j] != 'd') return false;
+    const bool bWidth = j > i + 1;
+    if (bFound || j >= pattern.size() || pattern[j] != 'd' || (bWidth && pattern[i + 1] != '0')) {
+      return false;
+    }
     bFound = true;
     at = i;
     length = j + 1 - i;
@@ -79,17 +83,20 @@ bool FindConversion(const std::string& pattern, std::size_t& at, std::size_t& le
 // What the options of a zoom sequence, a band and a join allow together.
 std::optional<std::string> CheckSequence(const CBatchOptions& o) {
   if (o.nFrames == 0) return "--zoom-sequence needs --frames N";
+  if (o.strOutput.empty()) return "--zoom-sequence needs --output DIR/frame-%05d.png";
   std::size_t at = 0, length = 0;
-  if (o.strOutput.empty() || !FindConversion(o.strOutput, at, length)) {
+  if (!FindConversion(o.strOutput, at, length)) {
     return "bad output pattern \"" + o.strOutput +
-           "\": a zoom sequence names its frames with one %d, as in DIR/frame-%05d.png";
+           "\": a zoom sequence names its frames with one %d or %05d, as in "
+           "DIR/frame-%05d.png";
   }
   if (!o.strZoomPerFrame.empty() && !o.strStartMagnification.empty()) {
     return std::string("give --zoom-per-frame or --start-magnification, not both");
   }
   if (o.nRangeLast > o.nFrames) {
-    return "bad range " + std::to_string(o.nRangeFirst) + "-" + std::to_string(o.nRangeLast) +
-           ": the sequence has " + std::to_string(o.nFrames) + " frames";
+    return "bad range \"" + std::to_string(o.nRangeFirst) + "-" +
+           std::to_string(o.nRangeLast) + "\": the sequence has " + std::to_string(o.nFrames) +
+           " frames";
   }
   return std::nullopt;
 }
@@ -177,9 +184,8 @@ std::string FramePath(const std::string& pattern, int k) {
   const std::string digits = std::to_string(k);
   const std::size_t width =
       length > 2 ? static_cast<std::size_t>(std::stoi(pattern.substr(at + 1, length - 2))) : 0;
-  const char fill = length > 2 && pattern[at + 1] == '0' ? '0' : ' ';
   const std::string number =
-      std::string(width > digits.size() ? width - digits.size() : 0, fill) + digits;
+      std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
   std::string path;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (i == at) {
@@ -358,7 +364,7 @@ std::string BatchUsage() {
          "\n"
          "Zoom sequences:\n"
          "  --frames N          the number of frames, from 1 to 1000000\n"
-         "  --output PATTERN    the frames' names: one %d, %5d or %05d becomes the frame's\n"
+         "  --output PATTERN    the frames' names: one %d or %05d becomes the frame's\n"
          "                      number, from 1 (%% is a percent sign)\n"
          "  --zoom-per-frame F  the magnification's factor from frame to frame (1.05); the\n"
          "                      first frame's follows from the end view's\n"

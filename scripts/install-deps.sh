@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libx11-dev libpng-dev libmpfr-dev)
+# GNU parallel, for scripts/render-frames.sh, which splits a zoom sequence among processes
+packages+=(parallel)
 if [[ "${1:-run}" == test ]]; then
   packages+=(binutils libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils)
   # clang with its libFuzzer runtime, for the fuzz targets of the file readers

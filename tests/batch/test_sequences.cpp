@@ -232,6 +232,7 @@ TEST_F(Sequences, UsageErrorsWriteNothing) {
       with({"--output", P("frame.png")}),
       with({"--output", P("f-%s.png")}),
       with({"--output", P("f-%d-%d.png")}),
+      with({"--output", P("f-%5d.png")}),
       with({"--output", P("f-%d.jpg")}),
       with({}),
       {"--zoom-sequence", end, "--output", out},
@@ -265,7 +266,8 @@ TEST_F(Sequences, UsageErrorsWriteNothing) {
             2);
   EXPECT_EQ(err.substr(0, err.find('\n')),
             "plovenar: bad output pattern \"" + P("frame.png") +
-                "\": a zoom sequence names its frames with one %d, as in DIR/frame-%05d.png");
+                "\": a zoom sequence names its frames with one %d or %05d, as in "
+                "DIR/frame-%05d.png");
 }
 
 TEST(FramePaths, TheNumberTakesTheConversionsPlace) {
@@ -274,7 +276,7 @@ TEST(FramePaths, TheNumberTakesTheConversionsPlace) {
     int k;
     const char* path;
   } cases[] = {{"f-%05d.png", 42, "f-00042.png"}, {"%d.bmp", 7, "7.bmp"},
-               {"a/%3d.png", 5, "a/  5.png"},     {"100%%-%02d.png", 123, "100%-123.png"},
+               {"a/%003d.png", 5, "a/005.png"},     {"100%%-%02d.png", 123, "100%-123.png"},
                {"x%d%%.png", 1, "x1%.png"}};
   for (const auto& c : cases) EXPECT_EQ(FramePath(c.pattern, c.k), c.path) << c.pattern;
 }
