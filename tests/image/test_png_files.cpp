@@ -95,8 +95,11 @@ std::vector<std::uint8_t> MakePalettePng() {
   return out;
 }
 
-// An interlaced 8 × 8 RGB picture through libpng's full writer: pixel (x, y) is (x, y, 7).
-std::vector<std::uint8_t> MakeInterlacedPng() {
+// A picture through libpng's full writer, which writes what the simplified one cannot:
+// rows of the given depth, colour type and interlacing.
+std::vector<std::uint8_t> WriteWithLibpng(png_uint_32 width, png_uint_32 height, int depth,
+                                          int colorType, int interlace,
+                                          std::vector<png_bytep> rows) {
   std::vector<std::uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -107,8 +110,16 @@ std::vector<std::uint8_t> MakeInterlacedPng() {
         v->insert(v->end(), data, data + n);
       },
       nullptr);
-  png_set_IHDR(png, info, 8, 8, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+  png_set_IHDR(png, info, width, height, depth, colorType, interlace,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// An interlaced 8 × 8 RGB picture: pixel (x, y) is (x, y, 7).
+std::vector<std::uint8_t> MakeInterlacedPng() {
   std::vector<std::uint8_t> rows(8 * 8 * 3);
   std::vector<png_bytep> pointers(8);
   for (int y = 0; y < 8; ++y) {
@@ -119,33 +130,15 @@ std::vector<std::uint8_t> MakeInterlacedPng() {
     }
     pointers[y] = &rows[y * 8 * 3];
   }
-  png_set_rows(png, info, pointers.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return WriteWithLibpng(8, 8, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, pointers);
 }
 
 // An 8 × 2 picture of 1-bit grey: the top row alternates white and black, the bottom row
 // is white.
 std::vector<std::uint8_t> MakeOneBitGreyPng() {
-  std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, size_t n) {
-        auto* v = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, 8, 2, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::uint8_t rows[2] = {0xAA, 0xFF};
-  png_bytep pointers[2] = {&rows[0], &rows[1]};
-  png_set_rows(png, info, pointers);
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return WriteWithLibpng(8, 2, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                         {&rows[0], &rows[1]});
 }
 
 // A w × h block, smooth on the left and noisy on the right, so that the encoder picks
