@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "image/image_buffer.h"
+#include "image/png_format.h"
 #include "persist/parameter_file.h"
 
 namespace {
@@ -102,6 +103,8 @@ std::optional<std::string> CheckSequence(const CBatchOptions& o) {
 }
 
 std::optional<std::string> CheckTile(const CBatchOptions& o) {
+  // Bands beside their parameter file would replace each other.
+  if (o.strOutput.empty()) return std::string("--tile needs --output BAND.png");
   if (o.nTile > o.nTiles) {
     return "bad tile " + std::to_string(o.nTile) + "/" + std::to_string(o.nTiles) +
            ": expected I/N with 1 <= I <= N";
@@ -308,7 +311,11 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
   return CheckCombination(o, sizeText);
 }
 
-std::string VersionText() { return std::string("plovenar ") + PLOVENAR_VERSION + "\n"; }
+// The libraries PNG files are written with belong to the version: frames rendered on
+// machines whose PNG libraries differ need not have the same bytes.
+std::string VersionText() {
+  return std::string("plovenar ") + PLOVENAR_VERSION + " (" + PngLibraryVersions() + ")\n";
+}
 
 std::string BatchUsage() {
   return "Usage: plovenar --render PARAMS.plv [options]\n"
@@ -356,9 +363,9 @@ std::string BatchUsage() {
          "  --threads N         threads the render uses (default: one per processor core);\n"
          "                      the picture is the same for every number\n"
          "  --skip-existing     keep an output that is already complete (its picture reads\n"
-         "                      whole at its size, its parameter file is beside it and, for a\n"
-         "                      frame, places it where the frame belongs) instead of rendering\n"
-         "                      it again: a run that stopped is simply run again\n"
+         "                      whole at its size, and the parameter file beside it is the one\n"
+         "                      the render would write) instead of rendering it again: a run\n"
+         "                      that stopped is simply run again\n"
          "  --help              this text\n"
          "  --version           the program's version\n"
          "\n"
@@ -376,11 +383,13 @@ std::string BatchUsage() {
          "Posters:\n"
          "  --tile I/N          band I of N (from the top) of the picture of --size; each band\n"
          "                      may hold up to 32000 x 32000 pixels. Not with the operators\n"
+         "                      or --anti-alias\n"
          "  --join BAND.png...  the bands from the top down, into --output POSTER.png, with\n"
-         "                      the last band's parameter file as POSTER.plv\n"
+         "                      the last band's parameter file as POSTER.plv (the whole\n"
+         "                      picture's, where both its sides are above 1024)\n"
          "\n"
-         "Exit status: 0 when the picture was written, 1 on an error (nothing is written),\n"
-         "2 for a usage error. Warnings (a setting the render could not use) go to standard\n"
-         "error and the picture is still written. A progress bar is shown on standard error\n"
-         "when it is a terminal.\n";
+         "Exit status: 0 when the picture was written, 1 on an error (nothing is written;\n"
+         "of a sequence, the frames before the one that failed stay), 2 for a usage error.\n"
+         "Warnings (a setting the render could not use) go to standard error and the picture\n"
+         "is still written. A progress bar is shown on standard error when it is a terminal.\n";
 }

@@ -56,7 +56,8 @@ constexpr double kLeastMagnification = 1e-300;
 // The output of frame k of a zoom sequence: the pattern with its %d conversion replaced.
 std::string FramePath(const std::string& pattern, int k);
 
-// "plovenar 0.1": the program's name and version.
+// "plovenar 0.1 (libpng 1.6.39, zlib 1.2.13)": the program's name and version, with
+// the PNG libraries its files depend on.
 std::string VersionText();
 
 // Fills o from the arguments (without the program name); the reason when they are unusable.

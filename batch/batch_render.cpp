@@ -56,7 +56,7 @@ class CBatchRun {
   // A render or kernel pass driven to its end: messages are warnings when it finished, and
   // errors when it was stopped.
   bool Drive(CPlovenarView& view, const char* what);
-  bool Load(CPlovenarView& view, const CBatchOptions& o, const std::string& what);
+  bool Load(CPlovenarView& view, const CBatchOptions& o);
   bool CheckFiles(const CBatchOptions& o, const std::string& output, bool bCompanion);
   bool Save(CPlovenarView& view, const std::string& output, bool bCompanion);
 
@@ -141,7 +141,7 @@ CSize OutputSize(const CBatchOptions& o) {
   return size;
 }
 
-bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o, const std::string& what) {
+bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
   if (!o.strPicture.empty()) {
     // As File Open: the picture, then the view's start-up reads its parameter file.
     if (Failed(view.GetDocument().OpenDocument(o.strPicture), view)) return false;
@@ -168,8 +168,7 @@ bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o, const std::str
   }
   const std::string problem = ParameterSetProblem(view.Params());
   if (!problem.empty()) return !Error(o.strParams + " " + problem);
-  if (!o.strColors.empty() && Failed(view.LoadColorsFrom(o.strColors), view)) return false;
-  return Drive(view, what.c_str());
+  return o.strColors.empty() || !Failed(view.LoadColorsFrom(o.strColors), view);
 }
 
 // As "Save As": the picture and its parameter file together, or the picture alone when
@@ -190,7 +189,6 @@ int CBatchRun::Run(const CBatchOptions& o, const std::string& what) {
     output = CompanionPath(o.strParams, "bmp");
     bCompanion = !SameFile(CompanionPath(output, "plv"), o.strParams);
   }
-  if (o.bSkipExisting && OutputComplete(output, OutputSize(o), nullptr)) return 0;
   if (!CheckFiles(o, output, bCompanion)) return 1;
 
   CAppValues app;
@@ -207,9 +205,16 @@ int CBatchRun::Run(const CBatchOptions& o, const std::string& what) {
     return Error("cannot load " + std::string(kFormulaLibraryFile) + " from " +
                  CFormulaLibrary::ProgramDirectory() + ": " + view.FormulaLibrary().ErrorText());
   }
+  if (!Load(view, o)) return 1;
+  if (o.bSkipExisting) {
+    view.ComputeWindow();  // as the render will: the file's window lines may round apart
+    if (OutputComplete(output, OutputSize(o), view.ParameterFileText())) return 0;
+  }
   view.TakeDeepReferences(m_pDeepReferences);
-  if (!Load(view, o, what)) return 1;
+  if (o.strPicture.empty() && !Drive(view, what.c_str())) return 1;
   m_pDeepReferences = view.DeepReferences();
+  // Only the reference orbits from 0 serve the next frame.
+  if (m_pDeepReferences) m_pDeepReferences->DropOwnReferences();
 
   for (const CBatchStep& step : o.steps) {
     if (step.kind == CBatchStep::EKind::Contour) {
@@ -234,7 +239,9 @@ int CBatchRun::RunSequence(const CBatchOptions& o) {
   {
     CBatchOptions end = o;
     end.strParams = o.strSequenceEnd;
-    if (!CheckFiles(end, FramePath(o.strOutput, 1), true)) return 1;
+    if (!CheckFiles(end, FramePath(o.strOutput, o.nRangeFirst > 0 ? o.nRangeFirst : 1), true)) {
+      return 1;
+    }
     CAppValues app;
     CRenderPool pool(0);
     CPlovenarDoc doc(m_platform);
@@ -268,12 +275,6 @@ int CBatchRun::RunSequence(const CBatchOptions& o) {
     frame.strMagnification =
         ZoomMagnification(place.magnification, o.nFrames, k, o.strZoomPerFrame, start);
     frame.strOutput = FramePath(o.strOutput, k);
-    CDeepFrame at;
-    at.re = frame.strCenterRe;
-    at.im = frame.strCenterIm;
-    at.magnification = frame.strMagnification;
-    if (o.bSkipExisting && OutputComplete(frame.strOutput, OutputSize(frame), &at)) continue;
-    frame.bSkipExisting = false;
     const int code =
         Run(frame, "frame " + std::to_string(k) + " of " + std::to_string(o.nFrames));
     if (code != 0) return code;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/geometry.h"
-#include "render/deep_place.h"
 
-// True when the picture reads whole at size and its parameter file is beside it, and,
-// given a place, that file puts the picture there (a frame of another sequence does not
-// count).
-bool OutputComplete(const std::string& picture, CSize size, const CDeepFrame* place);
+// True when the picture reads whole, to its last byte, at size, and its parameter file is
+// beside it with the parameters the render would write (parameters, text): a frame of
+// another sequence, or a band of another poster, does not count. The lines a render
+// changes as it goes (the Julia state its last pixel leaves) are not compared.
+bool OutputComplete(const std::string& picture, CSize size, const std::string& parameters);

@@ -1,5 +1,7 @@
 #include "batch/poster_join.h"
 
+#include <cstdio>
+
 #include "base/atomic_file_writer.h"
 #include "batch/file_checks.h"
 #include "image/png_join.h"
@@ -39,9 +41,12 @@ int RunJoin(const CBatchOptions& o, std::ostream& err) {
     return Error(err, "cannot join the bands: " + why);
   }
   if (bParameters && plv.Replace() != CAtomicFileWriter::ECommit::Ok) {
-    return Error(err, "cannot write " + companion + ": " + plv.ErrorText());
+    return Error(err, o.strOutput + " is written, but its parameter file " + companion +
+                          " is not: " + plv.ErrorText());
   }
   if (!bParameters) {
+    // A parameter file of an earlier poster would describe another picture.
+    std::remove(companion.c_str());
     err << "plovenar: warning: " << source << " is missing: " << o.strOutput
         << " has no parameter file beside it\n";
   }

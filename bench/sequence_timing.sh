@@ -22,5 +22,7 @@ PLOVENAR=$build/bin/plovenar "$source/scripts/render-frames.sh" -j 2 -- "${optio
 two=$((($(date +%s%N) - start) / 1000000))
 
 diff -r "$work/one" "$work/two" > /dev/null && same=yes || same=NO
-echo "$frames frames of 640x480 to 1e-20: one process with 2 threads $((one / 1000)).$((one % 1000 / 100)) s;" \
-  "2 processes of 1 thread $((two / 1000)).$((two % 1000 / 100)) s; the same frames: $same"
+seconds() { echo "$(($1 / 1000)).$(($1 % 1000 / 100)) s"; }
+echo "$frames frames of 640x480 to 1e-20: one process with 2 threads $(seconds "$one")," \
+  "2 processes of 1 thread $(seconds "$two"); the same frames: $same"
+[[ $same == yes ]]

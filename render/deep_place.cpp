@@ -223,6 +223,7 @@ std::string DeepPlaceText(const CDeepFrame& frame, CSize size) {
 std::string ZoomMagnification(const std::string& end, int nFrames, int k,
                               const std::string& factor, const std::string& start) {
   if (k >= nFrames) return end;
+  if (k <= 1 && factor.empty()) return start;
   // Enough bits that the logarithm of a magnification with a nine-digit exponent keeps
   // more than a double's precision.
   constexpr long kBits = 192;

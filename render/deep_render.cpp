@@ -322,22 +322,33 @@ bool CDeepRender::ComputeOnOwn(PFN_FORMULAE_PERTURBED perturbed, EngineResult& r
     const double i = std::floor((v.re - m_origin.re) / w), j = std::floor((v.im - m_origin.im) / h);
     if (!std::isfinite(i) || !std::isfinite(j)) break;
     const CCellKey key{level, static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)};
-    std::shared_ptr<const CReference> cell;
+    std::shared_ptr<CCell> cell;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      const auto found = m_own.find(key);
-      if (found != m_own.end()) cell = found->second;
+      std::shared_ptr<CCell>& entry = m_own[key];
+      if (!entry) entry = std::make_shared<CCell>();
+      cell = entry;
     }
-    if (!cell) {
-      // Two threads may make the same cell's reference at once: the same orbit either way.
-      cell = MakeReference({m_origin.re + (i + 0.5) * w, m_origin.im + (j + 0.5) * h}, nullptr,
-                           nullptr);
-      if (!cell) return false;
+    // The pixels of a row meet a cell together: one of them makes its reference, the
+    // others wait for it.
+    std::call_once(cell->once, [&] {
+      cell->ref = MakeReference({m_origin.re + (i + 0.5) * w, m_origin.im + (j + 0.5) * h},
+                                nullptr, nullptr);
+      if (!cell->ref) return;
       std::lock_guard<std::mutex> lock(m_mutex);
-      cell = m_own.emplace(key, cell).first->second;
+      m_nOwnSteps += static_cast<long long>(cell->ref->critical->Orbit().size());
+      // Past the budget a cell's reference serves its pixel and goes: memory stays bounded
+      // however many cells a huge picture needs, and the pixels are the same.
+      cell->bKept = m_nOwnSteps <= kOwnStepBudget;
+    });
+    const std::shared_ptr<const CReference> ref = cell->ref;
+    if (!cell->bKept) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_own.erase(key);
     }
+    if (!ref) return false;
     const int rc =
-        Iterate(perturbed, *cell, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
+        Iterate(perturbed, *ref, result, nFormula, nFilter, nColorMethod, nBailout, v, c, z0);
     if (rc != 1) return rc == 0;
   }
   const std::shared_ptr<const CReference> own = MakeReference(v, nullptr, nullptr);
@@ -379,6 +390,11 @@ void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_
                                     nBailout, PixelPoint(px[i], py[i]), c[i], z0[i]);
     if (!bDone) results[i] = EngineResult{};  // no orbit to follow: black
   }
+}
+
+void CDeepRender::DropOwnReferences() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_own.clear();
 }
 
 int CDeepRender::OwnReferences() const {

@@ -98,6 +98,8 @@ class CDeepRender {
 
   // Own references taken by pixels so far.
   int OwnReferences() const;
+  // Lets the references pixels took go; the render's own orbits stay.
+  void DropOwnReferences() const;
   // Steps every pixel skips on the render's reference.
   int SkippedSteps() const { return m_nSkip; }
 
@@ -131,13 +133,21 @@ class CDeepRender {
   CComplex m_centre;             // the centre to the nearest doubles
   CComplex m_origin, m_pixel;    // the whole picture's lower-left corner, a pixel's sides
   std::atomic<int> m_nStepsDone{0};
-  mutable std::mutex m_mutex;  // guards m_primary (a later render may look at it), m_own
-                               // and m_nOwnAtPixels
+  mutable std::mutex m_mutex;  // guards m_primary (a later render may look at it), m_own,
+                               // m_nOwnAtPixels and m_nOwnSteps
   std::shared_ptr<const CReference> m_primary;
-  // The references of the cells pixels took them in: cell size (level), column and row.
+  // The references of the cells pixels took them in, by cell size (level), column and row.
+  struct CCell {
+    std::once_flag once;
+    std::shared_ptr<const CReference> ref;
+    bool bKept = true;
+  };
   using CCellKey = std::tuple<int, std::int64_t, std::int64_t>;
-  mutable std::map<CCellKey, std::shared_ptr<const CReference>> m_own;
+  mutable std::map<CCellKey, std::shared_ptr<CCell>> m_own;
   mutable int m_nOwnAtPixels = 0;
+  // Orbit steps the cells' references hold, and the most they may (512 MiB of orbits).
+  static constexpr long long kOwnStepBudget = 1LL << 25;
+  mutable long long m_nOwnSteps = 0;
   int m_nSkip = 0;  // set with m_primary, read only by this render's pixels
   std::complex<long double> m_skipA{1, 0};
 };

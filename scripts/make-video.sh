@@ -44,8 +44,9 @@ fi
 pattern=$1 out=$2 fps=${3:-30}
 
 # The pattern as plovenar reads it: one %d or %0Nd, and %% for a percent sign.
-if ! [[ $pattern =~ ^((%%|[^%])*)%(0[0-9]*)?d((%%|[^%])*)$ ]]; then
-  usage_error "bad pattern \"$pattern\": the frames' names need one %d or %05d, as in DIR/frame-%05d.png"
+if ! [[ $pattern =~ ^((%%|[^%])*)%(0[0-9]{0,2})?d((%%|[^%])*)$ ]]; then
+  usage_error "bad pattern \"$pattern\": the frames' names need one %d or %05d, as in\
+ DIR/frame-%05d.png"
 fi
 prefix=${BASH_REMATCH[1]//%%/%} width=${BASH_REMATCH[3]} suffix=${BASH_REMATCH[4]//%%/%}
 [[ $prefix == /* ]] || prefix=$PWD/$prefix
@@ -58,8 +59,10 @@ if ! [[ $fps =~ ^[0-9]+(\.[0-9]+)?$ || $fps =~ ^[0-9]+/[0-9]*[1-9][0-9]*$ ]] ||
   [[ $fps =~ ^[0.]+(/|$) ]]; then
   usage_error "bad frame rate \"$fps\": expected frames a second, as 30, 29.97 or 30000/1001"
 fi
-[[ -n $out && $out != */ && ! -d $out ]] || usage_error "bad output \"$out\": expected a file, OUT.mp4"
-[[ ${out##*/} == ?*.* ]] || usage_error "bad output \"$out\": its extension (.mp4) names the container"
+[[ -n $out && $out != */ && ! -d $out ]] ||
+  usage_error "bad output \"$out\": expected a file, OUT.mp4"
+[[ ${out##*/} == ?*.* ]] ||
+  usage_error "bad output \"$out\": its extension (.mp4) names the container"
 
 if ! command -v ffmpeg > /dev/null; then
   error "ffmpeg is not installed: apt-get install ffmpeg"

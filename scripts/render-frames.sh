@@ -96,7 +96,8 @@ done
 # values must be known to find --frames and --range, since a value may begin with "-".
 options=()
 unset sequence frames range output
-(($#)) || usage_error "no plovenar options: give -- --zoom-sequence END.plv --frames N --output PATTERN"
+(($#)) ||
+  usage_error "no plovenar options: give -- --zoom-sequence END.plv --frames N --output PATTERN"
 while (($#)); do
   case $1 in
     --zoom-sequence | --frames | --output | --range | --zoom-per-frame | \

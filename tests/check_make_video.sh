@@ -56,7 +56,8 @@ chmod +x bin/ffmpeg
 status=0
 PATH=$work/empty "$BASH" "$make_video" zero/frame-%05d.png out.mp4 2> err || status=$?
 test "$status" -eq 1 || fail "without ffmpeg the exit status was $status, not 1"
-grep -q 'ffmpeg is not installed: apt-get install ffmpeg' err || fail "no word of ffmpeg: $(cat err)"
+grep -q 'ffmpeg is not installed: apt-get install ffmpeg' err ||
+  fail "no word of ffmpeg: $(cat err)"
 test ! -e out.mp4 || fail "a video was written without ffmpeg"
 
 frames_in_order() {  # FOLDER NAME: the twelve frames, one after another, into expected
@@ -74,7 +75,8 @@ PATH=$work/bin:$PATH "$make_video" zero/frame-%05d.png out.mp4 24 2> /dev/null
 frames_in_order zero frame-%05d.png
 cmp -s out.mp4 expected || fail "ffmpeg was not given frames 1 to 12"
 mkdir elsewhere
-(cd elsewhere && PATH=$work/bin:$PATH "$make_video" "../no zeros/frame %d.png" ../plain.mp4 2> /dev/null)
+(cd elsewhere &&
+  PATH=$work/bin:$PATH "$make_video" "../no zeros/frame %d.png" ../plain.mp4 2> /dev/null)
 frames_in_order "no zeros" 'frame %d.png'
 cmp -s plain.mp4 expected || fail "ffmpeg was not given the frames numbered without zeros"
 test ! -e elsewhere/plain.mp4 || fail "the video went to the wrong folder"

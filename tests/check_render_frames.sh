@@ -16,7 +16,8 @@ fail() {
   exit 1
 }
 
-command -v parallel > /dev/null || fail "GNU parallel is not installed: scripts/install-deps.sh test"
+command -v parallel > /dev/null ||
+  fail "GNU parallel is not installed: scripts/install-deps.sh test"
 
 # Relative paths throughout, as a user gives them; the jobs must run in this folder.
 cd "$work"
@@ -114,7 +115,8 @@ status=0
 PLOVENAR=plovenar "$render_frames" -j 1 -S "$work/ssh alpha,$work/ssh bare" -- \
   "${sequence[@]}" --output bare/frame-%05d.png 2> err || status=$?
 test "$status" -eq 1 || fail "a machine without plovenar gave exit status $status, not 1"
-grep -q 'does not run on every machine' err || fail "no word of the machine without plovenar: $(cat err)"
+grep -q 'does not run on every machine' err ||
+  fail "no word of the machine without plovenar: $(cat err)"
 test -z "$(ls bare)" || fail "frames were rendered although a machine has no plovenar"
 
 # Usage errors exit with 2 before any frame.
@@ -142,7 +144,8 @@ if ((status != 1)) || ! grep -q 'PLOVENAR' err; then
 fi
 mkdir empty
 status=0
-PATH=$work/empty "$BASH" "$render_frames" -- "${sequence[@]}" --output usage/frame-%05d.png 2> err ||
+PATH=$work/empty "$BASH" "$render_frames" -- "${sequence[@]}" \
+  --output usage/frame-%05d.png 2> err ||
   status=$?
 if ((status != 1)) || ! grep -q 'GNU parallel is not installed' err; then
   fail "a missing GNU parallel was not reported: $(cat err)"

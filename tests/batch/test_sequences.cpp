@@ -136,7 +136,7 @@ TEST_F(Sequences, SkipExistingRendersOnlyWhatIsNotComplete) {
     }
   }
   const std::string png2 = before[Frame("all", 2)];
-  WriteAll(Frame("all", 2), png2.substr(0, png2.size() - 20));  // truncated
+  WriteAll(Frame("all", 2), png2.substr(0, png2.size() - 12));  // without its end
   fs::remove(Frame("all", 4));                                     // missing
   fs::remove(Frame("all", 5, "plv"));                              // picture without parameters
   ASSERT_EQ(Sequence("all", {"--skip-existing"}), 0);
@@ -150,6 +150,29 @@ TEST_F(Sequences, SkipExistingRendersOnlyWhatIsNotComplete) {
   // Frames of another sequence in the folder are not this one's.
   ASSERT_EQ(Sequence("all", {"--skip-existing", "--frames", "7"}), 0);
   for (int k = 1; k <= 7; ++k) EXPECT_NE(fs::last_write_time(Frame("all", k)), old) << k;
+}
+
+// A band (or any picture) is kept only while it is what the render would give: other
+// colours or another place render it again.
+TEST_F(Sequences, SkipExistingKeepsABandOnlyWithItsParameters) {
+  WriteAll(P("c.clr"), "0\n0\n0\n1\n1\n1\n");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  const std::vector<std::string> band = {"--render", P("end.plv"), "--size", "64x44", "--tile",
+                                         "2/3", "--skip-existing", "--output", P("band.png")};
+  auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = band;
+    args.insert(args.end(), more.begin(), more.end());
+    std::string err;
+    EXPECT_EQ(RunInProcess(args, err), 0) << err;
+    const bool bRendered = fs::last_write_time(P("band.png")) != old;
+    fs::last_write_time(P("band.png"), old);
+    return bRendered;
+  };
+  EXPECT_TRUE(run({}));
+  EXPECT_FALSE(run({}));
+  EXPECT_TRUE(run({"--colors", P("c.clr")}));
+  EXPECT_FALSE(run({"--colors", P("c.clr")}));
+  EXPECT_TRUE(run({"--colors", P("c.clr"), "--magnification", "3e9"}));
 }
 
 // Bands of uneven heights, whole pictures in column passes and row by row, doubles and
