@@ -192,9 +192,19 @@ fi
 
 # Runs of consecutive frames, about four per job slot so that a slow run does not hold up
 # the end, the first runs a frame longer when they do not come out even.
+# A login "N/host" runs N at a time there; the others run -j, or as many as this machine
+# has cores (an estimate for the others).
 slots=${jobs:-$(nproc)}
 if ((${#hosts[@]})); then
-  slots=$((slots * ${#logins[@]}))
+  each=$slots
+  slots=0
+  for login in "${logins[@]}"; do
+    if [[ $login =~ ^([0-9]+)/ ]] && ((10#${BASH_REMATCH[1]} > 0)); then
+      slots=$((slots + 10#${BASH_REMATCH[1]}))
+    else
+      slots=$((slots + each))
+    fi
+  done
 fi
 count=$((last - first + 1))
 runs=$((4 * slots < count ? 4 * slots : count))
