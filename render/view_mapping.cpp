@@ -54,19 +54,37 @@ void CPlovenarView::MapPixel(int x, int y) {
   m_params.m_dJuliaY = julia.im;
 }
 
-std::shared_ptr<const CPlaneTables> CPlovenarView::MakePlaneTables(CSize size) const {
+namespace {
+
+// The plane coordinates of the columns, and of rows nFirstRow .. nFirstRow + nRows − 1
+// (all when nRows is −1), of a picture of size showing window.
+std::shared_ptr<const CPlaneTables> TablesFor(const CPlaneRect& window, CSize size,
+                                              int nFirstRow = 0, int nRows = -1) {
+  if (nRows < 0) nRows = size.cy;
   auto tables = std::make_shared<CPlaneTables>();
   tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
-  tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
-  for (int x = 0; x < size.cx; ++x) tables->x[static_cast<std::size_t>(x)] = PlanePoint(x, 0, size).re;
-  // A band's rows lie where the whole picture has them.
-  const bool bBand = m_band.IsBand() && size == ImageSize();
-  const CSize whole = bBand ? m_band.Whole(size) : size;
-  const int first = bBand ? m_band.nFirstRow : 0;
-  for (int y = 0; y < size.cy; ++y) {
-    tables->y[static_cast<std::size_t>(y)] = PlanePoint(0, first + y, whole).im;
+  tables->y.resize(static_cast<std::size_t>(std::max(nRows, 0)));
+  for (int x = 0; x < size.cx; ++x) {
+    tables->x[static_cast<std::size_t>(x)] =
+        window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
+  }
+  for (int y = 0; y < nRows; ++y) {
+    tables->y[static_cast<std::size_t>(y)] =
+        window.dBottom + (nFirstRow + y) * (window.dTop - window.dBottom) / size.cy;
   }
   return tables;
+}
+
+}  // namespace
+
+std::shared_ptr<const CPlaneTables> CPlovenarView::MakePlaneTables(CSize size) const {
+  const CPlaneRect window{m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom,
+                          m_params.m_dTop};
+  // A band's rows lie where the whole picture has them.
+  if (m_band.IsBand() && size == ImageSize()) {
+    return TablesFor(window, m_band.Whole(size), m_band.nFirstRow, size.cy);
+  }
+  return TablesFor(window, size);
 }
 
 // Every pixel of a column and a row maps from the same coordinates: they are taken from
@@ -163,22 +181,6 @@ CPixelRecipe CPlovenarView::UnitRecipe() {
 }
 
 namespace {
-
-// The plane coordinates of the columns and rows of a picture of size showing window.
-std::shared_ptr<const CPlaneTables> TablesFor(const CPlaneRect& window, CSize size) {
-  auto tables = std::make_shared<CPlaneTables>();
-  tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
-  tables->y.resize(static_cast<std::size_t>(std::max(size.cy, 0)));
-  for (int x = 0; x < size.cx; ++x) {
-    tables->x[static_cast<std::size_t>(x)] =
-        window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
-  }
-  for (int y = 0; y < size.cy; ++y) {
-    tables->y[static_cast<std::size_t>(y)] =
-        window.dBottom + y * (window.dTop - window.dBottom) / size.cy;
-  }
-  return tables;
-}
 
 // A render of a whole picture of size at window from base: Julia mode with its constant
 // not yet settled (as Draw Julia's first render), or Mandelbrot mode, at p's limit.

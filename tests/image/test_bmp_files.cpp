@@ -1,10 +1,8 @@
 // BMP files: the exact layout the program writes, round trips, foreign and malformed
 // files (converted or refused, never read past), and failed writes.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -505,15 +504,10 @@ TEST_F(BmpFiles, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
 
   // A file-size limit makes the disk "full" after 1000 bytes.
   ASSERT_EQ(m_dib.Create(320, 240), 1);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const CImageStatus result = m_dib.WriteBmp(path);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const CImageStatus result = [&] {
+    CFileSizeLimit limit(1000);
+    return m_dib.WriteBmp(path);
+  }();
 
   EXPECT_EQ(result.strError, "Error writing file");
   EXPECT_EQ(ReadFile(path), before);

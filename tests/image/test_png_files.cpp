@@ -2,11 +2,9 @@
 // kinds a PNG can be read as 24-bit colour, and damaged or oversized files refused without a
 // crash.
 #include <png.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <array>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 
 #include "image/image_buffer.h"
 #include "image/png_format.h"
+#include "support/file_size_limit.h"
 #include "support/fake_platform.h"
 #include "support/view_fixture.h"
 
@@ -480,15 +479,10 @@ TEST_F(PngFiles, FailedSaveKeepsTheEarlierFileAndLeavesNoPart) {
 
   // A file-size limit makes the disk "full" after 100 bytes, in the rows.
   ASSERT_EQ(dib.Create(320, 240), 1);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 100;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const CImageStatus result = dib.WritePicture(path);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const CImageStatus result = [&] {
+    CFileSizeLimit limit(100);
+    return dib.WritePicture(path);
+  }();
 
   EXPECT_EQ(result.strError, "Error writing file");
   EXPECT_EQ(ReadAll(path), before);

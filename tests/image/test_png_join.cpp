@@ -2,11 +2,9 @@
 // cannot be made leaves nothing behind and names the file at fault.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 
 #include "image/png_format.h"
 #include "image/png_join.h"
+#include "support/file_size_limit.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -189,16 +188,11 @@ TEST_F(PngJoin, AFailedWriteKeepsTheEarlierOutput) {
   const std::string output = PathOf("out.png");
   WriteAll(output, {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
   // A file-size limit makes the disk "full" after 1000 bytes, in the first band's rows.
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
   std::string why;
-  const bool joined = JoinPngBands(bands, output, why);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const bool joined = [&] {
+    CFileSizeLimit limit(1000);
+    return JoinPngBands(bands, output, why);
+  }();
 
   EXPECT_FALSE(joined);
   EXPECT_EQ(why, output + ": File too large");
