@@ -185,6 +185,18 @@ fi
 if ((${#hosts[@]})); then
   versions=$("${par[@]}" --nonall --tag -q "$program" --version) ||
     error "$program does not run on every machine (see above): each needs plovenar installed"
+  # A login whose environment has no SHELL runs nothing through parallel, yet reports
+  # success: every machine must answer.
+  declare -A machines=()
+  for login in "${logins[@]}"; do
+    [[ $login =~ ^[0-9]+/(.*)$ ]] && login=${BASH_REMATCH[1]}
+    [[ -z $login ]] || machines[$login]=1
+  done
+  answers=$(grep -c $'\tplovenar ' <<< "$versions") || true
+  if ((answers < ${#machines[@]})); then
+    error "not every machine answered \"$program --version\" (does each ssh login set SHELL?):
+$versions"
+  fi
   if (($(cut -f2- <<< "$versions" | sort -u | wc -l) > 1)); then
     error "the machines have different versions of plovenar:"$'\n'"$versions"
   fi

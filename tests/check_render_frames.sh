@@ -90,9 +90,10 @@ test "$status" -eq 1 || fail "a missing output folder gave exit status $status, 
 grep -q 'failed' err || fail "a missing output folder was not reported: $(cat err)"
 
 # Other machines through ssh. This ssh stands for another machine as sshd would: it starts
-# in the home folder and runs the words it is given as one command line, so a job that
-# does not change to this folder, or whose options are not quoted for the remote shell,
-# fails or differs. "bare" has no plovenar on its PATH.
+# in the home folder, sets SHELL to the login shell and runs the words it is given as one
+# command line, so a job that does not change to this folder, or whose options are not
+# quoted for the remote shell, fails or differs. "bare" has no plovenar on its PATH;
+# "noshell" leaves SHELL unset, where parallel's remote jobs run nothing yet succeed.
 mkdir bin
 ln -s "$plovenar" bin/plovenar
 cat > ssh <<EOF
@@ -102,6 +103,7 @@ host=\$1
 shift
 [[ \${1-} == -- ]] && shift
 cd "\$HOME"
+if [[ \$host == noshell ]]; then unset SHELL; else export SHELL=$BASH; fi
 [[ \$host == bare ]] || PATH="$work/bin:\$PATH"
 exec bash -c "\$*"
 EOF
@@ -118,6 +120,11 @@ test "$status" -eq 1 || fail "a machine without plovenar gave exit status $statu
 grep -q 'does not run on every machine' err ||
   fail "no word of the machine without plovenar: $(cat err)"
 test -z "$(ls bare)" || fail "frames were rendered although a machine has no plovenar"
+status=0
+PLOVENAR=plovenar "$render_frames" -j 1 -S "$work/ssh alpha" -S "2/$work/ssh noshell" -- \
+  "${sequence[@]}" --output bare/frame-%05d.png 2> err || status=$?
+test "$status" -eq 1 || fail "a login without SHELL gave exit status $status, not 1"
+grep -q 'not every machine answered' err || fail "no word of the login without SHELL: $(cat err)"
 
 # Usage errors exit with 2 before any frame.
 mkdir usage
