@@ -68,6 +68,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   }
   const V one = Ops::Set1(1.0);
   const V two = Ops::Set1(2.0);
+  const V four = Ops::Set1(4.0);
   const V zero = Ops::Set1(0.0);
   const V tiny = Ops::Set1(kTiny);
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
@@ -112,13 +113,24 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
       const int at = kWidth * g;
-      // The loop's test, as the scalar loop makes it.
-      const M go = Ops::And(Ops::Lt(nIter[g], limit), Ops::Gt(dConv[g], tiny));
+      // The loop's test, as the scalar loop makes it: a short step settles the orbit unless
+      // the map's derivative 2z may make the next longer (Difference::StepsMayGrow).
+      const M longStep = Ops::Gt(dConv[g], tiny);
+      const V m2 = Ops::Add(Ops::Mul(zX[g], zX[g]), Ops::Mul(zY[g], zY[g]));
+      const M mayGrow = Ops::Gt(Ops::Mul(four, m2), one);
+      const M go = Ops::And(Ops::And(Ops::Lt(nIter[g], limit), Ops::Ge(dConv[g], zero)),
+                            Ops::Or(longStep, mayGrow));
       // flag: 1 in the formula's own steps, 2 given back below the double range.
       const M plainNow = Ops::Eq(flag[g], one);
+      // The reference's own point, whose orbit may stand exactly still: the scalar loop
+      // knows whether it does.
+      const M own = Ops::And(Ops::And(Ops::Eq(ddX[g], zero), Ops::Eq(ddY[g], zero)),
+                             Ops::And(Ops::Eq(Ops::Load(dcx + at), zero),
+                                      Ops::Eq(Ops::Load(dcy + at), zero)));
       // Given back: it goes on, but not in these steps.
-      const M back = Ops::And(go, Ops::Or(Ops::Gt(flag[g], one),
-                                          Ops::AndNot(Ops::Ge(k[g], last), plainNow)));
+      const M back = Ops::And(
+          go, Ops::Or(Ops::Or(Ops::Gt(flag[g], one), Ops::AndNot(Ops::Ge(k[g], last), plainNow)),
+                      Ops::AndNot(own, longStep)));
       const M step = Ops::AndNot(go, back);
       const M differenceStep = Ops::AndNot(step, plainNow);
       going |= static_cast<std::uint32_t>(Ops::Bits(go)) << at;

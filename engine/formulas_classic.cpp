@@ -18,7 +18,7 @@ Complex Cube(Complex z) { return Mul(Sq(z), z); }
 // 01.) z = z² + c
 void Formula01(EngineState& s) {
   const Complex c = s.c;
-  ConvergenceLoop(s, [c](Complex z) { return Add(Sq(z), c); });
+  ConvergenceLoop(s, [c](Complex z) { return Add(Sq(z), c); }, SquareMayGrow{});
 }
 
 // 02.) Nova: z = z − (z·z² − 1)/(3·z²) + c, from 1 in Mandelbrot mode

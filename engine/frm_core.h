@@ -57,9 +57,12 @@ typedef struct DeepValue {
 
 // A reference orbit rounded to doubles, Z_0 .. Z_(nLength−1), real and imaginary parts
 // interleaved; when it escaped, its last value lies beyond the radius max(2, |c|).
+// nStillFrom: from this step on the orbit stands exactly still (Z_k = Z_(k+1) in full
+// precision, as at c = −2); nLength or more when it never does.
 typedef struct DeepOrbit {
   const double* pZ;
   int nLength;
+  int nStillFrom;
 } DeepOrbit;
 
 // One pixel: c and z0 rounded to doubles (what the filters and colour methods see of
@@ -78,6 +81,9 @@ typedef struct DeepPixel {
 // nFlags: iterate as plain perturbation does, without moving a pixel that comes closer
 // to 0 than its difference onto the critical orbit (only to show what that is for).
 #define FRM_DEEP_NO_REBASE 1
+// nFlags: a short step settles the orbit even where its steps may still grow (beside a
+// repelling fixed point): the test as it once was, only to show what the growth test is for.
+#define FRM_DEEP_SHORT_STEPS_SETTLE 2
 
 // Runs one deep pixel of formula 1 or 10..13 through the same frame, filters and colour
 // methods as _formulae, with z = Z_k + δ_k rounded to double. pStart is the orbit it

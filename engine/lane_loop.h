@@ -106,6 +106,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
 
   const V zero = Ops::Set1(0.0);
   const V one = Ops::Set1(1.0);
+  const V four = Ops::Set1(4.0);
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
   const V tiny = Ops::Set1(kTiny);
   const V bailout = Ops::Set1(static_cast<double>(nBailout));
@@ -148,10 +149,13 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       nIter[g] = Ops::Add(k, one);
       // Goes on: k < nMaxIter and the loop's test holds (false for NaN, as in the scalar).
       auto go = Ops::Lt(k, limit);
+      const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
       if (bConvergence) {
-        go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
+        // A short step settles z² + c unless 2z may make the next longer (SquareMayGrow).
+        const auto mayGrow =
+            Ops::And(Ops::Gt(dConvergence[g], zero), Ops::Gt(Ops::Mul(four, m), one));
+        go = Ops::And(go, Ops::Or(Ops::Gt(dConvergence[g], tiny), mayGrow));
       } else {
-        const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
         go = Ops::And(go, Ops::Lt(m, bailout));
       }
       const Z after = step.template operator()<Ops>(z[g], c[g]);

@@ -34,10 +34,35 @@ inline void RunFilterStep(EngineState& s, Complex z, int& nIter) {
   nIter = s.nIter;
 }
 
+// The squared length of the step from a to b.
+inline double StepLength(Complex a, Complex b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  return dx * dx + dy * dy;
+}
+
+// No short step of this loop's formula may still grow.
+struct NeverGrows {
+  bool operator()(Complex, double) const { return false; }
+};
+
+// z² + c: to first order the next step is the last one times the derivative 2z, so short
+// steps grow where |2z| > 1, and an orbit settles only on an attracting fixed point. A
+// step of exactly 0 is an orbit standing still (c = −2 lands on 2 and stays).
+struct SquareMayGrow {
+  bool operator()(Complex z, double dConvergence) const {
+    return dConvergence > 0 && 4.0 * SquaredModulus(z) > 1.0;
+  }
+};
+
 // Stops when a step has settled (squared length dTiny or less), at the limit, or when the
-// orbit has overflowed: a NaN step length fails the test.
-template <class Step>
-inline void ConvergenceLoop(EngineState& s, Step step) {
+// orbit has overflowed: a NaN step length fails the test. A short step settles the orbit
+// unless mayGrow(z, dConvergence) says the steps may still grow: beside a repelling fixed
+// point they are short but growing, and the orbit escapes later. Only a formula whose
+// map's derivative is at hand can tell that apart from the rounding noise of a converged
+// orbit, whose steps wander by units in the last place.
+template <class Step, class MayGrow = NeverGrows>
+inline void ConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow = {}) {
   Complex z = s.z;
   Complex zOld = z;
   int nIter = s.nIter;
@@ -48,12 +73,10 @@ inline void ConvergenceLoop(EngineState& s, Step step) {
   for (;;) {
     const int k = nIter;
     nIter = NextCount(k);
-    if (nMaxIter <= k || !(dConvergence > kTiny)) break;
+    if (nMaxIter <= k || !(dConvergence > kTiny || mayGrow(z, dConvergence))) break;
     zOld = z;
     z = step(z);
-    const double dx = z.x - zOld.x;
-    const double dy = z.y - zOld.y;
-    dConvergence = dx * dx + dy * dy;
+    dConvergence = StepLength(zOld, z);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
   s.z = z;

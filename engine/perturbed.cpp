@@ -69,13 +69,15 @@ class Difference {
   // bExtended: δ starts in the wider form, whatever its size (a pixel the lanes gave back
   // as it sank below the double range).
   Difference(const DeepPixel& pixel, const DeepOrbit& start, const DeepOrbit& critical,
-             int nPower, bool bRebase, bool bExtended = false)
+             int nPower, bool bRebase, bool bExtended = false, bool bShortStepsSettle = false)
       : m_critical(critical),
         m_pZ(start.pZ),
         m_nLast(start.nLength - 1),
+        m_nStillFrom(start.nStillFrom),
         m_k(pixel.nStart),
         m_nPower(nPower),
         m_bRebase(bRebase),
+        m_bShortStepsSettle(bShortStepsSettle),
         m_bCanRestart(critical.nLength >= 2),
         m_c{pixel.cx, pixel.cy},
         m_dPlainFrom(PlainFrom(m_c)),
@@ -101,6 +103,22 @@ class Difference {
 
   // Z_k + δ_k rounded to double.
   Complex Current() const { return Add(Orbit(m_k), m_dd); }
+
+  // Whether the steps of an orbit at z, now short, may still grow. To first order the next
+  // step is the last one times the map's derivative n·z^(n−1); z rounded to doubles tells
+  // that much even where the steps themselves are finer than its last bit (a pixel beside
+  // a repelling fixed point, whose steps grow from far below it). Only the reference's own
+  // point on an orbit that stands exactly still makes steps of exactly 0 there.
+  bool StepsMayGrow(Complex z) const {
+    if (m_bShortStepsSettle) return false;
+    const double m = SquaredModulus(z);
+    double grow = static_cast<double>(m_nPower) * m_nPower;  // |n z^(n−1)|²
+    for (int i = 1; i < m_nPower; ++i) grow *= m;
+    if (!(grow > 1)) return false;
+    const bool bStill = !m_bPlain && m_k >= m_nStillFrom && m_d.IsZero() && m_dc.IsZero() &&
+                        m_dd.x == 0 && m_dd.y == 0;
+    return !bStill;
+  }
 
   // Replaces z by the next; false when the pixel has outlived its orbits far from 0 and
   // needs a reference of its own.
@@ -163,6 +181,7 @@ class Difference {
   void Restart() {
     m_pZ = m_critical.pZ;
     m_nLast = m_critical.nLength - 1;
+    m_nStillFrom = m_critical.nStillFrom;
     m_k = 0;
   }
   // δ in doubles while it is in their range and δc either is too or no longer counts.
@@ -177,9 +196,11 @@ class Difference {
   const DeepOrbit& m_critical;
   const double* m_pZ;
   int m_nLast;
+  int m_nStillFrom;
   int m_k;
   int m_nPower;
   bool m_bRebase;
+  bool m_bShortStepsSettle;
   bool m_bCanRestart;
   bool m_bPlain = false;
   Complex m_c;
@@ -194,7 +215,8 @@ class Difference {
 };
 
 // The loops of orbit_loops.h, counting alike, with the difference's step; false when the
-// pixel needs a reference of its own.
+// pixel needs a reference of its own. A short step settles the orbit unless its steps may
+// still grow (Difference::StepsMayGrow).
 bool DeepConvergenceLoop(EngineState& s, Difference& diff) {
   Complex z = s.z;
   Complex zOld = z;
@@ -205,12 +227,11 @@ bool DeepConvergenceLoop(EngineState& s, Difference& diff) {
   for (;;) {
     const int k = nIter;
     nIter = NextCount(k);
-    if (nMaxIter <= k || !(dConvergence > kTiny)) break;
+    if (nMaxIter <= k || !(dConvergence == dConvergence)) break;
+    if (!(dConvergence > kTiny) && !diff.StepsMayGrow(z)) break;
     zOld = z;
     if (!diff.Next(z)) return false;
-    const double dx = z.x - zOld.x;
-    const double dy = z.y - zOld.y;
-    dConvergence = dx * dx + dy * dy;
+    dConvergence = StepLength(zOld, z);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
   s.z = z;
@@ -255,7 +276,7 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
   StartPixel(s, nFormula, nFilter, nColorMethod, nBailout, nMaxIter, {pixel.cx, pixel.cy},
              {pixel.z0x, pixel.z0y});
   Difference diff(pixel, start, critical, nPower, (nFlags & FRM_DEEP_NO_REBASE) == 0,
-                  bExtended);
+                  bExtended, (nFlags & FRM_DEEP_SHORT_STEPS_SETTLE) != 0);
   if (pixel.nSteps > 0) {  // steps skipped: the orbit goes on from where they lead
     s.nIter = pixel.nSteps;
     s.z = diff.Current();
@@ -273,14 +294,13 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
 
 #if defined(__x86_64__)
 // Formula 1 without filter or colour method, on one orbit (Mandelbrot pictures whose z0
-// is c), rebasing on: its pixels' differences may run on the lanes.
+// is c), with no flag: its pixels' differences may run on the lanes.
 bool DeepLanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter,
                     const DeepOrbit& start, const DeepOrbit& critical, int nFlags) {
   // (Lanes index the orbit with 32 bits: 2k + 3 must fit.)
   return nFormula == 1 && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX &&
          start.pZ == critical.pZ && start.nLength == critical.nLength &&
-         start.nLength < (1 << 29) &&
-         (nFlags & FRM_DEEP_NO_REBASE) == 0;
+         start.nLength < (1 << 29) && nFlags == 0;
 }
 #endif
 

@@ -42,7 +42,7 @@ DeepValue Deep(CComplex v, std::int64_t nScale) { return DeepValue{v.re, v.im, -
 DeepOrbit OrbitOf(const CReferenceOrbit& orbit) {
   static_assert(sizeof(CComplex) == 2 * sizeof(double), "an orbit is pairs of doubles");
   return DeepOrbit{reinterpret_cast<const double*>(orbit.Orbit().data()),
-                   static_cast<int>(orbit.Orbit().size())};
+                   static_cast<int>(orbit.Orbit().size()), orbit.StillFrom()};
 }
 
 }  // namespace
@@ -284,7 +284,7 @@ int CDeepRender::Iterate(PFN_FORMULAE_PERTURBED perturbed, const CReference& ref
   const DeepOrbit startOrbit = OrbitOf(*start);
   const DeepOrbit criticalOrbit = OrbitOf(*ref.critical);
   return perturbed(&result, nFormula, nFilter, nColorMethod, nBailout, s.nLimit, &pixel,
-                   &startOrbit, &criticalOrbit, s.bRebase ? 0 : FRM_DEEP_NO_REBASE);
+                   &startOrbit, &criticalOrbit, DeepFlags());
 }
 
 bool CDeepRender::Compute(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result, int nFormula,
@@ -382,7 +382,7 @@ void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_
   const DeepOrbit criticalOrbit = OrbitOf(*ref->critical);
   batch(results, scratch.status, nCount, nFormula, nFilter, nColorMethod, nBailout,
         m_settings.nLimit, scratch.pixels, &startOrbit, &criticalOrbit,
-        m_settings.bRebase ? 0 : FRM_DEEP_NO_REBASE, scratch.lanes);
+        DeepFlags(), scratch.lanes);
   for (int i = 0; i < nCount; ++i) {
     if (scratch.status[i] == 0) continue;
     const bool bDone = scratch.status[i] == 1 &&

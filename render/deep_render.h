@@ -43,6 +43,8 @@ struct CDeepSettings {
   // Off only to show what rebasing is for: pixels then restart on the orbit from 0
   // whatever their distance from it, and take no references of their own.
   bool bRebase = true;
+  // On only to show what the growth test of short steps is for.
+  bool bShortStepsSettle = false;
 
   // Whether orbits computed for `other` serve these: the same orbits, however long.
   bool SameOrbits(const CDeepSettings& other) const;
@@ -124,6 +126,11 @@ class CDeepRender {
               int nFormula, int nFilter, int nColorMethod, int nBailout, CComplex v,
               CComplex& c, CComplex& z0) const;
   bool NeedsStartOrbit() const;
+  // The engine's flags for the settings' switches.
+  int DeepFlags() const {
+    return (m_settings.bRebase ? 0 : FRM_DEEP_NO_REBASE) |
+           (m_settings.bShortStepsSettle ? FRM_DEEP_SHORT_STEPS_SETTLE : 0);
+  }
   // The steps pixels on ref may skip, and the factor A their start difference then has
   // grown by.
   void ComputeSkip(const CReference& ref);

@@ -53,6 +53,7 @@ bool CReferenceOrbit::Compute(const CDeepCentre& c, int nPower, int nMaxIter, do
                               const CDeepCentre& z0, std::atomic<int>* pnDone) {
   m_orbit.clear();
   m_bEscaped = false;
+  m_nStillFrom = INT_MAX;
   m_nPower = nPower;
   m_c = c;
   m_dBailout = dBailout;
@@ -93,6 +94,9 @@ bool CReferenceOrbit::Iterate(const CDeepCentre& from, int nSteps,
     mpfr_add(z.re, z.re, cc.re, MPFR_RNDN);
     mpfr_add(z.im, z.im, cc.im, MPFR_RNDN);
     const CComplex zd{mpfr_get_d(z.re, MPFR_RNDN), mpfr_get_d(z.im, MPFR_RNDN)};
+    if (m_nStillFrom == INT_MAX && mpfr_equal_p(z.re, base.re) && mpfr_equal_p(z.im, base.im)) {
+      m_nStillFrom = Steps();
+    }
     m_orbit.push_back(zd);
     if (zd.re * zd.re + zd.im * zd.im > m_dBailout) {
       m_bEscaped = true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ class CReferenceOrbit {
   // the orbit escaped.
   const std::vector<CComplex>& Orbit() const { return m_orbit; }
   bool Escaped() const { return m_bEscaped; }
+  // The step from which the orbit stands exactly still (its next value is the same in full
+  // precision), or INT_MAX.
+  int StillFrom() const { return m_nStillFrom; }
   int Power() const { return m_nPower; }
 
  private:
@@ -50,6 +54,7 @@ class CReferenceOrbit {
 
   std::vector<CComplex> m_orbit;
   bool m_bEscaped = false;
+  int m_nStillFrom = INT_MAX;
   int m_nPower = 2;
   // What continuing needs: c, the bailout, the precision and the last value in full.
   CDeepCentre m_c, m_last;

@@ -65,3 +65,51 @@ TEST_F(FormulaEdges, EveryFormulaYieldsAResultForHostileInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A short step settles z² + c only where its steps cannot grow: on an attracting fixed
+// point, or standing exactly still. Beside a repelling fixed point the orbit goes on, and
+// escapes as its exact arithmetic does.
+TEST_F(FormulaEdges, AShortStepSettlesOnlyAnOrbitThatConverges) {
+  CLoadedEngine::Initialize({.bJulia = false});
+  // z² + c from 0 in the engine's own operations: with the short-step test alone, or with
+  // none (only the limit and the NaN after an overflow end it).
+  const auto count = [](double cx, double cy, int nMaxIter, bool bShortStepSettles) {
+    double zx = 0, zy = 0, d = 1.0;
+    int nIter = 0;
+    for (;;) {
+      const int k = nIter++;
+      if (nMaxIter <= k || !(d > 1e-20 || (!bShortStepSettles && d == d))) break;
+      const double x = zx * zx - zy * zy + cx, y = zy * zx + zy * zx + cy;
+      d = (x - zx) * (x - zx) + (y - zy) * (y - zy);
+      zx = x;
+      zy = y;
+    }
+    return nIter;
+  };
+  constexpr int kLimit = 100000;
+  struct {
+    double cx, cy;
+    bool bConverges;  // true: where the short step alone settles it; false: it escapes
+  } const cases[] = {
+      {-2, 1e-50, false},  // lingers beside the repelling fixed point 2, then escapes
+      {-2, 1e-20, false},  // the same, sooner
+      {-0.1, 0.1, true},   // inside the cardioid
+      {0.2, 0.3, true},    // near its edge: converges slowly
+      {-0.74, 0.05, true}, // near the edge on the other side
+      {0.0, 0.0, true},    // 0 stands still at once
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cx << " + " << c.cy << "i");
+    const int expected = count(c.cx, c.cy, kLimit, c.bConverges);
+    ASSERT_LT(expected, kLimit + 1);
+    ExpectAllFields(
+        CLoadedEngine::Evaluate({.nFormula = 1, .nMaxIter = kLimit, .cx = c.cx, .cy = c.cy}),
+        expected);
+  }
+  // −2, 2, 2: standing exactly still on the repelling fixed point settles.
+  ExpectAllFields(CLoadedEngine::Evaluate({.nFormula = 1, .nMaxIter = kLimit, .cx = -2}), 4);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // or colour method) and off them, over ordinary and hostile points and limits.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -155,6 +156,44 @@ TEST_P(Batch, OrbitsThatCloseACycleCountAsAlone) {
       batch(many.data(), n, formula, 0, 0, 4, limit, cx.data(), cy.data(), cx.data(), cy.data());
       for (int i = 0; i < n; ++i) {
         const EngineResult one = Single(formula, 0, 0, 4, limit, cx[i], cy[i], cx[i], cy[i]);
+        ASSERT_TRUE(SameBits(one.dIndex, many[static_cast<std::size_t>(i)].dIndex))
+            << "point " << i << " (" << cx[i] << ", " << cy[i] << "): " << one.dIndex << " alone, "
+            << many[static_cast<std::size_t>(i)].dIndex << " in the batch";
+      }
+    }
+  }
+}
+
+// Beside a repelling fixed point the steps of z² + c are short but growing: the lanes go
+// on with such orbits exactly where the single call does, and settle the converging ones
+// where it does. Points about a spiral centre (its orbit lands on the fixed point), about
+// c = −2 (which stands still on 2), and inside the cardioid near its edge.
+TEST_P(Batch, ShortGrowingStepsGoOnAsAlone) {
+  const PFN_FORMULAE_BATCH batch = GetParam().run;
+  const double spiral[2] = {-0.77568376800905379, 0.13646736829469012};
+  std::vector<double> cx, cy;
+  for (int i = -6; i <= 6; ++i) {
+    for (int j = -4; j <= 4; ++j) {
+      cx.push_back(spiral[0] + i * 3e-14);
+      cy.push_back(spiral[1] + j * 3e-14);
+    }
+  }
+  for (const auto& p : {std::array<double, 2>{-2, 0}, {-2, 1e-50}, {-2, 1e-30}, {-1.9999999, 0},
+                        {-0.7499, 0.0001}, {0.2499, 0.0}, {-0.1, 0.1}, {0.3, 0.5}}) {
+    cx.push_back(p[0]);
+    cy.push_back(p[1]);
+  }
+  const int n = static_cast<int>(cx.size());
+  for (int limit : {1, 30, 3000}) {
+    for (bool bZeroStart : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "limit " << limit << " from 0 " << bZeroStart);
+      const std::vector<double> zx(cx.size(), 0.0), zy(cy.size(), 0.0);
+      const double* px = bZeroStart ? zx.data() : cx.data();
+      const double* py = bZeroStart ? zy.data() : cy.data();
+      std::vector<EngineResult> many(static_cast<std::size_t>(n));
+      batch(many.data(), n, 1, 0, 0, 4, limit, cx.data(), cy.data(), px, py);
+      for (int i = 0; i < n; ++i) {
+        const EngineResult one = Single(1, 0, 0, 4, limit, cx[i], cy[i], px[i], py[i]);
         ASSERT_TRUE(SameBits(one.dIndex, many[static_cast<std::size_t>(i)].dIndex))
             << "point " << i << " (" << cx[i] << ", " << cy[i] << "): " << one.dIndex << " alone, "
             << many[static_cast<std::size_t>(i)].dIndex << " in the batch";

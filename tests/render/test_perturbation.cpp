@@ -41,56 +41,67 @@ struct CMpPoint {
 };
 
 // The engine's colour index of formula 1 (the convergence loop: it stops when a step
-// moves z by 1e-10 or less, or when z overflows) or 10..13 (the bailout loop) at c from
-// z0, with no filter: the steps made, plus one.
+// moves z by 1e-10 or less and the next step is no longer, or when z overflows) or 10..13
+// (the bailout loop) at c from z0, with no filter: the steps made, plus one. Steps are
+// measured exactly, so an orbit lingering beside a repelling fixed point, whose steps are
+// short but growing, goes on to escape.
 int BruteForceIndex(int nFormula, const CMpPoint& c, const CMpPoint& z0, int nMaxIter,
                     int nBailout, long nBits) {
   const int nPower = nFormula == 1 ? 2 : nFormula - 7;
-  mpfr_t zr, zi, br, bi, t0, t1, t2, pr, pi;
-  for (mpfr_ptr v : {zr, zi, br, bi, t0, t1, t2, pr, pi}) mpfr_init2(v, nBits);
+  mpfr_t zr, zi, nr, ni, t0, t1, t2;
+  for (mpfr_ptr v : {zr, zi, nr, ni, t0, t1, t2}) mpfr_init2(v, nBits);
   mpfr_set(zr, z0.re, MPFR_RNDN);
   mpfr_set(zi, z0.im, MPFR_RNDN);
   const CComplex cd{mpfr_get_d(c.re, MPFR_RNDN), mpfr_get_d(c.im, MPFR_RNDN)};
   bool bPlain = false;
-  CComplex z{mpfr_get_d(zr, MPFR_RNDN), mpfr_get_d(zi, MPFR_RNDN)};
+  CComplex z{mpfr_get_d(zr, MPFR_RNDN), mpfr_get_d(zi, MPFR_RNDN)}, next{};
+  // The next value into (nr, ni) (or next, in the double steps), and the squared length of
+  // the step to it.
+  const auto step = [&]() {
+    if (bPlain) {
+      CComplex p = Mul(z, z);
+      for (int j = 2; j < nPower; ++j) p = Mul(p, z);
+      next = {p.re + cd.re, p.im + cd.im};
+      const double dx = next.re - z.re, dy = next.im - z.im;
+      return dx * dx + dy * dy;
+    }
+    mpfr_set(nr, zr, MPFR_RNDN);
+    mpfr_set(ni, zi, MPFR_RNDN);
+    for (int j = 1; j < nPower; ++j) {  // n ← n · z
+      mpfr_mul(t0, nr, zr, MPFR_RNDN);
+      mpfr_mul(t1, ni, zi, MPFR_RNDN);
+      mpfr_mul(t2, nr, zi, MPFR_RNDN);
+      mpfr_mul(ni, ni, zr, MPFR_RNDN);
+      mpfr_add(ni, ni, t2, MPFR_RNDN);
+      mpfr_sub(nr, t0, t1, MPFR_RNDN);
+    }
+    mpfr_add(nr, nr, c.re, MPFR_RNDN);
+    mpfr_add(ni, ni, c.im, MPFR_RNDN);
+    mpfr_sub(t0, nr, zr, MPFR_RNDN);
+    mpfr_sub(t1, ni, zi, MPFR_RNDN);
+    const double dx = mpfr_get_d(t0, MPFR_RNDN), dy = mpfr_get_d(t1, MPFR_RNDN);
+    next = {mpfr_get_d(nr, MPFR_RNDN), mpfr_get_d(ni, MPFR_RNDN)};
+    return dx * dx + dy * dy;
+  };
   double dConvergence = 1.0;
   int nIter = 0;
   for (;;) {
     const int k = nIter;
     nIter = k + 1;
     if (nMaxIter <= k) break;
-    if (nFormula == 1 ? !(dConvergence > 1e-20) : !(nBailout > z.re * z.re + z.im * z.im)) break;
-    if (bPlain) {
-      const CComplex old = z;
-      CComplex p = Mul(z, z);
-      for (int j = 2; j < nPower; ++j) p = Mul(p, z);
-      z = {p.re + cd.re, p.im + cd.im};
-      const double dx = z.re - old.re, dy = z.im - old.im;
-      dConvergence = dx * dx + dy * dy;
-      continue;
+    if (nFormula != 1 && !(nBailout > z.re * z.re + z.im * z.im)) break;
+    if (nFormula == 1 && !(dConvergence == dConvergence)) break;
+    const double dNext = step();
+    if (nFormula == 1 && !(dConvergence > 1e-20) && !(dNext > dConvergence)) break;
+    dConvergence = dNext;
+    z = next;
+    if (!bPlain) {
+      mpfr_swap(zr, nr);
+      mpfr_swap(zi, ni);
     }
-    mpfr_set(pr, zr, MPFR_RNDN);  // the old z
-    mpfr_set(pi, zi, MPFR_RNDN);
-    mpfr_set(br, zr, MPFR_RNDN);
-    mpfr_set(bi, zi, MPFR_RNDN);
-    for (int j = 1; j < nPower; ++j) {  // z ← z · base
-      mpfr_mul(t0, zr, br, MPFR_RNDN);
-      mpfr_mul(t1, zi, bi, MPFR_RNDN);
-      mpfr_mul(t2, zr, bi, MPFR_RNDN);
-      mpfr_mul(zi, zi, br, MPFR_RNDN);
-      mpfr_add(zi, zi, t2, MPFR_RNDN);
-      mpfr_sub(zr, t0, t1, MPFR_RNDN);
-    }
-    mpfr_add(zr, zr, c.re, MPFR_RNDN);
-    mpfr_add(zi, zi, c.im, MPFR_RNDN);
-    mpfr_sub(pr, zr, pr, MPFR_RNDN);
-    mpfr_sub(pi, zi, pi, MPFR_RNDN);
-    const double dx = mpfr_get_d(pr, MPFR_RNDN), dy = mpfr_get_d(pi, MPFR_RNDN);
-    dConvergence = dx * dx + dy * dy;
-    z = {mpfr_get_d(zr, MPFR_RNDN), mpfr_get_d(zi, MPFR_RNDN)};
     bPlain = z.re * z.re + z.im * z.im > kPlainFrom;
   }
-  for (mpfr_ptr v : {zr, zi, br, bi, t0, t1, t2, pr, pi}) mpfr_clear(v);
+  for (mpfr_ptr v : {zr, zi, nr, ni, t0, t1, t2}) mpfr_clear(v);
   return nIter;
 }
 
@@ -116,6 +127,8 @@ struct CComparison {
   int nWorst = 0;
   int nOwnReferences = 0;
   int nSkipped = 0;  // steps every sample skipped
+  bool bShallow = false;  // compared through the double path
+  double dWorstShare = 0;  // the largest difference as a share of brute force's count
   std::vector<int> counts;
 };
 
@@ -171,20 +184,25 @@ CParameterSet SetOf(const CDeepView& v) {
 }
 
 // 16 × 12 samples of the view through the deep path, against brute force.
-CComparison Compare(const CDeepView& v, bool bRebase) {
+CComparison Compare(const CDeepView& v, int nFlags = 0) {
   CLoadedEngine::Initialize();
   const PFN_FORMULAE_PERTURBED perturbed = CLoadedEngine::Library().FormulaePerturbed();
   EXPECT_NE(perturbed, nullptr);
   const CParameterSet p = SetOf(v);
-  EXPECT_TRUE(NeedsDeep(p, kSize)) << v.what;
+  // A view doubles still resolve goes through the double path: the engine's own loops
+  // (and the lanes) at the sample's point rounded to doubles.
+  const bool bShallow = !NeedsDeep(p, kSize);
+  const PFN_FORMULAE_BATCH lanes = CLoadedEngine::Library().FormulaeBatch();
   CDeepSettings settings = DeepSettingsOf(p, kSize, v.nMaxIter);
-  settings.bRebase = bRebase;
+  settings.bRebase = (nFlags & FRM_DEEP_NO_REBASE) == 0;
+  settings.bShortStepsSettle = (nFlags & FRM_DEEP_SHORT_STEPS_SETTLE) != 0;
   CDeepRender deep(settings);
-  EXPECT_TRUE(deep.ComputeReferences(nullptr, nullptr)) << v.what;
+  EXPECT_TRUE(bShallow || deep.ComputeReferences(nullptr, nullptr)) << v.what;
   const CPlaneRect window = WindowAround(settings.frame.Placement(), kSize);
   const double width = window.dRight - window.dLeft;
   const long bruteBits = settings.frame.nBits * 2 + 128;
   CComparison result;
+  std::vector<double> shallowX, shallowY, shallowIndex;
   for (int j = 0; j < 12; ++j) {
     for (int i = 0; i < 16; ++i) {
       const CComplex at{
@@ -192,14 +210,27 @@ CComparison Compare(const CDeepView& v, bool bRebase) {
           (v.sampleCentre.im + (j * 20 + 3 - 120) / 320.0 * v.dSampleSpan) * width};
       EngineResult r{};
       CComplex c, z0;
-      EXPECT_TRUE(deep.ComputeAt(perturbed, r, v.nFormula, v.nFilter, 0, 4, at, c, z0));
-      const int index = frm::T(r.dIndex);
       // The sample's exact point, and what brute force makes of it.
       CMpPoint point(bruteBits), bc(bruteBits), bz(bruteBits);
       std::string re, im;
       DeepPoint(settings.frame, at, {1, 0}, bruteBits, re, im);
-      mpfr_set_str(point.re, re.c_str(), 10, MPFR_RNDN);
-      mpfr_set_str(point.im, im.c_str(), 10, MPFR_RNDN);
+      if (bShallow) {
+        // The double the plane puts there, exactly.
+        c = z0 = {std::strtod(re.c_str(), nullptr), std::strtod(im.c_str(), nullptr)};
+        mpfr_set_d(point.re, c.re, MPFR_RNDN);
+        mpfr_set_d(point.im, c.im, MPFR_RNDN);
+        r = CLoadedEngine::Evaluate({.nFormula = v.nFormula, .nFilter = v.nFilter,
+                                     .nBailout = 4, .nMaxIter = v.nMaxIter, .cx = c.re,
+                                     .cy = c.im, .z0x = c.re, .z0y = c.im});
+        shallowX.push_back(c.re);
+        shallowY.push_back(c.im);
+        shallowIndex.push_back(r.dIndex);
+      } else {
+        EXPECT_TRUE(deep.ComputeAt(perturbed, r, v.nFormula, v.nFilter, 0, 4, at, c, z0));
+        mpfr_set_str(point.re, re.c_str(), 10, MPFR_RNDN);
+        mpfr_set_str(point.im, im.c_str(), 10, MPFR_RNDN);
+      }
+      const int index = frm::T(r.dIndex);
       if (v.bJulia) {
         mpfr_set_d(bc.re, v.julia.re, MPFR_RNDN);
         mpfr_set_d(bc.im, v.julia.im, MPFR_RNDN);
@@ -222,7 +253,7 @@ CComparison Compare(const CDeepView& v, bool bRebase) {
         EXPECT_TRUE(exact.Compute({re, im}, settings.nPower, v.nMaxIter + 1, 1.01 * kPlainFrom,
                                   bruteBits));
         const DeepOrbit orbit{reinterpret_cast<const double*>(exact.Orbit().data()),
-                              static_cast<int>(exact.Orbit().size())};
+                              static_cast<int>(exact.Orbit().size()), exact.StillFrom()};
         DeepPixel pixel{};
         pixel.cx = c.re;
         pixel.cy = c.im;
@@ -238,9 +269,18 @@ CComparison Compare(const CDeepView& v, bool bRebase) {
       ++result.nSamples;
       result.nEqual += index == brute;
       result.nWorst = std::max(result.nWorst, std::abs(index - brute));
+      result.dWorstShare = std::max(result.dWorstShare, std::abs(index - brute) / double(brute));
       result.counts.push_back(brute);
     }
   }
+  if (bShallow) {  // the lanes, all samples at once, count as the single calls
+    const int n = static_cast<int>(shallowX.size());
+    std::vector<EngineResult> many(shallowX.size());
+    lanes(many.data(), n, v.nFormula, v.nFilter, 0, 4, v.nMaxIter, shallowX.data(),
+          shallowY.data(), shallowX.data(), shallowY.data());
+    for (int i = 0; i < n; ++i) EXPECT_EQ(many[i].dIndex, shallowIndex[i]) << v.what << " " << i;
+  }
+  result.bShallow = bShallow;
   result.nOwnReferences = deep.OwnReferences();
   result.nSkipped = deep.SkippedSteps();
   return result;
@@ -258,6 +298,22 @@ const char* const kDendrite300Im =
     "3804758662701864407412679002446904804020349738153876890984687730033029244652"
     "6904410839723152226165159681610101724872696245964783018149003505636832672633"
     "777192773396";
+
+// The centre of a seahorse-valley spiral: a Misiurewicz point whose orbit lands on the
+// repelling fixed point (multiplier of modulus about 1.04) after 24 steps. The pixels about
+// it linger beside the fixed point with short, slowly growing steps before they escape.
+const char* const kSpiralRe =
+    "-0.775683768009053797469483503934741045728246504615800394794952001400666017222819589"
+    "894883159368782255028252296689050972508942991790804637379375064948277466851397737639"
+    "988597830060096399129865894739475697095406364503221246672424856704985538399732979983"
+    "625775760983818477478281146623356755410282100970882005954993857674353811678733249126"
+    "34124650";
+const char* const kSpiralIm =
+    "0.1364673682946901247332744096178487651977721115924676964078001954008356659748155008"
+    "754486112441786566257068230597598360099024693925511081498277537811452866499938142966"
+    "666410158398654439324342409277008273232246483720868504089830142723620323826031943794"
+    "303689848283662213246438553817382461272779998680223759120374542638773671580693533891"
+    "0918090";
 
 // Deep views: places with structure at their depth (found by zooming repeatedly towards
 // the pixel that escapes last), the Misiurewicz point c = i (structure at every depth),
@@ -295,6 +351,14 @@ const CDeepView kViews[] = {
     {.what = "Julia set of -1.25 + 0.3i at its 2-cycle, 1e-20", .nFormula = 1, .re = nullptr,
      .im = nullptr, .magnification = "4.67e20", .nMaxIter = 3000, .bJulia = true,
      .julia = {-1.25, 0.3}},
+    {.what = "seahorse spiral centre, magnification 1e13 (doubles)", .nFormula = 1,
+     .re = kSpiralRe, .im = kSpiralIm, .magnification = "1e13", .nMaxIter = 3000},
+    {.what = "seahorse spiral centre, magnification 1e20", .nFormula = 1, .re = kSpiralRe,
+     .im = kSpiralIm, .magnification = "1e20", .nMaxIter = 3000},
+    {.what = "seahorse spiral centre, magnification 1e50", .nFormula = 1, .re = kSpiralRe,
+     .im = kSpiralIm, .magnification = "1e50", .nMaxIter = 6000},
+    {.what = "seahorse spiral centre, magnification 1e100", .nFormula = 1, .re = kSpiralRe,
+     .im = kSpiralIm, .magnification = "1e100", .nMaxIter = 9000},
     {.what = "a minibrot beside the reference, 1e-15", .nFormula = 1,
      .re = "-1.256000993589671048464434512703683559445094535058003809796421",
      .im = "0.382393898190923838028048594329531860310117382214736502358296",
@@ -303,13 +367,19 @@ const CDeepView kViews[] = {
 };
 
 // At least 99.9 % of the samples make exactly the steps brute force makes, and none is
-// more than one step off (a pixel on the boundary).
+// more than one step off (a pixel on the boundary). Doubles at the end of their resolution
+// are what they are, but no pixel stops early there either: each makes its steps to
+// within a few percent.
 TEST(DeepPixels, DeepViewsMakeTheStepsBruteForceMakes) {
   for (const CDeepView& v : kViews) {
-    const CComparison c = Compare(v, true);
-    EXPECT_GE(c.nEqual * 1000, c.nSamples * 999) << v.what << ": " << c.nEqual << " of "
-                                                 << c.nSamples;
-    EXPECT_LE(c.nWorst, 1) << v.what;
+    const CComparison c = Compare(v);
+    if (c.bShallow) {
+      EXPECT_LT(c.dWorstShare, 0.25) << v.what;
+    } else {
+      EXPECT_GE(c.nEqual * 1000, c.nSamples * 999) << v.what << ": " << c.nEqual << " of "
+                                                   << c.nSamples;
+      EXPECT_LE(c.nWorst, 1) << v.what;
+    }
     std::printf("%-55s own references %3d, skipped %5d\n", v.what, c.nOwnReferences, c.nSkipped);
     // The view has structure: its samples do not all make the same number of steps.
     EXPECT_NE(*std::min_element(c.counts.begin(), c.counts.end()),
@@ -318,9 +388,21 @@ TEST(DeepPixels, DeepViewsMakeTheStepsBruteForceMakes) {
   }
 }
 
+// With a short step settling the orbit whatever follows, the pixels beside a spiral centre
+// stop long before they escape: the test above would fail.
+TEST(DeepPixels, WhereShortStepsSettleTheSpiralCentresStopEarly) {
+  for (const CDeepView& v : kViews) {
+    if (v.re != kSpiralRe) continue;
+    const CComparison c = Compare(v, FRM_DEEP_SHORT_STEPS_SETTLE);
+    if (c.bShallow) continue;
+    EXPECT_LT(c.nEqual * 1000, c.nSamples * 999) << v.what;
+    EXPECT_GT(c.nWorst, 100) << v.what;
+  }
+}
+
 // Without rebasing, the pixels around the minibrot go astray: the test above would fail.
 TEST(DeepPixels, WithoutRebasingTheMinibrotBesideTheReferenceGlitches) {
-  const CComparison c = Compare(kViews[std::size(kViews) - 1], false);
+  const CComparison c = Compare(kViews[std::size(kViews) - 1], FRM_DEEP_NO_REBASE);
   EXPECT_LT(c.nEqual * 1000, c.nSamples * 999);
   EXPECT_GT(c.nWorst, 100);
 }
@@ -336,7 +418,9 @@ TEST(DeepPixels, BlocksOnTheLanesGiveWhatEachPixelAloneGets) {
   CFormulaLibrary& library = CLoadedEngine::Library();
   ASSERT_NE(library.FormulaePerturbedBatch(), nullptr);
   const CSize size{96, 72};
-  for (const CDeepView& v : {kViews[0], kViews[3], kViews[7], kViews[9], kViews[10]}) {
+  // Dendrite, c = i, a minibrot, a Julia set, a spiral centre, the minibrot beside.
+  for (const CDeepView& v :
+       {kViews[0], kViews[3], kViews[7], kViews[9], kViews[11], kViews[std::size(kViews) - 1]}) {
     CParameterSet p = SetOf(v);
     p.m_bJulia = v.bJulia;
     CDeepRender deep(DeepSettingsOf(p, size, v.nMaxIter));

@@ -66,18 +66,20 @@ TEST_F(PixelColoring, IndexZeroIsBlackAndSeparationOffUsesTheIndex) {
   EXPECT_EQ(PlaneEntryOf(s.nIndex, s.ch), (CPlaneEntry{0, 0, 0, 0}));
   EXPECT_EQ(s.rgb[0] | s.rgb[1] | s.rgb[2], 0);
 
-  // Without separation all three channels are r0: c = −2 (and z0 = 0) gives index 4.
+  // Without separation all three channels are r0. The point −2 is mapped to c = −2 +
+  // 1e-50i (no coordinate is 0), whose orbit lingers beside the repelling fixed point 2
+  // and overflows after 95 steps (z0 = 0): index 96.
   v.Params().m_nFilter = 0;
   v.Params().m_bColorSeparation = false;
   v.Params().m_bZeroInit = true;
   v.Params().m_nColorMethod = 29;  // changes r1..r3 only, which are not used now
   s = PixelAtPoint(v.PixelRecipe(), -2, 0);
   EXPECT_EQ(s.z0, (CComplex{0, 0}));
-  EXPECT_EQ(s.nIndex, 4);
-  EXPECT_EQ(PlaneEntryOf(s.nIndex, s.ch), (CPlaneEntry{4, 4, 4, 4}));
-  EXPECT_EQ(s.rgb[0], 151);  // 2·4 + 143, + 58, + 27
-  EXPECT_EQ(s.rgb[1], 66);
-  EXPECT_EQ(s.rgb[2], 35);
+  EXPECT_EQ(s.nIndex, 96);
+  EXPECT_EQ(PlaneEntryOf(s.nIndex, s.ch), (CPlaneEntry{96, 96, 96, 96}));
+  EXPECT_EQ(s.rgb[0], 176);  // 2·96 + 143 = 335 folds to 335 XOR 255 = 0x1b0, + 58, + 27
+  EXPECT_EQ(s.rgb[1], 250);
+  EXPECT_EQ(s.rgb[2], 219);
 }
 
 TEST_F(PixelColoring, ASinglePixelIsTheRendersPixel) {
