@@ -23,7 +23,7 @@ struct CBatchOptions {
   int nWidth = 320;
   int nHeight = 240;
   bool bSizeGiven = false;
-  int nThreads = 0;               // 0: one per processor core
+  int nThreads = 0;               // 0: one per CPU the process may use
   std::vector<CBatchStep> steps;  // in the order given
   bool bAntiAlias = false;
   bool bHelp = false;

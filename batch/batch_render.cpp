@@ -1,6 +1,7 @@
 #include "batch/batch_render.h"
 
 #include "base/atomic_file_writer.h"
+#include "base/usable_cpus.h"
 #include "batch/batch_options.h"
 #include "batch/console_platform.h"
 #include "batch/file_checks.h"
@@ -198,7 +199,7 @@ int CBatchRun::Run(const CBatchOptions& o, const std::string& what) {
   app.g_nUnitsPerStep = 8;    // fewer hand-overs to the workers; progress still moves often
   // The command line waits for its render anyway: its own thread computes with the
   // workers, and --threads counts it.
-  CRenderPool pool((o.nThreads > 0 ? o.nThreads : CRenderPool::CoreCount()) - 1);
+  CRenderPool pool((o.nThreads > 0 ? o.nThreads : UsableCpus()) - 1);
   CPlovenarDoc doc(m_platform);
   CPlovenarView view(doc, m_platform, app, pool);
   if (view.FormulaLibrary().Status() != CFormulaLibrary::EStatus::Loaded) {

@@ -2,6 +2,7 @@
 // turn) and one full kernel pass over 1024 × 768 through the view's render loop.
 #include <benchmark/benchmark.h>
 
+#include "base/usable_cpus.h"
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
@@ -33,7 +34,7 @@ void BM_KernelPass(benchmark::State& state) {
   CAppValues app;
   app.g_nDefaultWidth = 1024;
   app.g_nDefaultHeight = 768;
-  CRenderPool pool(CRenderPool::CoreCount() - 1);  // and this thread, as the command line
+  CRenderPool pool(UsableCpus() - 1);  // and this thread, as the command line
   CConsolePlatform platform;
   CPlovenarDoc doc(platform);
   doc.SetImageSize({1024, 768});

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/usable_cpus.h"
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
 #include "render/julia_preview.h"
@@ -17,7 +18,7 @@
 namespace {
 
 struct CBench {
-  explicit CBench(CSize size) : pool(CRenderPool::CoreCount()), doc(platform) {
+  explicit CBench(CSize size) : pool(UsableCpus()), doc(platform) {
     app.g_nDefaultWidth = size.cx;
     app.g_nDefaultHeight = size.cy;
     app.g_bStepsInFlight = true;

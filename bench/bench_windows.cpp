@@ -18,6 +18,7 @@
 #include "app/program.h"
 #include "app/view_window.h"
 #include "base/large_buffer.h"
+#include "base/usable_cpus.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ int main(int argc, char** argv) {
     const int nThreadsOne = Threads();
     std::vector<CViewWindow*> five;
     for (int i = 0; i < 4; ++i) five.push_back(OpenRendering(*main, session, i));
-    std::printf("threads: %d with one window, %d with five; %d workers; %d cores\n",
-                nThreadsOne, Threads(), session.Pool().Threads(), CRenderPool::CoreCount());
+    std::printf("threads: %d with one window, %d with five; %d workers; %d usable CPUs\n",
+                nThreadsOne, Threads(), session.Pool().Threads(), UsableCpus());
     for (CViewWindow* w : five) delete w->SubWindow();
     QCoreApplication::processEvents();
 

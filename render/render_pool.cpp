@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-int CRenderPool::CoreCount() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
-}
-
 CRenderPool::CRenderPool(int nWorkers) {
   for (int i = 0; i < nWorkers; ++i) m_threads.emplace_back([this] { WorkerLoop(); });
 }

@@ -30,7 +30,6 @@ class CRenderPool {
   CRenderPool& operator=(const CRenderPool&) = delete;
 
   int Threads() const { return static_cast<int>(m_threads.size()); }
-  static int CoreCount();
 
   // Queues run(0) .. run(nChunks − 1); done() runs once all have returned.
   void Submit(COwner owner, int nChunks, std::function<void(int)> run,

@@ -24,7 +24,7 @@ one "plovenar OPTIONS... --range a-b". The frames are the same, byte for byte,
 as from a single plovenar.
 
   -j JOBS    runs at the same time on each machine (default: one per processor
-             thread). Each plovenar also renders with a thread per core unless
+             thread). Each plovenar also renders with a thread per usable CPU unless
              OPTIONS give --threads; the frames are the same either way
   -S HOSTS   render on these machines: GNU parallel's --sshlogin, for example
              "-S :,alpha,bravo", where ":" is this machine, which renders only

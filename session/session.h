@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/usable_cpus.h"
 #include "persist/plovenar_doc.h"
 #include "render/app_values.h"
 #include "render/plovenar_view.h"
@@ -18,8 +19,8 @@ class CPlatform;
 
 class CSession {
  public:
-  // nWorkers threads render for every view: by default one per processor core.
-  explicit CSession(int nWorkers = CRenderPool::CoreCount()) : m_pool(nWorkers) {}
+  // nWorkers threads render for every view: by default one per CPU the process may use.
+  explicit CSession(int nWorkers = UsableCpus()) : m_pool(nWorkers) {}
   CSession(const CSession&) = delete;
   CSession& operator=(const CSession&) = delete;
 

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/usable_cpus.h"
 #include "session/session.h"
+#include "support/affinity_mask.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -186,6 +188,19 @@ TEST_F(Session, TicksReachTheActiveDocumentOnly) {
   Values().g_bNewViewOnZoom = 0;  // as a parameter file with line 38 at 0 leaves it
   m_session.NewDocument(m_platform);
   EXPECT_EQ(Values().g_bNewViewOnZoom, 1);
+}
+
+// The window's pool, made as the program makes it, under a mask of 1 and of 2 CPUs as
+// taskset sets one: a worker for each CPU the process may use, not for each of the machine.
+TEST(SessionPool, HasAWorkerPerUsableCpu) {
+  for (int n : {1, 2}) {
+    CAffinityMask mask(n);
+    if (!mask.Held()) continue;
+    CSession session;
+    EXPECT_EQ(session.Pool().Threads(), UsableCpus());
+    EXPECT_GE(session.Pool().Threads(), 1);
+    EXPECT_LE(session.Pool().Threads(), n);
+  }
 }
 
 }  // namespace
