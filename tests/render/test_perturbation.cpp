@@ -315,6 +315,23 @@ const char* const kSpiralIm =
     "303689848283662213246438553817382461272779998680223759120374542638773671580693533891"
     "0918090";
 
+// More spiral centres, found by Newton's method (support/misiurewicz.h): in the elephant
+// valley, landing on the fixed point β (multiplier 1.054) after 26 steps, where the pixels
+// make a step shorter than 1e-10 right after landing; and in the valley left of the
+// period-3 bulb, landing on α (multiplier 1.013) after 36 steps, where they linger longest.
+const char* const kElephantSpiralRe =
+    "0.2650240009655682618704834900880667308587387766264112383120582599718679229841132912"
+    "55279809072390351062469463212374141770";
+const char* const kElephantSpiralIm =
+    "0.0030274707021966541683870722215017203338054347480830418260733576742848418287492373"
+    "51259602030766108418301895459710532316";
+const char* const kBulbSpiralRe =
+    "-0.177847467136015928000632591733063240411256671515457154557304701932676000312590432"
+    "27908428204345806976744688541724539056";
+const char* const kBulbSpiralIm =
+    "0.6589318047405023746811392735958908268045516783438130973725838014843670839182288137"
+    "91940222008376211035840844312261731849";
+
 // Deep views: places with structure at their depth (found by zooming repeatedly towards
 // the pixel that escapes last), the Misiurewicz point c = i (structure at every depth),
 // and a minibrot of period 5230 seen from a reference that is not on it, where pixels
@@ -359,6 +376,17 @@ const CDeepView kViews[] = {
      .im = kSpiralIm, .magnification = "1e50", .nMaxIter = 6000},
     {.what = "seahorse spiral centre, magnification 1e100", .nFormula = 1, .re = kSpiralRe,
      .im = kSpiralIm, .magnification = "1e100", .nMaxIter = 9000},
+    {.what = "elephant spiral centre, magnification 1e13 (doubles)", .nFormula = 1,
+     .re = kElephantSpiralRe, .im = kElephantSpiralIm, .magnification = "1e13",
+     .nMaxIter = 3000},
+    {.what = "elephant spiral centre, magnification 1e20", .nFormula = 1,
+     .re = kElephantSpiralRe, .im = kElephantSpiralIm, .magnification = "1e20",
+     .nMaxIter = 3000},
+    {.what = "elephant spiral centre, magnification 1e50", .nFormula = 1,
+     .re = kElephantSpiralRe, .im = kElephantSpiralIm, .magnification = "1e50",
+     .nMaxIter = 4000},
+    {.what = "period-3 bulb spiral centre, magnification 1e20", .nFormula = 1,
+     .re = kBulbSpiralRe, .im = kBulbSpiralIm, .magnification = "1e20", .nMaxIter = 6000},
     {.what = "a minibrot beside the reference, 1e-15", .nFormula = 1,
      .re = "-1.256000993589671048464434512703683559445094535058003809796421",
      .im = "0.382393898190923838028048594329531860310117382214736502358296",
@@ -380,7 +408,8 @@ TEST(DeepPixels, DeepViewsMakeTheStepsBruteForceMakes) {
                                                    << c.nSamples;
       EXPECT_LE(c.nWorst, 1) << v.what;
     }
-    std::printf("%-55s own references %3d, skipped %5d\n", v.what, c.nOwnReferences, c.nSkipped);
+    std::printf("%-55s equal %3d of %3d, own references %3d, skipped %5d\n", v.what, c.nEqual,
+                c.nSamples, c.nOwnReferences, c.nSkipped);
     // The view has structure: its samples do not all make the same number of steps.
     EXPECT_NE(*std::min_element(c.counts.begin(), c.counts.end()),
               *std::max_element(c.counts.begin(), c.counts.end()))
@@ -392,7 +421,7 @@ TEST(DeepPixels, DeepViewsMakeTheStepsBruteForceMakes) {
 // stop long before they escape: the test above would fail.
 TEST(DeepPixels, WhereShortStepsSettleTheSpiralCentresStopEarly) {
   for (const CDeepView& v : kViews) {
-    if (v.re != kSpiralRe) continue;
+    if (v.re != kSpiralRe && v.re != kElephantSpiralRe && v.re != kBulbSpiralRe) continue;
     const CComparison c = Compare(v, FRM_DEEP_SHORT_STEPS_SETTLE);
     if (c.bShallow) continue;
     EXPECT_LT(c.nEqual * 1000, c.nSamples * 999) << v.what;
