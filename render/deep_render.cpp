@@ -161,66 +161,28 @@ bool CDeepRender::ComputeReferences(const CDeepRender* last, const std::atomic<b
   return true;
 }
 
-// While δ is tiny, δ_k = A_k d + B_k d² + … (d the pixel's first difference: δc, or δ_0
-// in a Julia picture), with A_{k+1} = n Z_k^(n−1) A_k (+ 1 for δc) and B_{k+1} =
-// n Z_k^(n−1) B_k + n(n−1)/2 Z_k^(n−2) A_k². Every pixel may skip the steps over which,
-// for the largest d of the picture, B d² stays below a double's rounding of A d (the
-// linear term is then δ as doubles would hold it) and A d stays far below Z_k (no pixel
-// could have come near 0 and been rebased, nor stopped: the orbit's own steps are long
-// and inside the bailout). The coefficients are long doubles: their range (1e±4932)
-// covers pictures to widths of about 1e-2400; deeper, fewer steps are skipped.
 void CDeepRender::ComputeSkip(const CReference& ref) {
-  using LComplex = std::complex<long double>;
   const CDeepSettings& s = m_settings;
-  m_nSkip = 0;
-  m_skipA = 1;
+  m_skip = CSeriesSkip{};
   // Skipping covers the orbit pixels start on, from its beginning, without a filter.
   const bool bTwoOrbits = !s.bJulia && ref.start != nullptr;
   if (!s.bSkip || s.bFilter || bTwoOrbits) return;
-  const std::vector<CComplex>& Z = (s.bJulia ? ref.start : ref.critical)->Orbit();
-  const int nStart = s.bJulia || s.bZeroInit ? 0 : 1;
-  // The largest |d|: the frame's corner, as far from its centre as any pixel.
+  // The largest |d|: the window's corner farthest from the reference.
   const CPlaneRect w = WindowAround(s.frame.Placement(), s.size);
-  const long double corner =
-      std::hypot(static_cast<long double>(std::max(std::fabs(w.dLeft), std::fabs(w.dRight))),
-                 static_cast<long double>(std::max(std::fabs(w.dBottom), std::fabs(w.dTop))));
-  const long double r =
-      std::ldexp(corner * std::abs(LComplex(s.orient.re, s.orient.im)),
-                 static_cast<int>(std::clamp<std::int64_t>(-s.frame.nScale, -20000, 20000)));
-  if (!(r > 0) || !std::isfinite(static_cast<double>(std::log2(r)))) return;
-  const long double kRounding = std::ldexp(1.0L, -53);
-  const long double kFarBelow = std::ldexp(1.0L, -24);
-  const int n = s.nPower;
-  LComplex A = s.bJulia || !s.bZeroInit ? 1 : 0;
-  LComplex B = 0;
-  const int nLast = std::min(static_cast<int>(Z.size()) - 2, nStart + s.nLimit - 1);
-  int k = nStart;
-  for (; k < nLast; ++k) {
-    const LComplex zk(Z[static_cast<std::size_t>(k)].re, Z[static_cast<std::size_t>(k)].im);
-    // Where the orbit stands at step k, pixels stand within A r of it.
-    const long double size = std::abs(A) * r;
-    if (!(size <= kFarBelow * std::abs(zk)) || !(std::abs(B) * r * r <= kRounding * size)) break;
-    const double norm = static_cast<double>(std::norm(zk));
-    if (s.bConvergenceLoop) {
-      const CComplex& next = Z[static_cast<std::size_t>(k) + 1];
-      const double dx = next.re - Z[static_cast<std::size_t>(k)].re;
-      const double dy = next.im - Z[static_cast<std::size_t>(k)].im;
-      if (!(dx * dx + dy * dy > 1e-16)) break;
-    } else if (!(norm * 1.0001 < s.nBailout)) {
-      break;
-    }
-    LComplex zPower = 1;  // Z^(n−2)
-    for (int j = 0; j < n - 2; ++j) zPower *= zk;
-    const LComplex derivative = static_cast<long double>(n) * zPower * zk;
-    const LComplex nextB =
-        derivative * B + static_cast<long double>(n * (n - 1) / 2) * zPower * A * A;
-    A = derivative * A + (s.bJulia ? 0.0L : 1.0L);
-    B = nextB;
-    if (!std::isfinite(static_cast<double>(std::log2(std::abs(B) + 1)))) break;
-  }
-  // k is the last step every pixel reaches by the linear term alone.
-  m_nSkip = k - nStart;
-  m_skipA = A;
+  const double dx = std::max(std::fabs(w.dLeft - ref.at.re), std::fabs(w.dRight - ref.at.re));
+  const double dy = std::max(std::fabs(w.dBottom - ref.at.im), std::fabs(w.dTop - ref.at.im));
+  const double corner = std::hypot(dx, dy) * std::hypot(s.orient.re, s.orient.im);
+  if (!(corner > 0) || !std::isfinite(corner)) return;
+  CSeriesSkipInput in;
+  in.nStart = s.bJulia || s.bZeroInit ? 0 : 1;
+  in.nLimit = s.nLimit;
+  in.nPower = s.nPower;
+  in.bFromC = !s.bJulia;
+  in.bZeroStart = !s.bJulia && s.bZeroInit;
+  in.dLog2Radius = std::log2(corner) - static_cast<double>(s.frame.nScale);
+  in.bConvergenceLoop = s.bConvergenceLoop;
+  in.nBailout = s.nBailout;
+  m_skip = SeriesSkip((s.bJulia ? ref.start : ref.critical)->Orbit(), in);
 }
 
 const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v, DeepPixel& pixel,
@@ -253,19 +215,15 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
       pixel.d0 = Deep(dv, scale);
     }
   }
-  if (&ref == m_primary.get() && m_nSkip > 0) {
+  if (&ref == m_primary.get() && m_skip.nSteps > 0) {
     // Steps skipped: the first difference d grown by A.
     const bool bFromC = !s.bJulia;
     const CComplex d = bFromC ? CComplex{pixel.dc.re, pixel.dc.im}
                               : CComplex{pixel.d0.re, pixel.d0.im};
-    const std::complex<long double> grown = m_skipA * std::complex<long double>(d.re, d.im);
-    const long double big = std::max(std::fabs(grown.real()), std::fabs(grown.imag()));
-    int e = 0;
-    if (big > 0) std::frexp(big, &e);
-    pixel.d0 = DeepValue{static_cast<double>(std::ldexp(grown.real(), -e)),
-                         static_cast<double>(std::ldexp(grown.imag(), -e)), e - scale};
-    pixel.nStart = (s.bJulia || s.bZeroInit ? 0 : 1) + m_nSkip;
-    pixel.nSteps = m_nSkip;
+    const CWideComplex grown = m_skip.a * d;
+    pixel.d0 = DeepValue{grown.m.re, grown.m.im, grown.e - scale};
+    pixel.nStart = (s.bJulia || s.bZeroInit ? 0 : 1) + m_skip.nSteps;
+    pixel.nSteps = m_skip.nSteps;
     start = s.bJulia ? ref.start.get() : ref.critical.get();
   }
   pixel.cx = c.re;

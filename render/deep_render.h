@@ -19,6 +19,7 @@
 #include "render/deep_place.h"
 #include "render/pixel_rules.h"
 #include "render/reference_orbit.h"
+#include "render/series_skip.h"
 
 struct CDeepSettings {
   CDeepFrame frame;
@@ -103,7 +104,7 @@ class CDeepRender {
   // Lets the references pixels took go; the render's own orbits stay.
   void DropOwnReferences() const;
   // Steps every pixel skips on the render's reference.
-  int SkippedSteps() const { return m_nSkip; }
+  int SkippedSteps() const { return m_skip.nSteps; }
 
  private:
   // The orbits pixels follow about one point of the frame: the one from 0 at its c, and
@@ -131,8 +132,8 @@ class CDeepRender {
     return (m_settings.bRebase ? 0 : FRM_DEEP_NO_REBASE) |
            (m_settings.bShortStepsSettle ? FRM_DEEP_SHORT_STEPS_SETTLE : 0);
   }
-  // The steps pixels on ref may skip, and the factor A their start difference then has
-  // grown by.
+  // The steps pixels on ref may skip, and the factor their first difference then has grown
+  // by (series_skip.h).
   void ComputeSkip(const CReference& ref);
 
   CDeepSettings m_settings;
@@ -155,6 +156,5 @@ class CDeepRender {
   // Orbit steps the cells' references hold, and the most they may (512 MiB of orbits).
   static constexpr long long kOwnStepBudget = 1LL << 25;
   mutable long long m_nOwnSteps = 0;
-  int m_nSkip = 0;  // set with m_primary, read only by this render's pixels
-  std::complex<long double> m_skipA{1, 0};
+  CSeriesSkip m_skip;  // set with m_primary, read only by this render's pixels
 };

@@ -16,94 +16,10 @@
 #include <vector>
 
 #include "render/deep_render.h"
+#include "support/brute_force.h"
 #include "support/loaded_engine.h"
 
 namespace {
-
-// Beyond |z| = 2 every orbit of these formulas at |c| ≤ 2 escapes, and how many steps it
-// still makes before it overflows (formula 1 stops only then) depends on nothing doubles
-// do not hold: there brute force goes on in the formula's own double steps, as any render
-// does.
-constexpr double kPlainFrom = 4;
-
-struct CMpPoint {
-  mpfr_t re, im;
-  explicit CMpPoint(long nBits) {
-    mpfr_init2(re, nBits);
-    mpfr_init2(im, nBits);
-  }
-  ~CMpPoint() {
-    mpfr_clear(re);
-    mpfr_clear(im);
-  }
-  CMpPoint(const CMpPoint&) = delete;
-  CMpPoint& operator=(const CMpPoint&) = delete;
-};
-
-// The engine's colour index of formula 1 (the convergence loop: it stops when a step
-// moves z by 1e-10 or less and the next step is no longer, or when z overflows) or 10..13
-// (the bailout loop) at c from z0, with no filter: the steps made, plus one. Steps are
-// measured exactly, so an orbit lingering beside a repelling fixed point, whose steps are
-// short but growing, goes on to escape.
-int BruteForceIndex(int nFormula, const CMpPoint& c, const CMpPoint& z0, int nMaxIter,
-                    int nBailout, long nBits) {
-  const int nPower = nFormula == 1 ? 2 : nFormula - 7;
-  mpfr_t zr, zi, nr, ni, t0, t1, t2;
-  for (mpfr_ptr v : {zr, zi, nr, ni, t0, t1, t2}) mpfr_init2(v, nBits);
-  mpfr_set(zr, z0.re, MPFR_RNDN);
-  mpfr_set(zi, z0.im, MPFR_RNDN);
-  const CComplex cd{mpfr_get_d(c.re, MPFR_RNDN), mpfr_get_d(c.im, MPFR_RNDN)};
-  bool bPlain = false;
-  CComplex z{mpfr_get_d(zr, MPFR_RNDN), mpfr_get_d(zi, MPFR_RNDN)}, next{};
-  // The next value into (nr, ni) (or next, in the double steps), and the squared length of
-  // the step to it.
-  const auto step = [&]() {
-    if (bPlain) {
-      CComplex p = Mul(z, z);
-      for (int j = 2; j < nPower; ++j) p = Mul(p, z);
-      next = {p.re + cd.re, p.im + cd.im};
-      const double dx = next.re - z.re, dy = next.im - z.im;
-      return dx * dx + dy * dy;
-    }
-    mpfr_set(nr, zr, MPFR_RNDN);
-    mpfr_set(ni, zi, MPFR_RNDN);
-    for (int j = 1; j < nPower; ++j) {  // n ← n · z
-      mpfr_mul(t0, nr, zr, MPFR_RNDN);
-      mpfr_mul(t1, ni, zi, MPFR_RNDN);
-      mpfr_mul(t2, nr, zi, MPFR_RNDN);
-      mpfr_mul(ni, ni, zr, MPFR_RNDN);
-      mpfr_add(ni, ni, t2, MPFR_RNDN);
-      mpfr_sub(nr, t0, t1, MPFR_RNDN);
-    }
-    mpfr_add(nr, nr, c.re, MPFR_RNDN);
-    mpfr_add(ni, ni, c.im, MPFR_RNDN);
-    mpfr_sub(t0, nr, zr, MPFR_RNDN);
-    mpfr_sub(t1, ni, zi, MPFR_RNDN);
-    const double dx = mpfr_get_d(t0, MPFR_RNDN), dy = mpfr_get_d(t1, MPFR_RNDN);
-    next = {mpfr_get_d(nr, MPFR_RNDN), mpfr_get_d(ni, MPFR_RNDN)};
-    return dx * dx + dy * dy;
-  };
-  double dConvergence = 1.0;
-  int nIter = 0;
-  for (;;) {
-    const int k = nIter;
-    nIter = k + 1;
-    if (nMaxIter <= k) break;
-    if (nFormula != 1 && !(nBailout > z.re * z.re + z.im * z.im)) break;
-    if (nFormula == 1 && !(dConvergence == dConvergence)) break;
-    const double dNext = step();
-    if (nFormula == 1 && !(dConvergence > 1e-20) && !(dNext > dConvergence)) break;
-    dConvergence = dNext;
-    z = next;
-    if (!bPlain) {
-      mpfr_swap(zr, nr);
-      mpfr_swap(zi, ni);
-    }
-    bPlain = z.re * z.re + z.im * z.im > kPlainFrom;
-  }
-  for (mpfr_ptr v : {zr, zi, nr, ni, t0, t1, t2}) mpfr_clear(v);
-  return nIter;
-}
 
 struct CDeepView {
   const char* what;
@@ -119,6 +35,12 @@ struct CDeepView {
   // a small box around a feature away from the centre.
   CComplex sampleCentre{0, 0};
   double dSampleSpan = 1;
+  // The centre's orbit is exact in 64 bits (c = i, a Mandelbrot view of formula 1): brute
+  // force iterates the samples beside it (COrbitBesideExactCentre), as deep as any view.
+  bool bBesideExactCentre = false;
+  // Every sample of the 16 × 12, or every second or fourth in each direction (views whose
+  // every sample takes hundreds of thousands of steps of brute force).
+  int nSampleStep = 1;
 };
 
 struct CComparison {
@@ -183,7 +105,8 @@ CParameterSet SetOf(const CDeepView& v) {
   return p;
 }
 
-// 16 × 12 samples of the view through the deep path, against brute force.
+// 16 × 12 samples of the view (or fewer, nSampleStep) through the deep path, against brute
+// force.
 CComparison Compare(const CDeepView& v, int nFlags = 0) {
   CLoadedEngine::Initialize();
   const PFN_FORMULAE_PERTURBED perturbed = CLoadedEngine::Library().FormulaePerturbed();
@@ -203,8 +126,8 @@ CComparison Compare(const CDeepView& v, int nFlags = 0) {
   const long bruteBits = settings.frame.nBits * 2 + 128;
   CComparison result;
   std::vector<double> shallowX, shallowY, shallowIndex;
-  for (int j = 0; j < 12; ++j) {
-    for (int i = 0; i < 16; ++i) {
+  for (int j = 0; j < 12; j += v.nSampleStep) {
+    for (int i = 0; i < 16; i += v.nSampleStep) {
       const CComplex at{
           (v.sampleCentre.re + (i * 20 + 7 - 160) / 320.0 * v.dSampleSpan) * width,
           (v.sampleCentre.im + (j * 20 + 3 - 120) / 320.0 * v.dSampleSpan) * width};
@@ -243,7 +166,14 @@ CComparison Compare(const CDeepView& v, int nFlags = 0) {
         mpfr_set(bz.im, point.im, MPFR_RNDN);
       }
       int brute = 0;
-      if (v.nFilter == 0) {
+      if (v.bBesideExactCentre) {
+        CMpPoint c0(64);
+        mpfr_set_str(c0.re, v.re, 10, MPFR_RNDN);
+        mpfr_set_str(c0.im, v.im, 10, MPFR_RNDN);
+        COrbitBesideExactCentre orbit(c0, bc, bruteBits);
+        brute = CountSteps(1, v.nMaxIter, 4,
+                           {mpfr_get_d(bc.re, MPFR_RNDN), mpfr_get_d(bc.im, MPFR_RNDN)}, orbit);
+      } else if (v.nFilter == 0) {
         brute = BruteForceIndex(v.nFormula, bc, bz, v.nMaxIter, 4, bruteBits);
       } else {
         // The exact orbit, rounded to doubles, through the engine's frame and filter: a
@@ -387,6 +317,16 @@ const CDeepView kViews[] = {
      .nMaxIter = 4000},
     {.what = "period-3 bulb spiral centre, magnification 1e20", .nFormula = 1,
      .re = kBulbSpiralRe, .im = kBulbSpiralIm, .magnification = "1e20", .nMaxIter = 6000},
+    {.what = "c = i, 1e-2500", .nFormula = 1, .re = "0", .im = "1",
+     .magnification = "4.67e2500", .nMaxIter = 8000, .bBesideExactCentre = true},
+    {.what = "c = i, 1e-4000", .nFormula = 1, .re = "0", .im = "1",
+     .magnification = "4.67e4000", .nMaxIter = 12000, .bBesideExactCentre = true},
+    {.what = "c = i, 1e-10000", .nFormula = 1, .re = "0", .im = "1",
+     .magnification = "4.67e10000", .nMaxIter = 30000, .bBesideExactCentre = true,
+     .nSampleStep = 2},
+    {.what = "c = i, 1e-100000", .nFormula = 1, .re = "0", .im = "1",
+     .magnification = "4.67e100000", .nMaxIter = 300000, .bBesideExactCentre = true,
+     .nSampleStep = 4},
     {.what = "a minibrot beside the reference, 1e-15", .nFormula = 1,
      .re = "-1.256000993589671048464434512703683559445094535058003809796421",
      .im = "0.382393898190923838028048594329531860310117382214736502358296",
