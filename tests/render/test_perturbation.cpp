@@ -417,3 +417,33 @@ TEST(DeepPixels, BlocksOnTheLanesGiveWhatEachPixelAloneGets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The brute force beside c = i's exact orbit counts what direct iteration counts, where
+// direct iteration is affordable.
+TEST(BruteForce, BesideTheExactCentreIsDirectIteration) {
+  for (const char* magnification : {"4.67e300", "4.67e2500"}) {
+    CParameterSet p;
+    SetDeepPlace(p, "0", "1", magnification);
+    const CDeepFrame frame = DeepFrameOf(p);
+    const long bits = frame.nBits * 2 + 128;
+    const int limit = std::string(magnification) == "4.67e300" ? 3000 : 8000;
+    CMpPoint c0(64);
+    mpfr_set_zero(c0.re, 1);
+    mpfr_set_ui(c0.im, 1, MPFR_RNDN);
+    for (int i = 0; i < 6; ++i) {
+      CMpPoint c(bits);
+      std::string re, im;
+      DeepPoint(frame, {-1.9 + 0.77 * i, 1.4 - 0.53 * i}, {1, 0}, bits, re, im);
+      mpfr_set_str(c.re, re.c_str(), 10, MPFR_RNDN);
+      mpfr_set_str(c.im, im.c_str(), 10, MPFR_RNDN);
+      COrbitBesideExactCentre beside(c0, c, bits);
+      const int direct = BruteForceIndex(1, c, c, limit, 4, bits);
+      EXPECT_EQ(CountSteps(1, limit, 4, {0, 1}, beside), direct) << magnification << " " << i;
+      EXPECT_LE(direct, limit) << "the sample escapes";
+    }
+  }
+}
+
+}  // namespace
