@@ -21,7 +21,7 @@ typename Ops::V LMaxAbs(typename Ops::V x, typename Ops::V y) {
 
 template <class Ops>
 void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                     bool bCanRestart) {
+                     bool bCanRestart, int nPeriod) {
   using V = typename Ops::V;
   using M = typename Ops::M;
   constexpr int kWidth = Ops::kWidth;
@@ -29,7 +29,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   constexpr int kLanes = kWidth * kGroups;
   alignas(64) double ddx[kLanes], ddy[kLanes], dcx[kLanes], dcy[kLanes], cx[kLanes], cy[kLanes],
       zx[kLanes], zy[kLanes], conv[kLanes], iter[kLanes], hold[kLanes], plain[kLanes], kd[kLanes],
-      flags[kLanes], orbitX[kLanes], orbitY[kLanes];
+      flags[kLanes], orbitX[kLanes], orbitY[kLanes], fresh[kLanes];
   int pixel[kLanes];
   int next = 0;
   const auto take = [&](int lane) {
@@ -38,7 +38,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       pixel[lane] = -1;
       ddx[lane] = ddy[lane] = dcx[lane] = dcy[lane] = cx[lane] = cy[lane] = zx[lane] = zy[lane] = 0;
       conv[lane] = 1;
-      iter[lane] = hold[lane] = plain[lane] = kd[lane] = flags[lane] = 0;
+      iter[lane] = hold[lane] = plain[lane] = kd[lane] = flags[lane] = fresh[lane] = 0;
       orbitX[lane] = orbitY[lane] = 0;
       return;
     }
@@ -52,7 +52,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     zy[lane] = p.zy;
     cx[lane] = p.cx;
     cy[lane] = p.cy;
-    conv[lane] = 1;  // the loop's first test passes
+    conv[lane] = p.conv;
     iter[lane] = p.steps;
     hold[lane] = p.hold;
     plain[lane] = p.plain;
@@ -60,6 +60,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     orbitX[lane] = pZ[2 * static_cast<std::size_t>(p.k)];  // Z_k, carried from step to step
     orbitY[lane] = pZ[2 * static_cast<std::size_t>(p.k) + 1];
     flags[lane] = 0;  // no reason yet to give the pixel back
+    fresh[lane] = p.bFresh ? 1 : 0;
   };
   std::uint32_t held = 0;
   for (int lane = 0; lane < kLanes; ++lane) {
@@ -75,10 +76,11 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   const V last = Ops::Set1(static_cast<double>(nLast));
   const V floor = Ops::Set1(0x1p-960);
   const V restart = Ops::Set1(bCanRestart ? 1.0 : 0.0);
+  const V period = Ops::Set1(nPeriod > 0 ? static_cast<double>(nPeriod) : -1.0);
   // The state of every group in registers; it goes through memory only when a lane of
   // the group stops or is given back.
   V ddX[kGroups], ddY[kGroups], zX[kGroups], zY[kGroups], dConv[kGroups], k[kGroups],
-      flag[kGroups], nIter[kGroups], Zx[kGroups], Zy[kGroups];
+      flag[kGroups], nIter[kGroups], Zx[kGroups], Zy[kGroups], fr[kGroups];
   const auto load = [&](int g) {
     const int at = kWidth * g;
     ddX[g] = Ops::Load(ddx + at);
@@ -91,6 +93,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     nIter[g] = Ops::Load(iter + at);
     Zx[g] = Ops::Load(orbitX + at);
     Zy[g] = Ops::Load(orbitY + at);
+    fr[g] = Ops::Load(fresh + at);
   };
   const auto store = [&](int g) {
     const int at = kWidth * g;
@@ -104,6 +107,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     Ops::Store(iter + at, nIter[g]);
     Ops::Store(orbitX + at, Zx[g]);
     Ops::Store(orbitY + at, Zy[g]);
+    Ops::Store(fresh + at, fr[g]);
   };
 #pragma GCC unroll 8
   for (int g = 0; g < kGroups; ++g) load(g);
@@ -116,21 +120,30 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       // The loop's test, as the scalar loop makes it: a short step settles the orbit unless
       // the map's derivative 2z may make the next longer (Difference::StepsMayGrow).
       const M longStep = Ops::Gt(dConv[g], tiny);
-      const V m2 = Ops::Add(Ops::Mul(zX[g], zX[g]), Ops::Mul(zY[g], zY[g]));
-      const M mayGrow = Ops::Gt(Ops::Mul(four, m2), one);
-      const M go = Ops::And(Ops::And(Ops::Lt(nIter[g], limit), Ops::Ge(dConv[g], zero)),
-                            Ops::Or(longStep, mayGrow));
+      const M counting = Ops::Lt(nIter[g], limit);
+      M go = Ops::And(counting, longStep);
       // flag: 1 in the formula's own steps, 2 given back below the double range.
       const M plainNow = Ops::Eq(flag[g], one);
-      // The reference's own point, whose orbit may stand exactly still: the scalar loop
-      // knows whether it does.
-      const M own = Ops::And(Ops::And(Ops::Eq(ddX[g], zero), Ops::Eq(ddY[g], zero)),
-                             Ops::And(Ops::Eq(Ops::Load(dcx + at), zero),
-                                      Ops::Eq(Ops::Load(dcy + at), zero)));
+      M giveBack = Ops::Or(Ops::Gt(flag[g], one), Ops::AndNot(Ops::Ge(k[g], last), plainNow));
+      const M shortStep = Ops::AndNot(Ops::And(counting, Ops::Ge(dConv[g], zero)), longStep);
+      if (Ops::Bits(shortStep) != 0) {  // rare: most steps are long
+        const V m2 = Ops::Add(Ops::Mul(zX[g], zX[g]), Ops::Mul(zY[g], zY[g]));
+        go = Ops::Or(go, Ops::And(shortStep, Ops::Gt(Ops::Mul(four, m2), one)));
+        // The reference's own point, whose orbit may stand exactly still: the scalar loop
+        // knows whether it does.
+        const M own = Ops::And(Ops::And(Ops::Eq(ddX[g], zero), Ops::Eq(ddY[g], zero)),
+                               Ops::And(Ops::Eq(Ops::Load(dcx + at), zero),
+                                        Ops::Eq(Ops::Load(dcy + at), zero)));
+        giveBack = Ops::Or(giveBack, Ops::And(shortStep, own));
+      }
+      if (nPeriod > 0) {
+        // At the period of a nucleus, from its start: whether it is inside is told outside.
+        giveBack = Ops::Or(giveBack, Ops::AndNot(Ops::And(Ops::Gt(fr[g], zero),
+                                                          Ops::Eq(k[g], period)),
+                                                 plainNow));
+      }
       // Given back: it goes on, but not in these steps.
-      const M back = Ops::And(
-          go, Ops::Or(Ops::Or(Ops::Gt(flag[g], one), Ops::AndNot(Ops::Ge(k[g], last), plainNow)),
-                      Ops::AndNot(own, longStep)));
+      const M back = Ops::And(go, giveBack);
       const M step = Ops::AndNot(go, back);
       const M differenceStep = Ops::AndNot(step, plainNow);
       going |= static_cast<std::uint32_t>(Ops::Bits(go)) << at;
@@ -191,6 +204,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       k[g] = Ops::Blend(k[g], kNext, differenceStep);
       Zx[g] = Ops::Blend(Zx[g], Ops::Blend(Z1x, zero, rebase), differenceStep);  // Z_0 = 0
       Zy[g] = Ops::Blend(Zy[g], Ops::Blend(Z1y, zero, rebase), differenceStep);
+      fr[g] = Ops::Blend(fr[g], zero, Ops::And(rebase, differenceStep));
       flag[g] = Ops::Blend(flag[g], flagNow, step);
       nIter[g] = Ops::Blend(nIter[g], Ops::Add(nIter[g], one), step);
     }
@@ -212,6 +226,10 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
           p.k = static_cast<int>(kd[lane]);
           p.steps = static_cast<int>(iter[lane]);
           p.bExtended = flags[lane] == 2;
+          p.zx = zx[lane];
+          p.zy = zy[lane];
+          p.conv = conv[lane];
+          p.bFresh = fresh[lane] != 0;
         } else {
           p.state = kDeepLaneDone;
           p.steps = static_cast<int>(iter[lane]) + 1;

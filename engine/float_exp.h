@@ -47,6 +47,9 @@ struct FloatExp {
 
 // a · b for b a double complex.
 inline FloatExp Times(const FloatExp& a, Complex b) { return FloatExp::From(Mul(a.m, b), a.e); }
+inline FloatExp Times(const FloatExp& a, const FloatExp& b) {
+  return FloatExp::From(Mul(a.m, b.m), a.e + b.e);
+}
 
 inline FloatExp Plus(const FloatExp& a, const FloatExp& b) {
   if (a.IsZero()) return b;

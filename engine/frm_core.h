@@ -59,10 +59,17 @@ typedef struct DeepValue {
 // interleaved; when it escaped, its last value lies beyond the radius max(2, |c|).
 // nStillFrom: from this step on the orbit stands exactly still (Z_k = Z_(k+1) in full
 // precision, as at c = −2); nLength or more when it never does.
+// nNucleusPeriod: the orbit is that of a minibrot's nucleus of this period (0: none),
+// whose cycle makes no short step; nucleusScale is 2^(P−1) Z_1 Z_2 … Z_(P−1). A pixel of
+// z² + c that comes from the orbit's start to step P without restarting is inside the
+// minibrot when z_P · nucleusScale (its c seen in the whole set, of which the minibrot is
+// a copy) lies well inside the main cardioid or the period-2 bulb: it never escapes.
 typedef struct DeepOrbit {
   const double* pZ;
   int nLength;
   int nStillFrom;
+  int nNucleusPeriod;
+  DeepValue nucleusScale;
 } DeepOrbit;
 
 // One pixel: c and z0 rounded to doubles (what the filters and colour methods see of
@@ -84,6 +91,9 @@ typedef struct DeepPixel {
 // nFlags: a short step settles the orbit even where its steps may still grow (beside a
 // repelling fixed point): the test as it once was, only to show what the growth test is for.
 #define FRM_DEEP_SHORT_STEPS_SETTLE 2
+// nFlags: pixels inside a minibrot whose nucleus the orbit is run to the limit step by
+// step, as they once did: only to measure what telling them at the period saves.
+#define FRM_DEEP_NO_INSIDE 4
 
 // Runs one deep pixel of formula 1 or 10..13 through the same frame, filters and colour
 // methods as _formulae, with z = Z_k + δ_k rounded to double. pStart is the orbit it

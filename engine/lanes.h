@@ -32,18 +32,22 @@ struct DeepLane {
   double cx, cy;    // c, for the formula's own steps
   double hold;      // δ stays in doubles while max(|δx|, |δy|) is above this (and 2^-960)
   double plain;     // beyond this |z|², the formula's own steps
+  double conv;      // the squared length of its last step (1 before the first)
   int k;            // the step of the orbit it stands at
   int steps;        // steps made; its count once done
   int state;
   int bExtended;    // given back below the double range
+  int bFresh;       // not restarted since its start: given back at step nPeriod
 };
 
+// nPeriod: the step at which pixels that have not restarted are given back, for the
+// inside of a minibrot to be told (nucleus_interior.h); 0: none.
 using DeepLanesEntry = void (*)(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
-                                int nMaxIter, bool bCanRestart);
+                                int nMaxIter, bool bCanRestart, int nPeriod);
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                      bool bCanRestart);
+                      bool bCanRestart, int nPeriod);
 void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
-                        int nMaxIter, bool bCanRestart);
+                        int nMaxIter, bool bCanRestart, int nPeriod);
 
 // The widest deep lanes this processor has, or null.
 DeepLanesEntry BestDeepLanes();

@@ -49,8 +49,8 @@ void RunLanesAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout
 }
 
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                      bool bCanRestart) {
-  RunDeepLaneLoop<Avx2Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart);
+                      bool bCanRestart, int nPeriod) {
+  RunDeepLaneLoop<Avx2Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod);
 }
 
 }  // namespace frm

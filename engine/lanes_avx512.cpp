@@ -52,8 +52,8 @@ void RunLanesAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailo
 }
 
 void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                      bool bCanRestart) {
-  RunDeepLaneLoop<Avx512Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart);
+                      bool bCanRestart, int nPeriod) {
+  RunDeepLaneLoop<Avx512Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod);
 }
 
 }  // namespace frm

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/nucleus.h"
+
 namespace {
 
 // Pixels go over to the formula's own double steps beyond |z| = max(2, |c|): the
@@ -39,10 +41,12 @@ double Scaled(double v, std::int64_t nScale) {
 
 DeepValue Deep(CComplex v, std::int64_t nScale) { return DeepValue{v.re, v.im, -nScale}; }
 
-DeepOrbit OrbitOf(const CReferenceOrbit& orbit) {
+DeepOrbit OrbitOf(const CReferenceOrbit& orbit, int nNucleusPeriod = 0,
+                  const CWideComplex& scale = {}) {
   static_assert(sizeof(CComplex) == 2 * sizeof(double), "an orbit is pairs of doubles");
   return DeepOrbit{reinterpret_cast<const double*>(orbit.Orbit().data()),
-                   static_cast<int>(orbit.Orbit().size()), orbit.StillFrom()};
+                   static_cast<int>(orbit.Orbit().size()), orbit.StillFrom(), nNucleusPeriod,
+                   DeepValue{scale.m.re, scale.m.im, scale.e}};
 }
 
 }  // namespace
@@ -127,38 +131,107 @@ std::shared_ptr<const CDeepRender::CReference> CDeepRender::MakeReference(
   return ref;
 }
 
+std::shared_ptr<const CDeepRender::CReference> CDeepRender::Continued(
+    const std::shared_ptr<const CReference>& old, const std::atomic<bool>* cancel,
+    std::atomic<int>* pnDone, const std::function<void()>& progress) const {
+  const int needed = m_settings.nLimit + 1;
+  const auto extended = [&](const std::shared_ptr<const CReferenceOrbit>& orbit,
+                            std::atomic<int>* pnCount) -> std::shared_ptr<const CReferenceOrbit> {
+    if (!orbit || orbit->Escaped() || orbit->Steps() >= needed) return orbit;
+    auto longer = std::make_shared<CReferenceOrbit>(*orbit);
+    longer->SetProgress(progress);
+    if (!longer->Extend(needed, cancel, pnCount)) return nullptr;
+    return longer;
+  };
+  auto r = std::make_shared<CReference>(*old);
+  r->critical = extended(old->critical, pnDone);
+  r->start = extended(old->start, nullptr);
+  if (!r->critical || (old->start && !r->start)) return nullptr;
+  return r;
+}
+
+bool CDeepRender::NucleusNearby(const CReference& centre, CComplex& at, int& period) const {
+  const CDeepSettings& s = m_settings;
+  // Mandelbrot pictures whose pixels start on the orbit from 0.
+  if (!s.bNucleus || s.bJulia || NeedsStartOrbit()) return false;
+  const double log2Radius = Log2FarthestPixel(centre);
+  const std::vector<CComplex>& Z = centre.critical->Orbit();
+  // The nuclei whose distance, to first order, is within the picture's reach, lowest
+  // period first, until Newton's method settles on one in the picture.
+  const CPlaneRect w = WindowAround(s.frame.Placement(), s.size);
+  for (const int p : NucleusPeriods(Z, s.nPower, log2Radius + 1, 8)) {
+    if (NucleusNear(Z, s.nPower, p, s.frame.nScale, log2Radius + 1, at) && at.re >= w.dLeft &&
+        at.re <= w.dRight && at.im >= w.dBottom && at.im <= w.dTop) {
+      period = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CDeepRender::TellNucleus(CReference& ref, int nPeriod) {
+  ref.nNucleusPeriod = 0;
+  const std::vector<CComplex>& Z = ref.critical->Orbit();
+  if (ref.start || nPeriod < 2 || static_cast<std::size_t>(nPeriod) >= Z.size()) return;
+  CWideComplex scale = CWideComplex::Of({1, 0});
+  for (int j = 0; j < nPeriod; ++j) {
+    const CComplex a = Z[static_cast<std::size_t>(j)], b = Z[static_cast<std::size_t>(j) + 1];
+    // The short-step test never stops a pixel that follows the cycle.
+    const double dx = b.re - a.re, dy = b.im - a.im;
+    if (!(dx * dx + dy * dy > 1e-16)) return;
+    if (j > 0) scale = scale * CComplex{2 * a.re, 2 * a.im};
+  }
+  ref.nNucleusPeriod = nPeriod;
+  ref.nucleusScale = scale;
+}
+
 bool CDeepRender::ComputeReferences(const CDeepRender* last, const std::atomic<bool>* cancel,
                                     const std::function<void()>& progress) {
-  std::shared_ptr<const CReference> old;
-  if (last && last->m_settings.SameOrbits(m_settings)) {
+  // The centre's orbits, taken over from last where it computed the same ones (continued
+  // where the limit has grown, shared where it has not).
+  const bool bSame = last && last->m_settings.SameOrbits(m_settings);
+  std::shared_ptr<const CReference> oldCentre, oldPrimary;
+  if (bSame) {
     std::lock_guard<std::mutex> lock(last->m_mutex);
-    old = last->m_primary;
+    oldCentre = last->m_centreRef;
+    oldPrimary = last->m_primary;
   }
-  std::shared_ptr<const CReference> ref;
-  if (old) {
-    // The same orbits: continued where the limit has grown, shared where it has not.
-    const int needed = m_settings.nLimit + 1;
-    const auto extended = [&](const std::shared_ptr<const CReferenceOrbit>& orbit,
-                              std::atomic<int>* pnDone) -> std::shared_ptr<const CReferenceOrbit> {
-      if (!orbit || orbit->Escaped() || orbit->Steps() >= needed) return orbit;
-      auto longer = std::make_shared<CReferenceOrbit>(*orbit);
-      longer->SetProgress(progress);
-      if (!longer->Extend(needed, cancel, pnDone)) return nullptr;
-      return longer;
-    };
-    auto r = std::make_shared<CReference>(*old);
-    r->critical = extended(old->critical, &m_nStepsDone);
-    r->start = extended(old->start, nullptr);
-    if (r->critical && (r->start || !old->start)) ref = std::move(r);
-  } else {
-    ref = MakeReference({0, 0}, cancel, &m_nStepsDone, progress);
+  std::shared_ptr<const CReference> centre =
+      oldCentre ? Continued(oldCentre, cancel, &m_nStepsDone, progress)
+                : MakeReference({0, 0}, cancel, &m_nStepsDone, progress);
+  if (!centre) return false;
+  // A minibrot's nucleus nearby serves the pixels better: its orbit never escapes, and
+  // pixels that follow the minibrot's cycle follow it without losing their precision.
+  std::shared_ptr<const CReference> ref = centre;
+  CComplex at;
+  int period = 0;
+  if (NucleusNearby(*centre, at, period)) {
+    ref = oldPrimary && oldPrimary->at == at ? Continued(oldPrimary, cancel, nullptr, progress)
+                                             : MakeReference(at, cancel, nullptr, progress);
+    if (!ref) return false;
+    if (ref->critical->Escaped()) ref = centre;  // not so near after all
   }
-  if (!ref) return false;
+  {
+    auto own = std::make_shared<CReference>(*ref);
+    TellNucleus(*own, ref == centre ? 0 : period);
+    ref = std::move(own);
+  }
   ComputeSkip(*ref);
   m_nStepsDone.store(ReferenceStepsNeeded(), std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(m_mutex);
+  m_centreRef = std::move(centre);
   m_primary = std::move(ref);
   return true;
+}
+
+double CDeepRender::Log2FarthestPixel(const CReference& ref) const {
+  const CDeepSettings& s = m_settings;
+  // The window's corner farthest from the reference.
+  const CPlaneRect w = WindowAround(s.frame.Placement(), s.size);
+  const double dx = std::max(std::fabs(w.dLeft - ref.at.re), std::fabs(w.dRight - ref.at.re));
+  const double dy = std::max(std::fabs(w.dBottom - ref.at.im), std::fabs(w.dTop - ref.at.im));
+  const double corner = std::hypot(dx, dy) * std::hypot(s.orient.re, s.orient.im);
+  return std::log2(corner) - static_cast<double>(s.frame.nScale);
 }
 
 void CDeepRender::ComputeSkip(const CReference& ref) {
@@ -167,19 +240,15 @@ void CDeepRender::ComputeSkip(const CReference& ref) {
   // Skipping covers the orbit pixels start on, from its beginning, without a filter.
   const bool bTwoOrbits = !s.bJulia && ref.start != nullptr;
   if (!s.bSkip || s.bFilter || bTwoOrbits) return;
-  // The largest |d|: the window's corner farthest from the reference.
-  const CPlaneRect w = WindowAround(s.frame.Placement(), s.size);
-  const double dx = std::max(std::fabs(w.dLeft - ref.at.re), std::fabs(w.dRight - ref.at.re));
-  const double dy = std::max(std::fabs(w.dBottom - ref.at.im), std::fabs(w.dTop - ref.at.im));
-  const double corner = std::hypot(dx, dy) * std::hypot(s.orient.re, s.orient.im);
-  if (!(corner > 0) || !std::isfinite(corner)) return;
+  const double log2Corner = Log2FarthestPixel(ref);
+  if (!std::isfinite(log2Corner)) return;
   CSeriesSkipInput in;
   in.nStart = s.bJulia || s.bZeroInit ? 0 : 1;
   in.nLimit = s.nLimit;
   in.nPower = s.nPower;
   in.bFromC = !s.bJulia;
   in.bZeroStart = !s.bJulia && s.bZeroInit;
-  in.dLog2Radius = std::log2(corner) - static_cast<double>(s.frame.nScale);
+  in.dLog2Radius = log2Corner;
   in.bConvergenceLoop = s.bConvergenceLoop;
   in.nBailout = s.nBailout;
   m_skip = SeriesSkip((s.bJulia ? ref.start : ref.critical)->Orbit(), in);
@@ -239,8 +308,10 @@ int CDeepRender::Iterate(PFN_FORMULAE_PERTURBED perturbed, const CReference& ref
   const CDeepSettings& s = m_settings;
   DeepPixel pixel;
   const CReferenceOrbit* start = MakePixel(ref, v, pixel, c, z0);
-  const DeepOrbit startOrbit = OrbitOf(*start);
-  const DeepOrbit criticalOrbit = OrbitOf(*ref.critical);
+  const DeepOrbit startOrbit =
+      start == ref.start.get() ? OrbitOf(*start)
+                               : OrbitOf(*start, ref.nNucleusPeriod, ref.nucleusScale);
+  const DeepOrbit criticalOrbit = OrbitOf(*ref.critical, ref.nNucleusPeriod, ref.nucleusScale);
   return perturbed(&result, nFormula, nFilter, nColorMethod, nBailout, s.nLimit, &pixel,
                    &startOrbit, &criticalOrbit, DeepFlags());
 }
@@ -336,8 +407,11 @@ void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_
   for (int i = 0; i < nCount; ++i) {
     start = MakePixel(*ref, PixelPoint(px[i], py[i]), scratch.pixels[i], c[i], z0[i]);
   }
-  const DeepOrbit startOrbit = OrbitOf(*start);
-  const DeepOrbit criticalOrbit = OrbitOf(*ref->critical);
+  const DeepOrbit startOrbit =
+      start == ref->start.get() ? OrbitOf(*start)
+                                : OrbitOf(*start, ref->nNucleusPeriod, ref->nucleusScale);
+  const DeepOrbit criticalOrbit =
+      OrbitOf(*ref->critical, ref->nNucleusPeriod, ref->nucleusScale);
   batch(results, scratch.status, nCount, nFormula, nFilter, nColorMethod, nBailout,
         m_settings.nLimit, scratch.pixels, &startOrbit, &criticalOrbit,
         DeepFlags(), scratch.lanes);

@@ -20,6 +20,7 @@
 #include "render/pixel_rules.h"
 #include "render/reference_orbit.h"
 #include "render/series_skip.h"
+#include "render/wide_complex.h"
 
 struct CDeepSettings {
   CDeepFrame frame;
@@ -41,6 +42,10 @@ struct CDeepSettings {
   bool bFilter = false;
   // Off to measure what the skipping saves.
   bool bSkip = true;
+  // Off to measure what a reference at a minibrot's nucleus is for (nucleus.h).
+  bool bNucleus = true;
+  // Off to measure what telling the pixels inside its minibrot at its period saves.
+  bool bInside = true;
   // Off only to show what rebasing is for: pixels then restart on the orbit from 0
   // whatever their distance from it, and take no references of their own.
   bool bRebase = true;
@@ -112,6 +117,9 @@ class CDeepRender {
   struct CReference {
     CComplex at;  // frame coordinates of the point
     std::shared_ptr<const CReferenceOrbit> critical, start;
+    // At a minibrot's nucleus: its period, and 2^(P−1) Z_1 … Z_(P−1) (frm_core.h).
+    int nNucleusPeriod = 0;
+    CWideComplex nucleusScale;
   };
   // The orbits about frame point `at`; null when cancelled or not a number.
   std::shared_ptr<const CReference> MakeReference(CComplex at, const std::atomic<bool>* cancel,
@@ -127,23 +135,39 @@ class CDeepRender {
               int nFormula, int nFilter, int nColorMethod, int nBailout, CComplex v,
               CComplex& c, CComplex& z0) const;
   bool NeedsStartOrbit() const;
+  // old's orbits continued to this render's limit; null when cancelled.
+  std::shared_ptr<const CReference> Continued(const std::shared_ptr<const CReference>& old,
+                                              const std::atomic<bool>* cancel,
+                                              std::atomic<int>* pnDone,
+                                              const std::function<void()>& progress) const;
+  // The nucleus of a minibrot within the picture's reach of the centre, of the least
+  // period Newton's method finds, into at (frame coordinates) and nPeriod; false when there
+  // is none.
+  bool NucleusNearby(const CReference& centre, CComplex& at, int& nPeriod) const;
+  // ref's period and scale, where its orbit is that of the nucleus of period nPeriod and
+  // its cycle makes no short step.
+  static void TellNucleus(CReference& ref, int nPeriod);
   // The engine's flags for the settings' switches.
   int DeepFlags() const {
     return (m_settings.bRebase ? 0 : FRM_DEEP_NO_REBASE) |
-           (m_settings.bShortStepsSettle ? FRM_DEEP_SHORT_STEPS_SETTLE : 0);
+           (m_settings.bShortStepsSettle ? FRM_DEEP_SHORT_STEPS_SETTLE : 0) |
+           (m_settings.bInside ? 0 : FRM_DEEP_NO_INSIDE);
   }
   // The steps pixels on ref may skip, and the factor their first difference then has grown
   // by (series_skip.h).
   void ComputeSkip(const CReference& ref);
+  // log2 of the largest plane distance of a pixel of the picture from ref's point.
+  double Log2FarthestPixel(const CReference& ref) const;
 
   CDeepSettings m_settings;
   std::vector<double> m_x, m_y;  // frame coordinates of the columns and rows
   CComplex m_centre;             // the centre to the nearest doubles
   CComplex m_origin, m_pixel;    // the whole picture's lower-left corner, a pixel's sides
   std::atomic<int> m_nStepsDone{0};
-  mutable std::mutex m_mutex;  // guards m_primary (a later render may look at it), m_own,
-                               // m_nOwnAtPixels and m_nOwnSteps
+  mutable std::mutex m_mutex;  // guards m_primary and m_centreRef (a later render may look
+                               // at them), m_own, m_nOwnAtPixels and m_nOwnSteps
   std::shared_ptr<const CReference> m_primary;
+  std::shared_ptr<const CReference> m_centreRef;  // the orbits about the centre
   // The references of the cells pixels took them in, by cell size (level), column and row.
   struct CCell {
     std::once_flag once;

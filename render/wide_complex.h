@@ -62,3 +62,15 @@ inline CWideComplex operator+(const CWideComplex& a, const CWideComplex& b) {
   const CComplex sa = scaled(a), sb = scaled(b);
   return CWideComplex::Of({sa.re + sb.re, sa.im + sb.im}, e);
 }
+
+inline CWideComplex operator-(const CWideComplex& a, const CWideComplex& b) {
+  return a + CWideComplex{{-b.m.re, -b.m.im}, b.e};
+}
+
+// a / b (b not 0): a times the conjugate of b, over |b|².
+inline CWideComplex operator/(const CWideComplex& a, const CWideComplex& b) {
+  const double norm = b.m.re * b.m.re + b.m.im * b.m.im;
+  const CComplex q = Mul(a.m, {b.m.re / norm, -b.m.im / norm});
+  return CWideComplex::Of(q, a.e - b.e);
+}
+

@@ -6,6 +6,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <cmath>
@@ -107,7 +108,7 @@ CParameterSet SetOf(const CDeepView& v) {
 
 // 16 × 12 samples of the view (or fewer, nSampleStep) through the deep path, against brute
 // force.
-CComparison Compare(const CDeepView& v, int nFlags = 0) {
+CComparison Compare(const CDeepView& v, int nFlags = 0, bool bNucleus = true) {
   CLoadedEngine::Initialize();
   const PFN_FORMULAE_PERTURBED perturbed = CLoadedEngine::Library().FormulaePerturbed();
   EXPECT_NE(perturbed, nullptr);
@@ -119,6 +120,7 @@ CComparison Compare(const CDeepView& v, int nFlags = 0) {
   CDeepSettings settings = DeepSettingsOf(p, kSize, v.nMaxIter);
   settings.bRebase = (nFlags & FRM_DEEP_NO_REBASE) == 0;
   settings.bShortStepsSettle = (nFlags & FRM_DEEP_SHORT_STEPS_SETTLE) != 0;
+  settings.bNucleus = bNucleus;
   CDeepRender deep(settings);
   EXPECT_TRUE(bShallow || deep.ComputeReferences(nullptr, nullptr)) << v.what;
   const CPlaneRect window = WindowAround(settings.frame.Placement(), kSize);
@@ -183,7 +185,7 @@ CComparison Compare(const CDeepView& v, int nFlags = 0) {
         EXPECT_TRUE(exact.Compute({re, im}, settings.nPower, v.nMaxIter + 1, 1.01 * kPlainFrom,
                                   bruteBits));
         const DeepOrbit orbit{reinterpret_cast<const double*>(exact.Orbit().data()),
-                              static_cast<int>(exact.Orbit().size()), exact.StillFrom()};
+                              static_cast<int>(exact.Orbit().size()), exact.StillFrom(), 0, {}};
         DeepPixel pixel{};
         pixel.cx = c.re;
         pixel.cy = c.im;
@@ -262,6 +264,24 @@ const char* const kBulbSpiralIm =
     "0.6589318047405023746811392735958908268045516783438130973725838014843670839182288137"
     "91940222008376211035840844312261731849";
 
+// The nucleus of the minibrot of period 5230 of docs/deep-minibrot-1e-20.plv, which is a
+// hundred thousandth of a pixel there; at width 1e-25 it fills a fifth of the picture, the
+// rest of which escapes only after 12000 to 50000 steps.
+const char* const kMinibrot5230Re = "-1.25600099358967144846443451270368355665700865841465474";
+const char* const kMinibrot5230Im = "0.38239389819092353802804859432953185691260879654071525";
+const CDeepView kTheMinibrot{.what = "the period-5230 minibrot itself, 1e-25", .nFormula = 1,
+                             .re = kMinibrot5230Re, .im = kMinibrot5230Im,
+                             .magnification = "4.67e25", .nMaxIter = 50000};
+
+// A box beside a minibrot of period 5230 whose pixels follow its cycle for two periods and
+// more before they escape: a reference not at its nucleus loses them their precision.
+const CDeepView kBesideTheMinibrot{
+    .what = "a minibrot beside the reference, 1e-15", .nFormula = 1,
+    .re = "-1.256000993589671048464434512703683559445094535058003809796421",
+    .im = "0.382393898190923838028048594329531860310117382214736502358296",
+    .magnification = "4.67e15", .nMaxIter = 10000, .sampleCentre = {-0.4, -0.3},
+    .dSampleSpan = 0.02};
+
 // Deep views: places with structure at their depth (found by zooming repeatedly towards
 // the pixel that escapes last), the Misiurewicz point c = i (structure at every depth),
 // and a minibrot of period 5230 seen from a reference that is not on it, where pixels
@@ -327,11 +347,7 @@ const CDeepView kViews[] = {
     {.what = "c = i, 1e-100000", .nFormula = 1, .re = "0", .im = "1",
      .magnification = "4.67e100000", .nMaxIter = 300000, .bBesideExactCentre = true,
      .nSampleStep = 4},
-    {.what = "a minibrot beside the reference, 1e-15", .nFormula = 1,
-     .re = "-1.256000993589671048464434512703683559445094535058003809796421",
-     .im = "0.382393898190923838028048594329531860310117382214736502358296",
-     .magnification = "4.67e15", .nMaxIter = 10000, .sampleCentre = {-0.4, -0.3},
-     .dSampleSpan = 0.02},
+    kBesideTheMinibrot,
 };
 
 // At least 99.9 % of the samples make exactly the steps brute force makes, and none is
@@ -340,7 +356,9 @@ const CDeepView kViews[] = {
 // within a few percent.
 TEST(DeepPixels, DeepViewsMakeTheStepsBruteForceMakes) {
   for (const CDeepView& v : kViews) {
+    const auto t0 = std::chrono::steady_clock::now();
     const CComparison c = Compare(v);
+    std::printf("  %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     if (c.bShallow) {
       EXPECT_LT(c.dWorstShare, 0.25) << v.what;
     } else {
@@ -359,6 +377,23 @@ TEST(DeepPixels, DeepViewsMakeTheStepsBruteForceMakes) {
 
 // With a short step settling the orbit whatever follows, the pixels beside a spiral centre
 // stop long before they escape: the test above would fail.
+// Beside the minibrot, at a limit of 12000 its pixels follow its cycle for more than two
+// periods: from a reference at its nucleus none is more than a step off (the one that is,
+// of 192, lies at a band's edge, where doubles lose the last of its precision in the
+// minibrot's smaller cycles), and without it four are off, some by a hundred steps.
+TEST(DeepPixels, BesideAMinibrotItsNucleusKeepsThePixelsThatFollowItsCycle) {
+  CDeepView v = kBesideTheMinibrot;
+  v.nMaxIter = 12000;
+  const CComparison nucleus = Compare(v);
+  EXPECT_GE(nucleus.nEqual, nucleus.nSamples - 1);
+  EXPECT_LE(nucleus.nWorst, 1);
+  const CComparison centre = Compare(v, 0, false);
+  EXPECT_LE(centre.nEqual, centre.nSamples - 4);
+  EXPECT_GT(centre.nWorst, 10);
+  std::printf("beside the minibrot, limit 12000: equal %d of %d from its nucleus, %d from the "
+              "centre\n", nucleus.nEqual, nucleus.nSamples, centre.nEqual);
+}
+
 TEST(DeepPixels, WhereShortStepsSettleTheSpiralCentresStopEarly) {
   for (const CDeepView& v : kViews) {
     if (v.re != kSpiralRe && v.re != kElephantSpiralRe && v.re != kBulbSpiralRe) continue;
@@ -369,9 +404,10 @@ TEST(DeepPixels, WhereShortStepsSettleTheSpiralCentresStopEarly) {
   }
 }
 
-// Without rebasing, the pixels around the minibrot go astray: the test above would fail.
+// Without rebasing (and with the reference at the centre, not at the minibrot's nucleus),
+// the pixels around the minibrot go astray: the test above would fail.
 TEST(DeepPixels, WithoutRebasingTheMinibrotBesideTheReferenceGlitches) {
-  const CComparison c = Compare(kViews[std::size(kViews) - 1], FRM_DEEP_NO_REBASE);
+  const CComparison c = Compare(kBesideTheMinibrot, FRM_DEEP_NO_REBASE, false);
   EXPECT_LT(c.nEqual * 1000, c.nSamples * 999);
   EXPECT_GT(c.nWorst, 100);
 }
@@ -387,9 +423,10 @@ TEST(DeepPixels, BlocksOnTheLanesGiveWhatEachPixelAloneGets) {
   CFormulaLibrary& library = CLoadedEngine::Library();
   ASSERT_NE(library.FormulaePerturbedBatch(), nullptr);
   const CSize size{96, 72};
-  // Dendrite, c = i, a minibrot, a Julia set, a spiral centre, the minibrot beside.
-  for (const CDeepView& v :
-       {kViews[0], kViews[3], kViews[7], kViews[9], kViews[11], kViews[std::size(kViews) - 1]}) {
+  // Dendrite, c = i, a minibrot, a Julia set, a spiral centre, a minibrot with its inside,
+  // the minibrot beside.
+  for (const CDeepView& v : {kViews[0], kViews[3], kViews[7], kViews[9], kViews[11],
+                             kTheMinibrot, kBesideTheMinibrot}) {
     CParameterSet p = SetOf(v);
     p.m_bJulia = v.bJulia;
     CDeepRender deep(DeepSettingsOf(p, size, v.nMaxIter));
@@ -443,6 +480,69 @@ TEST(BruteForce, BesideTheExactCentreIsDirectIteration) {
       EXPECT_EQ(CountSteps(1, limit, 4, {0, 1}, beside), direct) << magnification << " " << i;
       EXPECT_LE(direct, limit) << "the sample escapes";
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels inside the minibrot whose nucleus is the reference stop at its period and count
+// to the limit: every pixel of the picture, on the lanes and one by one, is what running
+// every pixel to the limit gives; a good part of them is inside; and brute force takes
+// those about the nucleus to the limit too.
+TEST(DeepPixels, ThePixelsInsideAMinibrotAreToldAtItsPeriod) {
+  CLoadedEngine::Initialize();
+  CFormulaLibrary& library = CLoadedEngine::Library();
+  const CDeepView& v = kTheMinibrot;
+  const CSize size{64, 48};
+  CParameterSet p = SetOf(v);
+  std::vector<double> told, run;
+  CDeepFrame frame;
+  std::vector<CComplex> inside;  // frame points of pixels told inside
+  for (bool bInside : {true, false}) {
+    CDeepSettings settings = DeepSettingsOf(p, size, v.nMaxIter);
+    settings.bInside = bInside;
+    frame = settings.frame;
+    CDeepRender deep(settings);
+    ASSERT_TRUE(deep.ComputeReferences(nullptr, nullptr));
+    auto scratch = std::make_unique<CDeepScratch>();
+    std::vector<double>& out = bInside ? told : run;
+    for (int y = 0; y < size.cy; ++y) {
+      std::vector<int> px(size.cx), py(size.cx, y);
+      for (int x = 0; x < size.cx; ++x) px[x] = x;
+      std::vector<EngineResult> block(size.cx);
+      std::vector<CComplex> c(size.cx), z0(size.cx);
+      deep.ComputeBlock(library.FormulaePerturbedBatch(), library.FormulaePerturbed(), 1, 0, 0,
+                        4, size.cx, px.data(), py.data(), block.data(), c.data(), z0.data(),
+                        *scratch);
+      for (int x = 0; x < size.cx; ++x) {
+        EngineResult alone{};
+        CComplex ca, za;
+        ASSERT_TRUE(deep.Compute(library.FormulaePerturbed(), alone, 1, 0, 0, 4, x, y, ca, za));
+        EXPECT_EQ(alone.dIndex, block[x].dIndex) << x << ", " << y;
+        out.push_back(block[x].dIndex);
+        // The pixels about the nucleus, at the picture's centre, deep inside the minibrot.
+        if (bInside && std::abs(x - size.cx / 2) < 3 && std::abs(y - size.cy / 2) < 3 &&
+            (x + y) % 2 == 0) {
+          EXPECT_GT(block[x].dIndex, v.nMaxIter);
+          inside.push_back(deep.PixelPoint(x, y));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(told, run);
+  const auto nInside = std::count(run.begin(), run.end(), v.nMaxIter + 1.0);
+  EXPECT_GT(nInside * 10, static_cast<long>(run.size())) << nInside << " inside";
+  ASSERT_GE(inside.size(), 4u);
+  const long bits = frame.nBits * 2 + 128;
+  for (const CComplex at : inside) {
+    CMpPoint c(bits);
+    std::string re, im;
+    DeepPoint(frame, at, {1, 0}, bits, re, im);
+    mpfr_set_str(c.re, re.c_str(), 10, MPFR_RNDN);
+    mpfr_set_str(c.im, im.c_str(), 10, MPFR_RNDN);
+    EXPECT_EQ(BruteForceIndex(1, c, c, v.nMaxIter, 4, bits), v.nMaxIter + 1);
   }
 }
 
