@@ -1,8 +1,9 @@
 // Whole deep renders as the command line makes them, on 1 and 2 threads: c = i at widths
-// 1e-1000, 1e-3000 and 1e-10000 (320 × 240, limit 30000), and the period-5230 minibrot of
-// docs/deep-minibrot-1e-20.plv (1024 × 768, limit 12000). Each reports its time, the
-// steps its pixels count (the colour indices less one), the time per counted step, the
-// steps every pixel skipped and the share of pixels at the limit.
+// 1e-1000, 1e-3000 and 1e-10000 (320 × 240, limit 30000), the view of
+// docs/deep-minibrot-1e-20.plv (1024 × 768, limit 12000), and its minibrot of period 5230
+// itself at width 1e-25 (512 × 384, limit 50000). Each reports its time, the steps its
+// pixels count (the colour indices less one), the time per counted step, the steps every
+// pixel skipped and the share of pixels at the limit.
 //
 // A render this deep takes seconds to minutes: one iteration each.
 #include <benchmark/benchmark.h>
@@ -33,6 +34,8 @@ const CDeepViewCase kViews[] = {
     {"minibrot 1e-20", "-1.256000993589671448461334512703683559445094535058003809796421",
      "0.382393898190923538029748594329531860310117382214736502358296", "4.67e20", 12000,
      {1024, 768}},
+    {"minibrot 5230 itself 1e-25", "-1.25600099358967144846443451270368355665700865841465474",
+     "0.38239389819092353802804859432953185691260879654071525", "4.67e25", 50000, {512, 384}},
 };
 
 void BM_DeepView(benchmark::State& state) {
@@ -69,7 +72,7 @@ void BM_DeepView(benchmark::State& state) {
 }
 BENCHMARK(BM_DeepView)
     ->ArgNames({"view", "threads"})
-    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

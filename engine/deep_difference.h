@@ -145,17 +145,21 @@ class Difference {
     ++m_k;
     const Complex Z = Orbit(m_k);
     z = Add(Z, m_dd);
-    if (m_k == m_nPeriod) {
-      // z_P in full (Z_P and δ both small), seen in the whole set.
+    // At the period, from the start: z_P in full (Z_P and δ both small), seen in the whole
+    // set. The pixel is not restarted on this step: the nucleus's orbit goes on from Z_P
+    // as it began from 0, and the lanes, which tell it after the step, see it here too.
+    const bool bAtPeriod = m_k == m_nPeriod;
+    if (bAtPeriod) {
       const FloatExp zP = m_bDouble ? FloatExp::From(z) : Plus(FloatExp::From(Z), m_d);
       m_bInside = InsideCopy(Times(m_scale, zP).ToDouble());
+      m_nPeriod = 0;
     }
     if (SquaredModulus(z) > m_dPlainFrom) {
       m_bPlain = true;
       return true;
     }
     if (m_bDouble) {
-      if (m_bRebase && m_bCanRestart && MaxAbs(z) < MaxAbs(m_dd)) {
+      if (m_bRebase && m_bCanRestart && !bAtPeriod && MaxAbs(z) < MaxAbs(m_dd)) {
         m_dd = z;
         Restart();
       }
@@ -166,7 +170,7 @@ class Difference {
     } else {
       // z in full: Z_k and a δ too small for a double may both be tiny.
       const FloatExp zf = Plus(FloatExp::From(Z), m_d);
-      if (m_bRebase && m_bCanRestart && zf.Log2Size() < m_d.Log2Size()) {
+      if (m_bRebase && m_bCanRestart && !bAtPeriod && zf.Log2Size() < m_d.Log2Size()) {
         m_d = zf;
         m_dd = m_d.ToDouble();
         Restart();

@@ -187,8 +187,12 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       const M beyond = Ops::Or(plainNow, Ops::Gt(Ops::Add(Ops::Mul(wx, wx), Ops::Mul(wy, wy)),
                                                  Ops::Load(plain + at)));
       // Closer to 0 than δ: on from the orbit's beginning, with δ = z.
+      // (Not on the step to the period from the start: Difference::Next.)
+      const M toPeriod = Ops::And(Ops::Gt(fr[g], zero), Ops::Eq(Ops::Add(k[g], one), period));
       const M rebase = Ops::AndNot(
-          Ops::And(Ops::Gt(restart, zero), Ops::Lt(LMaxAbs<Ops>(wx, wy), LMaxAbs<Ops>(nx, ny))),
+          Ops::AndNot(Ops::And(Ops::Gt(restart, zero),
+                               Ops::Lt(LMaxAbs<Ops>(wx, wy), LMaxAbs<Ops>(nx, ny))),
+                      toPeriod),
           beyond);
       const V rx = Ops::Blend(nx, wx, rebase), ry = Ops::Blend(ny, wy, rebase);
       const V kNext = Ops::Blend(Ops::Add(k[g], one), zero, rebase);

@@ -110,13 +110,14 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
 
 #if defined(__x86_64__)
 // Formula 1 without filter or colour method, on one orbit (Mandelbrot pictures whose z0
-// is c), with no flag: its pixels' differences may run on the lanes.
+// is c), with no flag but the one that keeps the inside untold: its pixels' differences
+// may run on the lanes.
 bool DeepLanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter,
                     const DeepOrbit& start, const DeepOrbit& critical, int nFlags) {
   // (Lanes index the orbit with 32 bits: 2k + 3 must fit.)
   return nFormula == 1 && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX &&
          start.pZ == critical.pZ && start.nLength == critical.nLength &&
-         start.nLength < (1 << 29) && nFlags == 0;
+         start.nLength < (1 << 29) && (nFlags & ~FRM_DEEP_NO_INSIDE) == 0;
 }
 #endif
 
@@ -177,7 +178,7 @@ extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, 
     lane.bExtended = 0;
     lane.bFresh = 1;
   }
-  const int nPeriod = pStart->nNucleusPeriod;
+  const int nPeriod = (nFlags & FRM_DEEP_NO_INSIDE) != 0 ? 0 : pStart->nNucleusPeriod;
   const frm::FloatExp scale = frm::FromDeep(pStart->nucleusScale);
   for (bool bAgain = true; bAgain;) {
     run(lanes, nCount, pStart->pZ, pStart->nLength - 1, nMaxIter, pCritical->nLength >= 2,
