@@ -67,7 +67,8 @@ class Difference {
         m_pZ(start.pZ),
         m_nLast(start.nLength - 1),
         m_nStillFrom(start.nStillFrom),
-        m_nPeriod(bInsideTest && bFresh && nPower == 2 ? start.nNucleusPeriod : 0),
+        m_nPeriod(bFresh && nPower == 2 ? start.nNucleusPeriod : 0),
+        m_bInsideTest(bInsideTest),
         m_scale(FromDeep(start.nucleusScale)),
         m_k(pixel.nStart),
         m_nPower(nPower),
@@ -150,8 +151,10 @@ class Difference {
     // as it began from 0, and the lanes, which tell it after the step, see it here too.
     const bool bAtPeriod = m_k == m_nPeriod;
     if (bAtPeriod) {
-      const FloatExp zP = m_bDouble ? FloatExp::From(z) : Plus(FloatExp::From(Z), m_d);
-      m_bInside = InsideCopy(Times(m_scale, zP).ToDouble());
+      if (m_bInsideTest) {
+        const FloatExp zP = m_bDouble ? FloatExp::From(z) : Plus(FloatExp::From(Z), m_d);
+        m_bInside = InsideCopy(Times(m_scale, zP).ToDouble());
+      }
       m_nPeriod = 0;
     }
     if (SquaredModulus(z) > m_dPlainFrom) {
@@ -206,6 +209,7 @@ class Difference {
   int m_nLast;
   int m_nStillFrom;
   int m_nPeriod;  // the step at which the inside is told; 0: none
+  bool m_bInsideTest;
   FloatExp m_scale;
   bool m_bInside = false;
   int m_k;

@@ -178,7 +178,8 @@ extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, 
     lane.bExtended = 0;
     lane.bFresh = 1;
   }
-  const int nPeriod = (nFlags & FRM_DEEP_NO_INSIDE) != 0 ? 0 : pStart->nNucleusPeriod;
+  const int nPeriod = pStart->nNucleusPeriod;
+  const bool bTell = (nFlags & FRM_DEEP_NO_INSIDE) == 0;
   const frm::FloatExp scale = frm::FromDeep(pStart->nucleusScale);
   for (bool bAgain = true; bAgain;) {
     run(lanes, nCount, pStart->pZ, pStart->nLength - 1, nMaxIter, pCritical->nLength >= 2,
@@ -189,7 +190,8 @@ extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, 
       frm::DeepLane& lane = lanes[i];
       if (lane.state != frm::kDeepLaneBack || !lane.bFresh || lane.k != nPeriod) continue;
       lane.bFresh = 0;
-      if (frm::InsideCopy(frm::Times(scale, frm::FloatExp::From({lane.zx, lane.zy})).ToDouble())) {
+      if (bTell &&
+          frm::InsideCopy(frm::Times(scale, frm::FloatExp::From({lane.zx, lane.zy})).ToDouble())) {
         lane.state = frm::kDeepLaneDone;
         lane.steps = static_cast<int>(frm::NextCount(nMaxIter));
       } else {

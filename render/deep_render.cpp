@@ -169,6 +169,23 @@ bool CDeepRender::NucleusNearby(const CReference& centre, CComplex& at, int& per
   return false;
 }
 
+int CDeepRender::NucleusAtCentre(const CReference& centre) const {
+  const CDeepSettings& s = m_settings;
+  if (!s.bNucleus || s.bJulia || NeedsStartOrbit() || s.nPower != 2) return 0;
+  const std::vector<CComplex>& Z = centre.critical->Orbit();
+  const std::vector<int> periods = NucleusPeriods(Z, s.nPower, Log2FarthestPixel(centre), 1);
+  if (periods.empty()) return 0;
+  // The centre is the nucleus to within a pixel's share of the minibrot: its own point,
+  // seen in the whole set the minibrot is a copy of, lies near 0.
+  const int p = periods.front();
+  CWideComplex scale = CWideComplex::Of(Z[static_cast<std::size_t>(p)]);
+  for (int j = 1; j < p; ++j) {
+    const CComplex a = Z[static_cast<std::size_t>(j)];
+    scale = scale * CComplex{2 * a.re, 2 * a.im};
+  }
+  return scale.Log2Abs() < -2 ? p : 0;
+}
+
 void CDeepRender::TellNucleus(CReference& ref, int nPeriod) {
   ref.nNucleusPeriod = 0;
   const std::vector<CComplex>& Z = ref.critical->Orbit();
@@ -200,20 +217,27 @@ bool CDeepRender::ComputeReferences(const CDeepRender* last, const std::atomic<b
       oldCentre ? Continued(oldCentre, cancel, &m_nStepsDone, progress)
                 : MakeReference({0, 0}, cancel, &m_nStepsDone, progress);
   if (!centre) return false;
-  // A minibrot's nucleus nearby serves the pixels better: its orbit never escapes, and
-  // pixels that follow the minibrot's cycle follow it without losing their precision.
+  // Where the centre's orbit escapes, a minibrot's nucleus nearby serves the pixels
+  // better: its orbit never escapes, and pixels that follow the minibrot's cycle follow it
+  // without losing their precision. A centre whose orbit stays serves as it is, and where
+  // it is itself a nucleus its pixels inside are told at the period too.
   std::shared_ptr<const CReference> ref = centre;
   CComplex at;
   int period = 0;
-  if (NucleusNearby(*centre, at, period)) {
+  if (!centre->critical->Escaped()) {
+    period = NucleusAtCentre(*centre);
+  } else if (NucleusNearby(*centre, at, period)) {
     ref = oldPrimary && oldPrimary->at == at ? Continued(oldPrimary, cancel, nullptr, progress)
                                              : MakeReference(at, cancel, nullptr, progress);
     if (!ref) return false;
-    if (ref->critical->Escaped()) ref = centre;  // not so near after all
+    if (ref->critical->Escaped()) {  // not so near after all
+      ref = centre;
+      period = 0;
+    }
   }
   {
     auto own = std::make_shared<CReference>(*ref);
-    TellNucleus(*own, ref == centre ? 0 : period);
+    TellNucleus(*own, period);
     ref = std::move(own);
   }
   ComputeSkip(*ref);

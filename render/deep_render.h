@@ -144,6 +144,8 @@ class CDeepRender {
   // period Newton's method finds, into at (frame coordinates) and nPeriod; false when there
   // is none.
   bool NucleusNearby(const CReference& centre, CComplex& at, int& nPeriod) const;
+  // The period of the minibrot whose nucleus the centre is, or 0.
+  int NucleusAtCentre(const CReference& centre) const;
   // ref's period and scale, where its orbit is that of the nucleus of period nPeriod and
   // its cycle makes no short step.
   static void TellNucleus(CReference& ref, int nPeriod);
