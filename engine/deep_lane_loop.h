@@ -187,13 +187,16 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       const M beyond = Ops::Or(plainNow, Ops::Gt(Ops::Add(Ops::Mul(wx, wx), Ops::Mul(wy, wy)),
                                                  Ops::Load(plain + at)));
       // Closer to 0 than δ: on from the orbit's beginning, with δ = z.
-      // (Not on the step to the period from the start: Difference::Next.)
-      const M toPeriod = Ops::And(Ops::Gt(fr[g], zero), Ops::Eq(Ops::Add(k[g], one), period));
-      const M rebase = Ops::AndNot(
-          Ops::AndNot(Ops::And(Ops::Gt(restart, zero),
-                               Ops::Lt(LMaxAbs<Ops>(wx, wy), LMaxAbs<Ops>(nx, ny))),
-                      toPeriod),
+      M rebase = Ops::AndNot(
+          Ops::And(Ops::Gt(restart, zero), Ops::Lt(LMaxAbs<Ops>(wx, wy), LMaxAbs<Ops>(nx, ny))),
           beyond);
+      if (nPeriod > 0) {
+        // Not on the step to the period from the start (Difference::Next); from then on
+        // the pixel is no longer fresh once restarted.
+        rebase = Ops::AndNot(
+            rebase, Ops::And(Ops::Gt(fr[g], zero), Ops::Eq(Ops::Add(k[g], one), period)));
+        fr[g] = Ops::Blend(fr[g], zero, Ops::And(rebase, differenceStep));
+      }
       const V rx = Ops::Blend(nx, wx, rebase), ry = Ops::Blend(ny, wy, rebase);
       const V kNext = Ops::Blend(Ops::Add(k[g], one), zero, rebase);
       const V m = LMaxAbs<Ops>(rx, ry);
@@ -208,7 +211,6 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       k[g] = Ops::Blend(k[g], kNext, differenceStep);
       Zx[g] = Ops::Blend(Zx[g], Ops::Blend(Z1x, zero, rebase), differenceStep);  // Z_0 = 0
       Zy[g] = Ops::Blend(Zy[g], Ops::Blend(Z1y, zero, rebase), differenceStep);
-      fr[g] = Ops::Blend(fr[g], zero, Ops::And(rebase, differenceStep));
       flag[g] = Ops::Blend(flag[g], flagNow, step);
       nIter[g] = Ops::Blend(nIter[g], Ops::Add(nIter[g], one), step);
     }
