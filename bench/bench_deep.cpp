@@ -58,6 +58,7 @@ struct CDeepCase {
   const char* im;
   const char* magnification;
   int nLimit;
+  int nFormula = 1;
 };
 
 const char* const kDendrite300Re =
@@ -81,6 +82,11 @@ const CDeepCase kCases[] = {
      3000},
     {kDendrite300Re, kDendrite300Im, "4.67e300", 5000},
     {"0", "1", "4.67e1000", 5000},
+    // z³ + c and z⁶ + c (formulas 10 and 13) at width 1e-20
+    {"-0.5432231343108361166444348339394426", "-0.2409480719013193810567557971953183", "4.67e20",
+     3000, 10},
+    {"-0.5516101774882439949715892392162113", "-0.3520619983762483713199948456488175", "4.67e20",
+     3000, 13},
 };
 
 // All pixels of a 160 × 120 picture of case range(0), skipping (range(1)) or not, one by
@@ -89,6 +95,7 @@ void BM_DeepPixels(benchmark::State& state) {
   const CDeepCase& c = kCases[state.range(0)];
   const CSize size{160, 120};
   CParameterSet p;
+  p.m_nFormula = c.nFormula;
   p.m_nMaxIter = c.nLimit;
   SetDeepPlace(p, c.re, c.im, c.magnification);
   CDeepSettings settings = DeepSettingsOf(p, size, c.nLimit);
@@ -110,7 +117,7 @@ void BM_DeepPixels(benchmark::State& state) {
     for (int y = 0; y < size.cy; ++y) {
       if (bBlocks) {  // a row at a time, on the lanes
         std::fill(py.begin(), py.end(), y);
-        deep.ComputeBlock(Library().FormulaePerturbedBatch(), perturbed, 1, 0, 0, 4, size.cx,
+        deep.ComputeBlock(Library().FormulaePerturbedBatch(), perturbed, c.nFormula, 0, 0, 4, size.cx,
                           px.data(), py.data(), results.data(), cs.data(), z0s.data(), *scratch);
         for (const EngineResult& r : results) steps += r.dIndex - 1;
         continue;
@@ -118,7 +125,7 @@ void BM_DeepPixels(benchmark::State& state) {
       for (int x = 0; x < size.cx; ++x) {
         EngineResult r{};
         CComplex cc, z0;
-        deep.Compute(perturbed, r, 1, 0, 0, 4, x, y, cc, z0);
+        deep.Compute(perturbed, r, c.nFormula, 0, 0, 4, x, y, cc, z0);
         steps += r.dIndex - 1;
       }
     }
@@ -131,7 +138,7 @@ void BM_DeepPixels(benchmark::State& state) {
   state.SetLabel(c.magnification);
 }
 BENCHMARK(BM_DeepPixels)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The double lanes on the shallow picture of the same dendrite (width 1e-8, limit 3000).

@@ -1,5 +1,5 @@
-// The deep pixels of formula 1 on SIMD lanes (see perturbed.cpp for the arithmetic): the
-// steps of the difference δ in doubles, rebasing included, lane by lane with exactly the
+// The deep pixels of formulas 1 and 10..13 on SIMD lanes (see perturbed.cpp for the
+// arithmetic): the steps of the difference δ in doubles, rebasing included, lane by lane with exactly the
 // scalar operations in the same order, and then the formula's own steps once the orbit is
 // beyond their radius. A lane gives its pixel back to the scalar loop, with where it
 // stands, for everything else: when the reference orbit ends, and when δ sinks below the
@@ -20,8 +20,24 @@ typename Ops::V LMaxAbs(typename Ops::V x, typename Ops::V y) {
 }
 
 template <class Ops>
+struct DeepLaneComplex {
+  typename Ops::V x, y;
+};
+
+// a · b, as Mul of complex_math.h: (ax bx − ay by, ax by + ay bx).
+template <class Ops>
+DeepLaneComplex<Ops> DMul(DeepLaneComplex<Ops> a, DeepLaneComplex<Ops> b) {
+  return {Ops::Sub(Ops::Mul(a.x, b.x), Ops::Mul(a.y, b.y)),
+          Ops::Add(Ops::Mul(a.x, b.y), Ops::Mul(a.y, b.x))};
+}
+
+// z ← zⁿ + c: formula 1 (n = 2) in the convergence loop, formulas 10..13 (n = 3..6) in the
+// bailout loop, each step and test as the scalar Difference and loops make them.
+template <class Ops, int nPower>
 void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                     bool bCanRestart, int nPeriod) {
+                     bool bCanRestart, int nPeriod, int nBailout) {
+  using C = DeepLaneComplex<Ops>;
+  constexpr bool bConvergence = nPower == 2;
   using V = typename Ops::V;
   using M = typename Ops::M;
   constexpr int kWidth = Ops::kWidth;
@@ -72,6 +88,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   const V four = Ops::Set1(4.0);
   const V zero = Ops::Set1(0.0);
   const V tiny = Ops::Set1(kTiny);
+  const V bailout = Ops::Set1(static_cast<double>(nBailout));
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
   const V last = Ops::Set1(static_cast<double>(nLast));
   const V floor = Ops::Set1(0x1p-960);
@@ -117,17 +134,18 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
       const int at = kWidth * g;
-      // The loop's test, as the scalar loop makes it: a short step settles the orbit unless
-      // the map's derivative 2z may make the next longer (Difference::StepsMayGrow).
-      const M longStep = Ops::Gt(dConv[g], tiny);
-      const M counting = Ops::Lt(nIter[g], limit);
-      M go = Ops::And(counting, longStep);
       // flag: 1 in the formula's own steps, 2 given back below the double range.
       const M plainNow = Ops::Eq(flag[g], one);
       M giveBack = Ops::Or(Ops::Gt(flag[g], one), Ops::AndNot(Ops::Ge(k[g], last), plainNow));
+      const M counting = Ops::Lt(nIter[g], limit);
+      const V m2 = Ops::Add(Ops::Mul(zX[g], zX[g]), Ops::Mul(zY[g], zY[g]));
+      // The loop's test, as the scalar loop makes it. Convergence: a short step settles the
+      // orbit unless the map's derivative 2z may make the next longer
+      // (Difference::StepsMayGrow). Bailout: |z|² below it.
+      const M longStep = Ops::Gt(dConv[g], tiny);
+      M go = bConvergence ? Ops::And(counting, longStep) : Ops::And(counting, Ops::Lt(m2, bailout));
       const M shortStep = Ops::AndNot(Ops::And(counting, Ops::Ge(dConv[g], zero)), longStep);
-      if (Ops::Bits(shortStep) != 0) {  // rare: most steps are long
-        const V m2 = Ops::Add(Ops::Mul(zX[g], zX[g]), Ops::Mul(zY[g], zY[g]));
+      if (bConvergence && Ops::Bits(shortStep) != 0) {  // rare: most steps are long
         go = Ops::Or(go, Ops::And(shortStep, Ops::Gt(Ops::Mul(four, m2), one)));
         // The reference's own point, whose orbit may stand exactly still: the scalar loop
         // knows whether it does.
@@ -168,18 +186,30 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
           Z1y = Ops::Gather(pZ, k[g], 3, differenceStep);
         }
       }
-      // S = 2Z + δ; δ ← δ·S + δc; z = Z' + δ
-      const V sx = Ops::Add(Ops::Mul(two, Zx[g]), ddX[g]);
-      const V sy = Ops::Add(Ops::Mul(two, Zy[g]), ddY[g]);
-      const V px = Ops::Sub(Ops::Mul(ddX[g], sx), Ops::Mul(ddY[g], sy));
-      const V py = Ops::Add(Ops::Mul(ddX[g], sy), Ops::Mul(ddY[g], sx));
-      const V nx = Ops::Add(px, Ops::Load(dcx + at));
-      const V ny = Ops::Add(py, Ops::Load(dcy + at));
-      // The formula's own step for the lanes beyond its radius: z² + c.
-      const V qx = Ops::Add(Ops::Sub(Ops::Mul(zX[g], zX[g]), Ops::Mul(zY[g], zY[g])),
-                            Ops::Load(cx + at));
-      const V qy = Ops::Add(Ops::Add(Ops::Mul(zX[g], zY[g]), Ops::Mul(zY[g], zX[g])),
-                            Ops::Load(cy + at));
+      // S = Σ_(j<n) a^j Z^(n−1−j) for a = Z + δ (2Z + δ for n = 2), by Horner's rule in Z
+      // as Multiplier does; δ ← δ·S + δc; z = Z' + δ
+      C S;
+      if (nPower == 2) {
+        S = {Ops::Add(Ops::Mul(two, Zx[g]), ddX[g]), Ops::Add(Ops::Mul(two, Zy[g]), ddY[g])};
+      } else {
+        const C Zk{Zx[g], Zy[g]}, a{Ops::Add(Zx[g], ddX[g]), Ops::Add(Zy[g], ddY[g])};
+        C aPower{one, zero};
+        S = {one, zero};
+        for (int i = 1; i < nPower; ++i) {
+          aPower = DMul<Ops>(aPower, a);
+          const C sZ = DMul<Ops>(S, Zk);
+          S = {Ops::Add(sZ.x, aPower.x), Ops::Add(sZ.y, aPower.y)};
+        }
+      }
+      const C dS = DMul<Ops>({ddX[g], ddY[g]}, S);
+      const V nx = Ops::Add(dS.x, Ops::Load(dcx + at));
+      const V ny = Ops::Add(dS.y, Ops::Load(dcy + at));
+      // The formula's own step for the lanes beyond its radius: zⁿ + c, as PlainStep.
+      const C z{zX[g], zY[g]};
+      C power = DMul<Ops>(z, z);
+      for (int i = 2; i < nPower; ++i) power = DMul<Ops>(power, z);
+      const V qx = Ops::Add(power.x, Ops::Load(cx + at));
+      const V qy = Ops::Add(power.y, Ops::Load(cy + at));
       const V wx = Ops::Blend(Ops::Add(Z1x, nx), qx, plainNow);
       const V wy = Ops::Blend(Ops::Add(Z1y, ny), qy, plainNow);
       const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);

@@ -106,7 +106,6 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
 
   const V zero = Ops::Set1(0.0);
   const V one = Ops::Set1(1.0);
-  const V four = Ops::Set1(4.0);
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
   const V tiny = Ops::Set1(kTiny);
   const V bailout = Ops::Set1(static_cast<double>(nBailout));
@@ -149,13 +148,11 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       nIter[g] = Ops::Add(k, one);
       // Goes on: k < nMaxIter and the loop's test holds (false for NaN, as in the scalar).
       auto go = Ops::Lt(k, limit);
-      const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
       if (bConvergence) {
-        // A short step settles z² + c unless 2z may make the next longer (SquareMayGrow).
-        const auto mayGrow =
-            Ops::And(Ops::Gt(dConvergence[g], zero), Ops::Gt(Ops::Mul(four, m), one));
-        go = Ops::And(go, Ops::Or(Ops::Gt(dConvergence[g], tiny), mayGrow));
+        // (A short step that may still grow stops the lane here; it goes on below.)
+        go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
       } else {
+        const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
         go = Ops::And(go, Ops::Lt(m, bailout));
       }
       const Z after = step.template operator()<Ops>(z[g], c[g]);
@@ -179,6 +176,16 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       store(g);
       for (int lane = at; lane < at + kWidth; ++lane) {
         if (!(stopped & (1u << lane))) continue;
+        // A short step of z² + c settles the orbit unless 2z may make the next longer
+        // (SquareMayGrow): such a lane goes on as if its test had passed, its count as it
+        // was and a step length that passes the next test, which its step then replaces.
+        const double d = conv[lane];
+        if (bConvergence && count[lane] <= nMaxIter && d > 0 && !(d > kTiny) &&
+            4.0 * (zx[lane] * zx[lane] + zy[lane] * zy[lane]) > 1.0) {
+          count[lane] -= 1;
+          conv[lane] = 1.0;
+          continue;
+        }
         // Without a filter every channel is the count; without a colour method nothing more.
         const double v = static_cast<double>(static_cast<int>(count[lane]));
         pResults[point[lane]] = EngineResult{v, v, v, v};

@@ -22,7 +22,7 @@ void RunLanesAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailo
 // The widest lanes this processor has, or null where it has none.
 LanesEntry BestLanes();
 
-// A deep pixel of formula 1 on the lanes (deep_lane_loop.h): where it stands when it is
+// A deep pixel of formula 1 or 10..13 on the lanes (deep_lane_loop.h): where it stands when it is
 // handed to them, and when they give it back.
 enum : int { kDeepLaneWaiting = 0, kDeepLaneDone = 1, kDeepLaneBack = 2, kDeepLaneScalar = 3 };
 struct DeepLane {
@@ -40,14 +40,16 @@ struct DeepLane {
   int bFresh;       // not restarted since its start: given back at step nPeriod
 };
 
-// nPeriod: the step at which pixels that have not restarted are given back, for the
-// inside of a minibrot to be told (nucleus_interior.h); 0: none.
+// nPower: z ← zⁿ + c, formula 1 (n = 2) or 10..13 (n = 3..6, the bailout loop at
+// nBailout). nPeriod: the step at which pixels that have not restarted are given back, for
+// the inside of a minibrot to be told (nucleus_interior.h); 0: none.
 using DeepLanesEntry = void (*)(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
-                                int nMaxIter, bool bCanRestart, int nPeriod);
+                                int nMaxIter, bool bCanRestart, int nPeriod, int nPower,
+                                int nBailout);
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                      bool bCanRestart, int nPeriod);
+                      bool bCanRestart, int nPeriod, int nPower, int nBailout);
 void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
-                        int nMaxIter, bool bCanRestart, int nPeriod);
+                        int nMaxIter, bool bCanRestart, int nPeriod, int nPower, int nBailout);
 
 // The widest deep lanes this processor has, or null.
 DeepLanesEntry BestDeepLanes();

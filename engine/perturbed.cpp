@@ -109,13 +109,13 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
 }
 
 #if defined(__x86_64__)
-// Formula 1 without filter or colour method, on one orbit (Mandelbrot pictures whose z0
-// is c), with no flag but the one that keeps the inside untold: its pixels' differences
-// may run on the lanes.
+// Formulas 1 and 10..13 without filter or colour method, on one orbit (Mandelbrot pictures
+// whose z0 is c or 0), with no flag but the one that keeps the inside untold: its pixels'
+// differences may run on the lanes.
 bool DeepLanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter,
                     const DeepOrbit& start, const DeepOrbit& critical, int nFlags) {
   // (Lanes index the orbit with 32 bits: 2k + 3 must fit.)
-  return nFormula == 1 && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX &&
+  return PowerOf(nFormula) != 0 && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX &&
          start.pZ == critical.pZ && start.nLength == critical.nLength &&
          start.nLength < (1 << 29) && (nFlags & ~FRM_DEEP_NO_INSIDE) == 0;
 }
@@ -157,7 +157,7 @@ extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, 
 #if defined(__x86_64__)
   for (int i = 0; i < nCount; ++i) {
     const DeepPixel& p = pPixels[i];
-    const frm::Difference diff(p, *pStart, *pCritical, 2, true);
+    const frm::Difference diff(p, *pStart, *pCritical, frm::PowerOf(nFormula), true);
     frm::DeepLane& lane = lanes[i];
     lane.state = diff.InDoubles() ? frm::kDeepLaneWaiting : frm::kDeepLaneScalar;
     const frm::Complex dd = diff.DoubleDifference(), dc = diff.DcDouble();
@@ -178,12 +178,13 @@ extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, 
     lane.bExtended = 0;
     lane.bFresh = 1;
   }
-  const int nPeriod = pStart->nNucleusPeriod;
+  const int nPower = frm::PowerOf(nFormula);
+  const int nPeriod = nPower == 2 ? pStart->nNucleusPeriod : 0;
   const bool bTell = (nFlags & FRM_DEEP_NO_INSIDE) == 0;
   const frm::FloatExp scale = frm::FromDeep(pStart->nucleusScale);
   for (bool bAgain = true; bAgain;) {
     run(lanes, nCount, pStart->pZ, pStart->nLength - 1, nMaxIter, pCritical->nLength >= 2,
-        nPeriod);
+        nPeriod, nPower, nBailout);
     // Those given back at the period: inside, or on in the lanes.
     bAgain = false;
     for (int i = 0; i < nCount; ++i) {

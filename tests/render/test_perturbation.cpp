@@ -423,10 +423,10 @@ TEST(DeepPixels, BlocksOnTheLanesGiveWhatEachPixelAloneGets) {
   CFormulaLibrary& library = CLoadedEngine::Library();
   ASSERT_NE(library.FormulaePerturbedBatch(), nullptr);
   const CSize size{96, 72};
-  // Dendrite, c = i, a minibrot, a Julia set, a spiral centre, a minibrot with its inside,
-  // the minibrot beside.
-  for (const CDeepView& v : {kViews[0], kViews[3], kViews[7], kViews[9], kViews[11],
-                             kTheMinibrot, kBesideTheMinibrot}) {
+  // Dendrite, c = i, z³ + c and z⁶ + c, a minibrot, a Julia set, a spiral centre, a
+  // minibrot with its inside, the minibrot beside.
+  for (const CDeepView& v : {kViews[0], kViews[3], kViews[5], kViews[6], kViews[7], kViews[9],
+                             kViews[11], kTheMinibrot, kBesideTheMinibrot}) {
     CParameterSet p = SetOf(v);
     p.m_bJulia = v.bJulia;
     CDeepRender deep(DeepSettingsOf(p, size, v.nMaxIter));
@@ -438,14 +438,14 @@ TEST(DeepPixels, BlocksOnTheLanesGiveWhatEachPixelAloneGets) {
       for (int x = 0; x < size.cx; ++x) px[x] = x;
       std::vector<EngineResult> block(size.cx);
       std::vector<CComplex> c(size.cx), z0(size.cx);
-      deep.ComputeBlock(library.FormulaePerturbedBatch(), library.FormulaePerturbed(), 1,
-                        v.nFilter, 0, 4, size.cx, px.data(), py.data(), block.data(), c.data(),
-                        z0.data(), *scratch);
+      deep.ComputeBlock(library.FormulaePerturbedBatch(), library.FormulaePerturbed(),
+                        v.nFormula, v.nFilter, 0, 4, size.cx, px.data(), py.data(), block.data(),
+                        c.data(), z0.data(), *scratch);
       for (int x = 0; x < size.cx; ++x) {
         EngineResult alone{};
         CComplex ca, za;
-        ASSERT_TRUE(deep.Compute(library.FormulaePerturbed(), alone, 1, v.nFilter, 0, 4, x, y,
-                                 ca, za));
+        ASSERT_TRUE(deep.Compute(library.FormulaePerturbed(), alone, v.nFormula, v.nFilter, 0, 4,
+                                 x, y, ca, za));
         nDifferent += std::memcmp(&alone, &block[x], sizeof alone) != 0;
       }
     }
