@@ -37,6 +37,15 @@ TEST_F(BatchRender, TheRenderStartsAThreadPerUsableCpuOrThoseAsked) {
     const char* threads;  // --threads, or none
     int nExpected;        // threads computing, this one among them
   } cases[] = {{1, nullptr, 1}, {2, nullptr, 2}, {2, "3", 3}, {1, "2", 2}};
+  // One render first: a runtime's threads of its own (ThreadSanitizer's, say) start with
+  // the first threads of the process and are there before the counting begins.
+  {
+    std::ostringstream out, progress;
+    ASSERT_EQ(RunBatchRender({"--render", P("m.plv"), "--size", "64x48", "--output",
+                              P("warm.bmp"), "--threads", "2"},
+                             out, progress, true),
+              0);
+  }
   for (const auto& c : cases) {
     CAffinityMask mask(c.nCpus);
     if (!mask.Held()) continue;  // a machine with fewer CPUs
