@@ -1,8 +1,7 @@
 // The view's files: parameter and colour files, the companion file of a saved picture,
 // the transfer file to a new window, and the seed files of a session.
-#include <cstdio>
-
 #include "base/atomic_file_writer.h"
+#include "base/regular_file.h"
 #include "persist/color_file.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
@@ -15,12 +14,6 @@ namespace {
 const char* const kParameterFilter = "Fractal Parameters (*.plv)|*.plv|All Files (*.*)|*.*||";
 const char* const kSaveColorFilter = "Plovenar Colors (*.clr)|*.clr|All Files (*.*)|*.*||";
 const char* const kLoadColorFilter = "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||";
-
-bool CanOpenForReading(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
-}
 
 }  // namespace
 
@@ -218,6 +211,6 @@ void CPlovenarView::SpawnNewView(bool bJulia) {
 void CPlovenarView::SaveSeedOnFirstRun() {
   if (!m_app.g_bSessionFiles) return;
   m_strWorkName = m_app.g_strSessionParams;
-  if (CanOpenForReading(m_strWorkName)) return;
+  if (RegularFileProblem(m_strWorkName).empty()) return;
   SavePictureWithParameters(CompanionPath(m_strWorkName, "bmp"));
 }
