@@ -2,6 +2,7 @@
 // the transfer file to a new window, and the seed files of a session.
 #include "base/atomic_file_writer.h"
 #include "base/regular_file.h"
+#include "image/image_buffer.h"
 #include "persist/color_file.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
@@ -14,6 +15,13 @@ namespace {
 const char* const kParameterFilter = "Fractal Parameters (*.plv)|*.plv|All Files (*.*)|*.*||";
 const char* const kSaveColorFilter = "Plovenar Colors (*.clr)|*.clr|All Files (*.*)|*.*||";
 const char* const kLoadColorFilter = "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||";
+
+// A parameter or colour file under a picture's name would replace the picture with text
+// (x.bmp beside the x.plv it was saved with): the message, or "" for any other name.
+std::string PictureNameRefusal(const std::string& path, const char* what, const char* ext) {
+  if (!IsPicturePath(path)) return {};
+  return std::string(what) + " are saved as ." + ext + ", not as .bmp or .png: " + path;
+}
 
 }  // namespace
 
@@ -101,6 +109,10 @@ void CPlovenarView::OnSaveParameters() {
   m_strWorkName = "Plovra.plv";
   std::string path;
   if (!m_platform.SaveFileDialog("plv", m_strWorkName, kParameterFilter, path)) return;
+  if (const std::string refusal = PictureNameRefusal(path, "Parameters", "plv"); !refusal.empty()) {
+    m_platform.MessageBox(refusal);
+    return;
+  }
   WriteParametersTo(path);
 }
 
@@ -164,6 +176,10 @@ void CPlovenarView::OnSaveColors() {
   m_strWorkName = "Gorvel.clr";
   std::string path;
   if (!m_platform.SaveFileDialog("clr", m_strWorkName, kSaveColorFilter, path)) return;
+  if (const std::string refusal = PictureNameRefusal(path, "Colors", "clr"); !refusal.empty()) {
+    m_platform.MessageBox(refusal);
+    return;
+  }
   m_strWorkName = path;
   WriteTextFile(path, WriteColorFile(m_params), m_platform);
 }

@@ -265,6 +265,38 @@ TEST_F(ViewFiles, OnlyRegularFilesAreRead) {
   }
 }
 
+// Parameters and colours are text: under a picture's name they would overwrite a picture.
+TEST_F(ViewFiles, ParametersAndColorsAreNotSavedUnderAPictureName) {
+  CPlovenarView& v = MakeView(64, 48);
+  WriteAll(PathOf("x.bmp"), "old picture");
+  WriteAll(PathOf("x.PNG"), "old picture");
+  const struct {
+    std::function<void()> save;
+    const char* message;
+  } commands[] = {
+      {[&] { v.OnSaveParameters(); }, "Parameters are saved as .plv, not as .bmp or .png: "},
+      {[&] { v.OnSaveColors(); }, "Colors are saved as .clr, not as .bmp or .png: "},
+  };
+  for (const auto& command : commands) {
+    for (const char* name : {"x.bmp", "x.PNG", "new.png"}) {
+      m_platform.m_messages.clear();
+      m_platform.m_strDialogAnswer = PathOf(name);
+      command.save();
+      EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{command.message + PathOf(name)});
+    }
+    // Any other name is the user's to choose.
+    m_platform.m_messages.clear();
+    m_platform.m_strDialogAnswer = PathOf("x.txt");
+    command.save();
+    EXPECT_TRUE(m_platform.m_messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(PathOf("x.txt")));
+    std::filesystem::remove(PathOf("x.txt"));
+  }
+  EXPECT_EQ(ReadAll(PathOf("x.bmp")), "old picture");
+  EXPECT_EQ(ReadAll(PathOf("x.PNG")), "old picture");
+  EXPECT_FALSE(std::filesystem::exists(PathOf("new.png")));
+}
+
 TEST_F(ViewFiles, ABmpThatHoldsTextIsNotOpened) {
   WriteAll(PathOf("text.bmp"), "BM but really just some text");
   CPlovenarDoc doc(m_platform);
