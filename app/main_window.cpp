@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/file_dialog.h"
 #include "app/full_screen_window.h"
 #include "app/icons.h"
 #include "app/modal_forms.h"
@@ -365,12 +365,15 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
   switch (command) {
     case EShellCommand::New: NewDocument(); break;
     case EShellCommand::Open: {
-      PauseTicks();
-      const QString path = QFileDialog::getOpenFileName(
-          this, QString(), QString(),
+      CFileDialog dialog(
+          this, QString(),
           "Pictures (*.bmp *.png);;BMP Files (*.bmp);;PNG Files (*.png);;All Files (*)");
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::ExistingFile);
+      PauseTicks();
+      const bool bOk = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
       ResumeTicks();
-      if (!path.isEmpty()) OpenDocument(path.toStdString());
+      if (bOk) OpenDocument(dialog.selectedFiles().front().toStdString());
       break;
     }
     case EShellCommand::Close:
@@ -558,7 +561,7 @@ void CMainWindow::UpdateTitle() {
 
 void CMainWindow::SaveAs(CViewWindow* window) {
   if (!window) return;
-  QFileDialog dialog(this, QString(), QString::fromStdString(window->Document().Title()),
+  CFileDialog dialog(this, QString::fromStdString(window->Document().Title()),
                      "BMP Files (*.bmp);;PNG Files (*.png)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("bmp");  // BMP stays the default; the PNG filter makes it png

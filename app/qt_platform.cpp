@@ -1,10 +1,10 @@
 #include "app/qt_platform.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QStringList>
 
+#include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "app/view_window.h"
 
@@ -64,11 +64,9 @@ QString QtFileFilter(const std::string& strFilter) {
 
 bool CQtPlatform::SaveFileDialog(const std::string& strDefaultExt, const std::string& strFileName,
                                  const std::string& strFilter, std::string& strPath) {
-  QFileDialog dialog(&m_main, QString(), QString::fromStdString(strFileName),
-                     QtFileFilter(strFilter));
+  CFileDialog dialog(&m_main, QString::fromStdString(strFileName), QtFileFilter(strFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QString::fromStdString(strDefaultExt));
-  dialog.selectFile(QString::fromStdString(strFileName));
   m_main.PauseTicks();
   const bool bOk = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   m_main.ResumeTicks();
@@ -78,7 +76,7 @@ bool CQtPlatform::SaveFileDialog(const std::string& strDefaultExt, const std::st
 
 bool CQtPlatform::OpenFileDialog(const std::string& strDefaultExt, const std::string& strFilter,
                                  std::string& strPath) {
-  QFileDialog dialog(&m_main, QString(), QString(), QtFileFilter(strFilter));
+  CFileDialog dialog(&m_main, QString(), QtFileFilter(strFilter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // "*.plv" as the load dialogs give it: a name typed without extension gets "plv".

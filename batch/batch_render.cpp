@@ -1,6 +1,7 @@
 #include "batch/batch_render.h"
 
 #include "base/atomic_file_writer.h"
+#include "base/regular_file.h"
 #include "base/usable_cpus.h"
 #include "batch/batch_options.h"
 #include "batch/console_platform.h"
@@ -107,7 +108,7 @@ bool CBatchRun::CheckFiles(const CBatchOptions& o, const std::string& output, bo
     if (!p->empty()) inputs.push_back(*p);
   }
   for (const std::string& input : inputs) {
-    const std::string why = ReadProblem(input);
+    const std::string why = RegularFileProblem(input);
     if (!why.empty()) return !Error("cannot read " + input + ": " + why);
   }
   // A picture given as the parameter file is the likely mistake: say so first.

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -15,15 +14,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   const fs::path ca = fs::weakly_canonical(a, error);
   const fs::path cb = fs::weakly_canonical(b, error);
   return ca == cb;
-}
-
-std::string ReadProblem(const std::string& path) {
-  std::error_code error;
-  if (fs::is_directory(path, error)) return std::strerror(EISDIR);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::strerror(errno);
-  std::fclose(f);
-  return {};
 }
 
 std::string WriteProblem(const std::string& path) {

@@ -6,8 +6,5 @@
 // True when both names lead to one file, existing or not (links and "." included).
 bool SameFile(const std::string& a, const std::string& b);
 
-// Why the file cannot be read, or "": the system's words ("No such file or directory").
-std::string ReadProblem(const std::string& path);
-
 // Why a file cannot be written at path, or "".
 std::string WriteProblem(const std::string& path);

@@ -1,13 +1,14 @@
 #include "image/bmp_format.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "base/regular_file.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ enum ECompression : std::uint32_t {
   kJpeg = 4,
   kPng = 5
 };
-
-struct CFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using CFilePtr = std::unique_ptr<std::FILE, CFileCloser>;
 
 // One colour channel of a 16- or 32-bit pixel: where its bits are, scaled to 0..255.
 struct CChannel {
@@ -370,9 +366,10 @@ CDibBlock ReadBmpStream(std::FILE* f, std::string* pWhy) {
 }
 
 CDibBlock ReadBmpFile(const std::string& path, std::string* pWhy) {
-  CFilePtr file(std::fopen(path.c_str(), "rb"));
+  std::string why;
+  const CFilePtr file = OpenRegularFile(path, &why);
   if (!file) {
-    Refuse(pWhy, std::strerror(errno));
+    Refuse(pWhy, why);
     return {};
   }
   return ReadBmpStream(file.get(), pWhy);

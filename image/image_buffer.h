@@ -106,7 +106,8 @@ class CImageBuffer {
 
   // Either kind of picture: a file that begins with the PNG signature is read as PNG,
   // any other as BMP; a path ending in ".png" (any letter case) is written as PNG, any
-  // other as BMP. Failures as ReadBmp and WriteBmp.
+  // other as BMP. Failures as ReadBmp and WriteBmp. Only a regular file is read: a pipe,
+  // a device or a folder is refused unopened ("Is a named pipe, not a file").
   int ReadPicture(const std::string& path);
   // Why the last ReadBmp or ReadPicture failed ("it is a BMP holding JPEG data, which is
   // not supported").

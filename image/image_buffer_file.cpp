@@ -4,19 +4,20 @@
 #include <cstdio>
 
 #include "base/atomic_file_writer.h"
+#include "base/regular_file.h"
 #include "image/bmp_format.h"
 #include "image/image_buffer.h"
 #include "image/png_format.h"
 
 namespace {
 
-bool StartsAsPng(const std::string& path) {
+// Reads the signature and goes back to the start for the reader.
+bool StartsAsPng(std::FILE* f) {
   std::uint8_t head[8] = {};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
   const std::size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  return IsPngSignature(head, n);
+  const bool bPng = IsPngSignature(head, n);
+  std::rewind(f);
+  return bPng;
 }
 
 std::string LowerExtension(const std::string& path) {
@@ -39,9 +40,11 @@ bool IsPicturePath(const std::string& path) {
 }
 
 int CImageBuffer::ReadPicture(const std::string& path) {
-  if (!StartsAsPng(path)) return ReadBmp(path);
   m_strReadProblem.clear();
-  return KeepRead(ReadPngFile(path, &m_strReadProblem));
+  const CFilePtr file = OpenRegularFile(path, &m_strReadProblem);
+  if (!file) return 0;
+  return KeepRead(StartsAsPng(file.get()) ? ReadPngStream(file.get(), &m_strReadProblem)
+                                          : ReadBmpStream(file.get(), &m_strReadProblem));
 }
 
 CImageStatus CImageBuffer::WritePicture(const std::string& path) const {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/regular_file.h"
+
 namespace {
 
 constexpr png_uint_32 kMaxSide = 32000;  // the largest picture the program makes
@@ -59,8 +61,18 @@ png_image FreshImage() {
 }  // namespace
 
 CDibBlock ReadPngFile(const std::string& path, std::string* pWhy) {
+  std::string why;
+  const CFilePtr file = OpenRegularFile(path, &why);
+  if (!file) {
+    if (pWhy) *pWhy = why;
+    return {};
+  }
+  return ReadPngStream(file.get(), pWhy);
+}
+
+CDibBlock ReadPngStream(std::FILE* f, std::string* pWhy) {
   png_image image = FreshImage();
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+  if (!png_image_begin_read_from_stdio(&image, f)) {
     if (pWhy) *pWhy = std::string("its PNG data is damaged: ") + image.message;
     return {};
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ bool IsPngSignature(const std::uint8_t* bytes, std::size_t size);
 // an empty block; the size is checked before anything is allocated for the pixels.
 // *pWhy says why a file was refused.
 CDibBlock ReadPngFile(const std::string& path, std::string* pWhy = nullptr);
+// The same from an open file, read from where it stands.
+CDibBlock ReadPngStream(std::FILE* f, std::string* pWhy = nullptr);
 // The same from a PNG file's bytes.
 CDibBlock ReadPngBytes(const std::uint8_t* data, std::size_t size, std::string* pWhy = nullptr);
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/regular_file.h"
+
 std::string PngLibraryVersions() {
   return std::string("libpng ") + png_get_libpng_ver(nullptr) + ", zlib " + zlibVersion();
 }
@@ -277,8 +279,9 @@ bool CPngRowReader::Open(const std::string& path) {
   m_pState = std::make_unique<CState>();
   m_strWhy.clear();
   CState& s = *m_pState;
-  s.file = std::fopen(path.c_str(), "rb");
-  if (!s.file) return Fail(std::string("it cannot be opened (") + std::strerror(errno) + ")");
+  std::string why;
+  s.file = OpenRegularFile(path, &why).release();
+  if (!s.file) return Fail("it cannot be opened (" + why + ")");
   std::uint8_t signature[8] = {};
   if (std::fread(signature, 1, sizeof signature, s.file) != sizeof signature ||
       png_sig_cmp(signature, 0, sizeof signature) != 0) {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "base/atomic_file_writer.h"
 #include "base/platform.h"
+#include "base/regular_file.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ constexpr std::size_t kMaxTextFile = 1u << 20;
 }  // namespace
 
 bool ReadTextFile(const std::string& path, std::string& text) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
+  const CFilePtr file = OpenRegularFile(path);
   if (!file) return false;
   text.clear();
   char buffer[4096];
@@ -25,7 +24,7 @@ bool ReadTextFile(const std::string& path, std::string& text) {
     text.append(buffer, n);
   }
   if (text.size() > kMaxTextFile) text.resize(kMaxTextFile);
-  return !std::ferror(file.get());  // a folder opens, but cannot be read
+  return !std::ferror(file.get());
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& platform,

@@ -8,7 +8,7 @@ class CPlatform;
 
 // Reads a whole text file (at most 1 MiB: the program's text files are a few kilobytes,
 // and a large file picked by mistake must not be read whole); false when it cannot be
-// opened.
+// opened or read, or is no regular file (a pipe, a device, a folder: never waited on).
 bool ReadTextFile(const std::string& path, std::string& text);
 
 // Writes a text file so that it appears whole or not at all; an earlier file of that name

@@ -1,8 +1,8 @@
 // The view's files: parameter and colour files, the companion file of a saved picture,
 // the transfer file to a new window, and the seed files of a session.
-#include <cstdio>
-
 #include "base/atomic_file_writer.h"
+#include "base/regular_file.h"
+#include "image/image_buffer.h"
 #include "persist/color_file.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
@@ -16,10 +16,11 @@ const char* const kParameterFilter = "Fractal Parameters (*.plv)|*.plv|All Files
 const char* const kSaveColorFilter = "Plovenar Colors (*.clr)|*.clr|All Files (*.*)|*.*||";
 const char* const kLoadColorFilter = "Color Parameters (*.clr)|*.clr|All Files (*.*)|*.*||";
 
-bool CanOpenForReading(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
+// A parameter or colour file under a picture's name would replace the picture with text
+// (x.bmp beside the x.plv it was saved with): the message, or "" for any other name.
+std::string PictureNameRefusal(const std::string& path, const char* what, const char* ext) {
+  if (!IsPicturePath(path)) return {};
+  return std::string(what) + " are saved as ." + ext + ", not as .bmp or .png: " + path;
 }
 
 }  // namespace
@@ -108,6 +109,10 @@ void CPlovenarView::OnSaveParameters() {
   m_strWorkName = "Plovra.plv";
   std::string path;
   if (!m_platform.SaveFileDialog("plv", m_strWorkName, kParameterFilter, path)) return;
+  if (const std::string refusal = PictureNameRefusal(path, "Parameters", "plv"); !refusal.empty()) {
+    m_platform.MessageBox(refusal);
+    return;
+  }
   WriteParametersTo(path);
 }
 
@@ -171,6 +176,10 @@ void CPlovenarView::OnSaveColors() {
   m_strWorkName = "Gorvel.clr";
   std::string path;
   if (!m_platform.SaveFileDialog("clr", m_strWorkName, kSaveColorFilter, path)) return;
+  if (const std::string refusal = PictureNameRefusal(path, "Colors", "clr"); !refusal.empty()) {
+    m_platform.MessageBox(refusal);
+    return;
+  }
   m_strWorkName = path;
   WriteTextFile(path, WriteColorFile(m_params), m_platform);
 }
@@ -218,6 +227,6 @@ void CPlovenarView::SpawnNewView(bool bJulia) {
 void CPlovenarView::SaveSeedOnFirstRun() {
   if (!m_app.g_bSessionFiles) return;
   m_strWorkName = m_app.g_strSessionParams;
-  if (CanOpenForReading(m_strWorkName)) return;
+  if (RegularFileProblem(m_strWorkName).empty()) return;
   SavePictureWithParameters(CompanionPath(m_strWorkName, "bmp"));
 }

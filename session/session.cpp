@@ -1,31 +1,41 @@
 #include "session/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
 #include "base/platform.h"
+#include "base/regular_file.h"
 #include "persist/text_file.h"
 
 namespace {
 
 // The name's full path when the file opens for reading, the name as it was otherwise.
 void ResolveIfPresent(std::string& name) {
-  if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
-    std::fclose(f);
-    name = FullPath(name);
-  }
+  if (RegularFileProblem(name).empty()) name = FullPath(name);
+}
+
+// Creates the file, or empties it. A pipe of that name is refused, not waited on.
+bool CreateRegularFile(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool bRegular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+  ::close(fd);
+  return bRegular;
 }
 
 }  // namespace
 
 bool CSession::Start(CPlatform& platform) {
   m_app = CAppValues{};
-  std::FILE* transfer = std::fopen(m_app.g_strTransferFile.c_str(), "wb");
-  if (!transfer) {
+  if (!CreateRegularFile(m_app.g_strTransferFile)) {
     platform.MessageBox("Error, Opening File:" + m_app.g_strTransferFile);
     return false;
   }
-  std::fclose(transfer);
   m_app.g_strTransferFile = FullPath(m_app.g_strTransferFile);
   ResolveIfPresent(m_app.g_strSessionColors);
   ResolveIfPresent(m_app.g_strSessionParams);

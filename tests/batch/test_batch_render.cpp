@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -18,6 +19,8 @@
 #include "image/image_buffer.h"
 #include "persist/text_fields.h"
 #include "render/formula_library.h"
+#include "support/hang_watchdog.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -176,6 +179,7 @@ TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
             0);
   const std::string picture = ReadAll(P("pic.bmp"));
   const std::string companion = ReadAll(P("pic.plv"));
+  WriteAll(P("zeros.plv"), std::string(4096, '\0'));
   fs::create_directory(m_dir / "folder.bmp");
   fs::create_directory(m_dir / "d");
   fs::create_directory(m_dir / "d" / "q.plv");
@@ -192,8 +196,10 @@ TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
        "Not a parameter file: " + P("pic.bmp") + " (it is a BMP picture)"},
       {{"--render", P("pic.bmp"), "--output", P("x.bmp")},
        "Not a parameter file: " + P("pic.bmp") + " (it is a BMP picture)"},
+      {{"--render", P("zeros.plv"), "--output", P("x.bmp")},
+       "Not a parameter file: " + P("zeros.plv") + " (it holds binary data)"},
       {{"--render", "/dev/zero", "--output", P("x.bmp")},
-       "Not a parameter file: /dev/zero (it holds binary data)"},
+       "cannot read /dev/zero: Is a device, not a file"},
       {{"--render", params, "--colors", P("pic.bmp"), "--output", P("x.bmp")},
        "Not a color file: " + P("pic.bmp") + " (it is a BMP picture)"},
       {{"--render", params, "--output", P("m.bmp")},
@@ -230,7 +236,69 @@ TEST_F(BatchRender, ErrorsNameTheFileAndTheReasonAndWriteNothing) {
   EXPECT_EQ(ReadAll(params), kParams);
   EXPECT_EQ(ListFolder(),
             (std::vector<std::string>{"c.clr", "d", "f75.plv", "flat.plv", "folder.bmp", "inf.plv",
-                                      "m.plv", "pic.bmp", "pic.plv", "stderr.txt", "work"}));
+                                      "m.plv", "pic.bmp", "pic.plv", "stderr.txt", "work",
+                                      "zeros.plv"}));
+}
+
+// A pipe, a folder, a socket or a device as any input is refused before it is read, with
+// the reason; nothing waits on it and nothing is written.
+TEST_F(BatchRender, InputsThatAreNotRegularFilesAreRefused) {
+  const std::string params = P("m.plv");
+  const struct {
+    const char* ext;
+    std::function<std::vector<std::string>(const std::string&)> args;
+    const char* message;  // %s: the input
+  } options[] = {
+      {".plv", [](const std::string& in) { return std::vector<std::string>{"--render", in}; },
+       "cannot read %s: %r"},
+      {".clr",
+       [&](const std::string& in) {
+         return std::vector<std::string>{"--render", params, "--colors", in, "--output",
+                                         P("x.bmp")};
+       },
+       "cannot read %s: %r"},
+      {".bmp",
+       [&](const std::string& in) {
+         return std::vector<std::string>{"--open", in, "--output", P("x.png")};
+       },
+       "cannot read %s: %r"},
+      {".end.plv",
+       [&](const std::string& in) {
+         return std::vector<std::string>{"--zoom-sequence", in, "--frames", "2", "--output",
+                                         P("f-%02d.png")};
+       },
+       "cannot read %s: %r"},
+      {".png",
+       [&](const std::string& in) {
+         return std::vector<std::string>{"--join", in, "--output", P("poster.png")};
+       },
+       "cannot join the bands: %s: it cannot be opened (%r)"},
+  };
+  for (const auto& option : options) {
+    for (const CSpecialFile& c : MakeSpecialFiles(m_dir, option.ext)) {
+      const std::vector<std::string> args = option.args(c.path);
+      std::string err;
+      {
+        const CHangWatchdog watchdog("plovenar " + args[0] + " " + c.path);
+        EXPECT_EQ(RunInProcess(args, err), 1) << c.path;
+      }
+      std::string expected = option.message;
+      expected.replace(expected.find("%s"), 2, c.path);
+      expected.replace(expected.find("%r"), 2, c.why);
+      EXPECT_EQ(err, "plovenar: " + expected + "\n");
+    }
+  }
+  // The program itself, as a user runs it.
+  {
+    const CHangWatchdog watchdog("the program on a named pipe");
+    EXPECT_EQ(RunProgram("--render '" + P("pipe.plv") + "'"), 1);
+  }
+  EXPECT_EQ(Stderr(), "plovenar: cannot read " + P("pipe.plv") + ": Is a named pipe, not a file\n");
+  for (const char* out : {"x.bmp", "x.png", "f-01.png", "poster.png", "poster.plv"}) {
+    EXPECT_FALSE(fs::exists(P(out))) << out;
+  }
+  EXPECT_TRUE(fs::is_fifo(P("pipe.bmp")));  // not replaced by the render of pipe.plv
+  EXPECT_EQ(ReadAll(params), kParams);
 }
 
 TEST_F(BatchRender, AWarningLeavesThePictureWritten) {

@@ -1,9 +1,12 @@
 // The file commands of a view: parameters, colours, pictures with their companion files.
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
+#include "support/hang_watchdog.h"
+#include "support/special_files.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -227,6 +230,71 @@ TEST_F(ViewFiles, APictureOrBinaryFileIsNotReadAsParameters) {
   WriteAll(PathOf("t.plv"), "Bl\xc3\xbcte\t\r\n5\r\n");
   EXPECT_TRUE(v.LoadParametersFrom(PathOf("t.plv")));
   EXPECT_EQ(v.Params().m_nFormula, 5);
+}
+
+// A pipe, a folder, a socket or a device under a file's name is refused unread, in the
+// words of the reader's usual message: the view keeps what it had.
+TEST_F(ViewFiles, OnlyRegularFilesAreRead) {
+  CPlovenarView& v = MakeView(64, 48);
+  v.OnFormula(3);
+  RenderToEnd(v);
+  ASSERT_TRUE(v.SavePicture(PathOf("x.bmp")));
+  const CParameterSet before = v.Params();
+  const struct {
+    const char* ext;
+    std::function<bool(const std::string&)> read;
+  } readers[] = {
+      {".plv", [&](const std::string& path) { return v.LoadParametersFrom(path); }},
+      {".clr", [&](const std::string& path) { return v.LoadColorsFrom(path); }},
+      {".bmp", [&](const std::string& path) { return m_doc.OpenDocument(path); }},
+  };
+  for (const auto& reader : readers) {
+    for (const CSpecialFile& c : MakeSpecialFiles(m_dir, reader.ext)) {
+      m_platform.m_messages.clear();
+      {
+        const CHangWatchdog watchdog(std::string("reading ") + c.path);
+        EXPECT_FALSE(reader.read(c.path)) << c.path;
+      }
+      const std::string expected = std::string(reader.ext) == ".bmp"
+                                       ? "error opening file: " + c.path + " (" + c.why + ")"
+                                       : "Error, Opening File:" + c.path;
+      EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{expected});
+      EXPECT_EQ(v.Params(), before) << c.path;
+      EXPECT_EQ(m_doc.Picture().GetSize(), (CSize{64, 48})) << c.path;
+    }
+  }
+}
+
+// Parameters and colours are text: under a picture's name they would overwrite a picture.
+TEST_F(ViewFiles, ParametersAndColorsAreNotSavedUnderAPictureName) {
+  CPlovenarView& v = MakeView(64, 48);
+  WriteAll(PathOf("x.bmp"), "old picture");
+  WriteAll(PathOf("x.PNG"), "old picture");
+  const struct {
+    std::function<void()> save;
+    const char* message;
+  } commands[] = {
+      {[&] { v.OnSaveParameters(); }, "Parameters are saved as .plv, not as .bmp or .png: "},
+      {[&] { v.OnSaveColors(); }, "Colors are saved as .clr, not as .bmp or .png: "},
+  };
+  for (const auto& command : commands) {
+    for (const char* name : {"x.bmp", "x.PNG", "new.png"}) {
+      m_platform.m_messages.clear();
+      m_platform.m_strDialogAnswer = PathOf(name);
+      command.save();
+      EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{command.message + PathOf(name)});
+    }
+    // Any other name is the user's to choose.
+    m_platform.m_messages.clear();
+    m_platform.m_strDialogAnswer = PathOf("x.txt");
+    command.save();
+    EXPECT_TRUE(m_platform.m_messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(PathOf("x.txt")));
+    std::filesystem::remove(PathOf("x.txt"));
+  }
+  EXPECT_EQ(ReadAll(PathOf("x.bmp")), "old picture");
+  EXPECT_EQ(ReadAll(PathOf("x.PNG")), "old picture");
+  EXPECT_FALSE(std::filesystem::exists(PathOf("new.png")));
 }
 
 TEST_F(ViewFiles, ABmpThatHoldsTextIsNotOpened) {

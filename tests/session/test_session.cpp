@@ -1,11 +1,14 @@
 // A windowed session's fixed-name files and the three starts of a new view, in a folder
 // of their own as the start-up directory.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
 #include "base/usable_cpus.h"
 #include "session/session.h"
 #include "support/affinity_mask.h"
+#include "support/hang_watchdog.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -146,6 +149,29 @@ TEST_F(Session, TheTransferFileMustBeCreatedAndIsRemovedAtExit) {
   ASSERT_FALSE(m_platform.m_messages.empty());
   EXPECT_EQ(m_platform.m_messages.back(),
             "File: " + (m_dir / "Gorvel.tmp").string() + " cannot be removed");
+}
+
+// A named pipe under a fixed name is never waited on: in place of the transfer file it
+// stops the start with the usual message; in place of a seed file it counts as none.
+TEST_F(Session, NamedPipesUnderTheFixedNamesAreNotWaitedOn) {
+  ::mkfifo("Gorvel.tmp", 0666);
+  {
+    const CHangWatchdog watchdog("a start beside a pipe named Gorvel.tmp");
+    EXPECT_FALSE(m_session.Start(m_platform));
+  }
+  EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"Error, Opening File:Gorvel.tmp"});
+  fs::remove("Gorvel.tmp");
+
+  m_platform.m_messages.clear();
+  ::mkfifo("Gorvel.plv", 0666);
+  ::mkfifo("Gorvel.clr", 0666);
+  const CHangWatchdog watchdog("a start beside pipes named Gorvel.plv and Gorvel.clr");
+  ASSERT_TRUE(m_session.Start(m_platform));
+  EXPECT_EQ(Values().g_strSessionParams, "Gorvel.plv");  // as when absent
+  CPlovenarView& v = NewDocumentView();
+  EXPECT_EQ(m_platform.m_postedCommands, std::vector<int>{kCommandFormulaBase + 1});
+  RunPostedAndRender(v);
+  EXPECT_TRUE(m_platform.m_messages.empty());
 }
 
 // The session's documents and views: ticks reach only the active document's views, the
