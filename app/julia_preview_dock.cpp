@@ -16,6 +16,7 @@ CJuliaPreviewDock::CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool)
   m_label = new QLabel(this);
   m_label->setMinimumSize(64, 48);
   m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  m_label->setWordWrap(true);  // for a refusal shown instead of a picture
   m_label->setToolTip("Click to open this Julia set");
   setWidget(m_label);
   // Hidden, it lets go of what it was computing.
@@ -46,7 +47,7 @@ void CJuliaPreviewDock::PointUnder(CViewWindow* window, int x, int y) {
     m_size = size;
     m_window = window;
     m_nShown = 0;
-    m_preview.Start(view.MandelbrotPreviewRecipe(size), size);
+    Start(view, view.MandelbrotPreviewRecipe(size), size);
     return;
   }
   m_bMandelbrot = false;
@@ -54,7 +55,18 @@ void CJuliaPreviewDock::PointUnder(CViewWindow* window, int x, int y) {
   m_x = x;
   m_y = y;
   m_nShown = 0;
-  m_preview.Start(view.JuliaPreviewRecipe(view.PlanePointUnder(x, y), size), size);
+  Start(view, view.JuliaPreviewRecipe(view.PlanePointUnder(x, y), size), size);
+}
+
+void CJuliaPreviewDock::Start(const CPlovenarView& view,
+                              std::shared_ptr<const CPixelRecipe> recipe, CSize size) {
+  // A limit the render refuses is refused here too, in the panel: a message box for every
+  // move of the mouse would be no help.
+  if (!recipe) {
+    m_label->setText(QString::fromStdString(view.StatisticsRefusal()));
+    m_size = {};  // the next move tries again: the limit may have changed by then
+  }
+  m_preview.Start(std::move(recipe), size);
 }
 
 void CJuliaPreviewDock::WorkDone() {

@@ -2,7 +2,8 @@
 // in the active picture gets its Julia set, as Draw Julia would render it at the panel's
 // size, pass by pass (render/julia_preview.h); hidden, it computes nothing. Clicking it
 // opens that Julia set as Draw Julia does. Over a Julia picture it shows the formula's
-// Mandelbrot-mode picture about the picture's constant, marked at its centre.
+// Mandelbrot-mode picture about the picture's constant, marked at its centre. An iteration
+// limit the render refuses leaves the panel saying why.
 #pragma once
 
 #include <QDockWidget>
@@ -12,6 +13,7 @@
 #include "render/julia_preview.h"
 
 class CMainWindow;
+class CPlovenarView;
 class CViewWindow;
 class QLabel;
 
@@ -35,6 +37,9 @@ class CJuliaPreviewDock : public QDockWidget {
   void mousePressEvent(class QMouseEvent* event) override;
 
  private:
+  // Starts the preview of recipe, or shows why there is none.
+  void Start(const CPlovenarView& view, std::shared_ptr<const CPixelRecipe> recipe, CSize size);
+
   CMainWindow& m_main;
   CJuliaPreview m_preview;
   QLabel* m_label = nullptr;

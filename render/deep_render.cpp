@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/iteration_limit.h"
 #include "render/nucleus.h"
 
 namespace {
@@ -117,13 +118,14 @@ std::shared_ptr<const CDeepRender::CReference> CDeepRender::MakeReference(
   auto critical = std::make_shared<CReferenceOrbit>();
   critical->SetProgress(progress);
   const double bailout = ReferenceBailout(c.re, c.im);
-  if (!critical->Compute(c, s.nPower, s.nLimit + 1, bailout, bits, cancel, {}, pnDone)) {
+  const int nSteps = ReferenceSteps(s.nLimit);
+  if (!critical->Compute(c, s.nPower, nSteps, bailout, bits, cancel, {}, pnDone)) {
     return nullptr;
   }
   ref->critical = std::move(critical);
   if (NeedsStartOrbit()) {
     auto start = std::make_shared<CReferenceOrbit>();
-    if (!start->Compute(c, s.nPower, s.nLimit + 1, bailout, bits, cancel, z0)) {
+    if (!start->Compute(c, s.nPower, nSteps, bailout, bits, cancel, z0)) {
       return nullptr;
     }
     ref->start = std::move(start);
@@ -134,7 +136,7 @@ std::shared_ptr<const CDeepRender::CReference> CDeepRender::MakeReference(
 std::shared_ptr<const CDeepRender::CReference> CDeepRender::Continued(
     const std::shared_ptr<const CReference>& old, const std::atomic<bool>* cancel,
     std::atomic<int>* pnDone, const std::function<void()>& progress) const {
-  const int needed = m_settings.nLimit + 1;
+  const int needed = ReferenceSteps(m_settings.nLimit);
   const auto extended = [&](const std::shared_ptr<const CReferenceOrbit>& orbit,
                             std::atomic<int>* pnCount) -> std::shared_ptr<const CReferenceOrbit> {
     if (!orbit || orbit->Escaped() || orbit->Steps() >= needed) return orbit;

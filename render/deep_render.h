@@ -17,6 +17,7 @@
 
 #include "engine/frm_core.h"
 #include "render/deep_place.h"
+#include "render/iteration_limit.h"
 #include "render/pixel_rules.h"
 #include "render/reference_orbit.h"
 #include "render/series_skip.h"
@@ -80,7 +81,7 @@ class CDeepRender {
                          const std::function<void()>& progress = {});
   // Steps of the reference orbit computed so far, against those it needs.
   int ReferenceStepsDone() const { return m_nStepsDone.load(std::memory_order_relaxed); }
-  int ReferenceStepsNeeded() const { return m_settings.nLimit + 1; }
+  int ReferenceStepsNeeded() const { return ReferenceSteps(m_settings.nLimit); }
 
   // Pixel (x, y) through the engine, into result; c and z0 receive its c and z0 rounded to
   // doubles. False when the engine does not cover the formula.

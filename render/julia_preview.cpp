@@ -25,6 +25,7 @@ struct CJuliaPreview::CRun {
   mutable std::mutex mutex;            // guards shown and nShown
   std::vector<std::uint8_t> shown;
   int nShown = 0;
+  CSharedOrbitArrays orbitArrays;  // for the longest orbits, as a render's
 };
 
 CJuliaPreview::CJuliaPreview(CRenderPool& pool) : m_pool(pool) {}
@@ -75,10 +76,10 @@ void CJuliaPreview::StartPass(const std::shared_ptr<CRun>& run, int nPass) {
     const int count = std::min(CPixelBlock::kBlock, nPixels - begin);
     if (count <= 0) return;
     CEngineSettings settings = r.settings;
-    COrbitArrays& arrays = ThreadOrbitArrays();
+    std::unique_lock<std::mutex> sharedArrays;
     try {
       if (r.bOrbitStats) {
-        arrays.Reserve(r.nOrbitArraySize);
+        COrbitArrays& arrays = OrbitArraysFor(r.nOrbitArraySize, run->orbitArrays, sharedArrays);
         settings.pOrbitX = arrays.a.data();
         settings.pOrbitY = arrays.b.data();
       }

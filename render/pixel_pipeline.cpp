@@ -1,24 +1,46 @@
 #include "render/pixel_pipeline.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/truncate.h"
 #include "render/orbit_statistics.h"
 
 void COrbitArrays::Reserve(int nSize) {
   const std::size_t size = static_cast<std::size_t>(std::max(nSize, 1));
-  if (a.size() >= size) return;
-  a.clear();  // both old arrays go before the new ones are made
-  b.clear();
-  a.shrink_to_fit();
-  b.shrink_to_fit();
+  if (a.size() >= size && b.size() >= size) return;
+  Free();  // both old arrays go before the new ones are made
+  try {
+    // Both are had before either is cleared: a failure costs no pages touched.
+    a.reserve(size);
+    b.reserve(size);
+  } catch (const std::bad_alloc&) {
+    Free();  // never one array without the other
+    throw;
+  }
   a.assign(size, 0.0);
   b.assign(size, 0.0);
+}
+
+void COrbitArrays::Free() {
+  std::vector<double>().swap(a);  // their memory, not just their elements
+  std::vector<double>().swap(b);
 }
 
 COrbitArrays& ThreadOrbitArrays() {
   thread_local COrbitArrays arrays;
   return arrays;
+}
+
+COrbitArrays& OrbitArraysFor(int nSize, CSharedOrbitArrays& shared,
+                             std::unique_lock<std::mutex>& lock) {
+  COrbitArrays* arrays = &ThreadOrbitArrays();
+  if (nSize > kMaxThreadOrbitSamples) {
+    lock = std::unique_lock<std::mutex>(shared.mutex);  // one chunk at a time
+    arrays = &shared.arrays;
+  }
+  arrays->Reserve(nSize);
+  return *arrays;
 }
 
 bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const int* py,

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/frm_core.h"
@@ -108,12 +109,14 @@ inline CPlaneEntry PlaneEntryOf(int nIndex, const double ch[3]) {
 CPixelState ComputeSinglePixel(const CPixelRecipe& recipe, int x, int y);
 
 // A pair of orbit arrays for the statistics filters, zero where the engine never writes
-// (element 0).
+// (element 0). Both always have the same size.
 struct COrbitArrays {
   std::vector<double> a, b;
 
-  // At least nSize elements each; throws std::bad_alloc when that much cannot be had.
+  // At least nSize elements each; throws std::bad_alloc when that much cannot be had, and
+  // then holds none.
   void Reserve(int nSize);
+  void Free();
 };
 
 // Orbits longer than this share one pair of arrays per job, used by one thread at a time:
@@ -122,3 +125,15 @@ constexpr int kMaxThreadOrbitSamples = 1 << 22;  // 32 MiB an array
 
 // This thread's pair, for orbits of at most kMaxThreadOrbitSamples.
 COrbitArrays& ThreadOrbitArrays();
+
+// The pair a job's chunks share for the longest orbits.
+struct CSharedOrbitArrays {
+  std::mutex mutex;  // held by the one chunk that uses the arrays
+  COrbitArrays arrays;
+};
+
+// The arrays a chunk of orbits of nSize samples fills: the thread's own pair up to
+// kMaxThreadOrbitSamples, else the job's shared pair, locked in lock for the chunk. Throws
+// std::bad_alloc when they cannot be had.
+COrbitArrays& OrbitArraysFor(int nSize, CSharedOrbitArrays& shared,
+                             std::unique_lock<std::mutex>& lock);

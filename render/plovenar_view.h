@@ -202,6 +202,10 @@ class CPlovenarView {
   // For a Julia picture: the recipe of the formula's Mandelbrot-mode picture about the
   // picture's constant (magnification 1), which lies at its centre.
   std::shared_ptr<const CPixelRecipe> MandelbrotPreviewRecipe(CSize size) const;
+  // Why the parameters' statistics filter cannot have their iteration limit, as the render
+  // refuses it; empty when it can (or there is no such filter). The preview recipes are
+  // null exactly when it is not empty.
+  std::string StatisticsRefusal() const;
   // The plane point of pixel (x, y from the top) of the picture shown, to the nearest
   // doubles.
   CComplex PlanePointUnder(int x, int y) const;

@@ -202,14 +202,9 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
   double* pOrbitB = nullptr;
   std::unique_lock<std::mutex> sharedArrays;
   if (recipe.bOrbitStats) {
-    COrbitArrays* arrays = &ThreadOrbitArrays();
-    if (recipe.nOrbitArraySize > kMaxThreadOrbitSamples) {
-      sharedArrays = std::unique_lock<std::mutex>(m_orbitMutex);  // one chunk at a time
-      arrays = &m_orbitArrays;
-    }
-    arrays->Reserve(recipe.nOrbitArraySize);
-    pOrbitA = settings.pOrbitX = arrays->a.data();
-    pOrbitB = settings.pOrbitY = arrays->b.data();
+    COrbitArrays& arrays = OrbitArraysFor(recipe.nOrbitArraySize, m_orbitArrays, sharedArrays);
+    pOrbitA = settings.pOrbitX = arrays.a.data();
+    pOrbitB = settings.pOrbitY = arrays.b.data();
   }
   HandToEngine(recipe.initialize, settings);  // this thread's engine record
   const CUnitOrder& order = unit.order;

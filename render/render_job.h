@@ -135,8 +135,7 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
   CDibBlock m_picture, m_temp;
   CPixelPlanes m_planes;
 
-  std::mutex m_orbitMutex;  // the job's orbit arrays, for the longest orbits
-  COrbitArrays m_orbitArrays;
+  CSharedOrbitArrays m_orbitArrays;  // for the longest orbits
 
   std::atomic<bool> m_bCancelled{false};
   std::atomic<bool> m_bSetUpDone{false};

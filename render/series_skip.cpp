@@ -17,7 +17,8 @@ CSeriesSkip SeriesSkip(const std::vector<CComplex>& Z, const CSeriesSkipInput& i
   const CWideComplex one = CWideComplex::Of({1, 0});
   const double r = in.dLog2Radius;
   // The last step whose next value the tests below may look at, and the limit.
-  const int nLast = std::min(static_cast<int>(Z.size()) - 2, in.nStart + in.nLimit - 1);
+  const int nLast = static_cast<int>(std::min(static_cast<long long>(Z.size()) - 2,
+                                               static_cast<long long>(in.nStart) + in.nLimit - 1));
   int k = in.nStart;
   for (; k < nLast; ++k) {
     const CComplex zk = Z[static_cast<std::size_t>(k)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/iteration_limit.h"
 #include "render/navigation.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
@@ -155,11 +156,23 @@ CPixelRecipe CPlovenarView::RecipeOfParameters() const {
   return r;
 }
 
+namespace {
+
+// p's iteration limit, and the orbit arrays the statistics filters fill up to it. A limit
+// refused to them gets no arrays, and the engine no steps: nothing is written anywhere.
+void TakeLimit(CPixelRecipe& r, const CParameterSet& p) {
+  r.bOrbitStats = IsOrbitStatsFilter(p.m_nFilter);
+  r.nLimit = p.m_nMaxIter;
+  if (!r.bOrbitStats) return;
+  r.nOrbitArraySize = OrbitArraySizeFor(p.m_nMaxIter);
+  r.nLimit = std::min(r.nLimit, r.nOrbitArraySize - 1);
+}
+
+}  // namespace
+
 CPixelRecipe CPlovenarView::PixelRecipe() const {
   CPixelRecipe r = RecipeOfParameters();
-  r.bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
-  r.nOrbitArraySize = std::max(m_params.m_nMaxIter + 1, 1);
-  r.nLimit = m_params.m_nMaxIter;
+  TakeLimit(r, m_params);
   r.tables = MakePlaneTables(ImageSize());
   return r;
 }
@@ -190,17 +203,21 @@ std::shared_ptr<const CPixelRecipe> WholeRecipe(CPixelRecipe base, const CParame
   auto r = std::make_shared<CPixelRecipe>(std::move(base));
   r->map.bJulia = r->settings.bJulia = bJulia;
   r->map.bJuliaFixed = r->settings.bJuliaFixed = !bJulia;
-  r->bOrbitStats = IsOrbitStatsFilter(p.m_nFilter);
-  r->nOrbitArraySize = std::max(p.m_nMaxIter + 1, 1);
-  r->nLimit = p.m_nMaxIter;
+  TakeLimit(*r, p);
   r->tables = TablesFor(window, size);
   return r;
 }
 
 }  // namespace
 
+std::string CPlovenarView::StatisticsRefusal() const {
+  if (!IsOrbitStatsFilter(m_params.m_nFilter)) return {};
+  return OrbitLimitRefusal(m_params.m_nMaxIter);
+}
+
 std::shared_ptr<const CPixelRecipe> CPlovenarView::JuliaPreviewRecipe(CComplex seed,
                                                                       CSize size) const {
+  if (!StatisticsRefusal().empty()) return nullptr;
   // Draw Julia: the seed the constant, the magnification 1 about the origin, the whole
   // square ±2 at the picture's aspect.
   CPixelRecipe base = RecipeOfParameters();
@@ -210,6 +227,7 @@ std::shared_ptr<const CPixelRecipe> CPlovenarView::JuliaPreviewRecipe(CComplex s
 }
 
 std::shared_ptr<const CPixelRecipe> CPlovenarView::MandelbrotPreviewRecipe(CSize size) const {
+  if (!StatisticsRefusal().empty()) return nullptr;
   const double cx = m_params.m_dJuliaX, cy = m_params.m_dJuliaY;
   return WholeRecipe(RecipeOfParameters(), m_params, false,
                      StretchedToAspect({cx - 2.0, cx + 2.0, cy - 2.0, cy + 2.0}, 2.0, size),

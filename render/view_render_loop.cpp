@@ -11,14 +11,11 @@
 #include <cstdio>
 
 #include "persist/plovenar_doc.h"
+#include "render/iteration_limit.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
 
 namespace {
-
-// Orbit arrays beyond half a gigabyte each are refused rather than attempted: the
-// allocation might succeed and then exhaust memory while it is cleared.
-constexpr long long kMaxOrbitSamples = 1LL << 26;
 
 // Units the workers may compute ahead of the window's steps, and the pixels their slots
 // may hold (about 10 MB).
@@ -100,25 +97,21 @@ bool CPlovenarView::SetUp() {
     m_progress.Refuse();
     return false;
   }
+  // An absurd iteration limit must not bring the program down: each worker keeps orbit
+  // arrays of its size. Refused before anything of the view has changed.
+  const std::string refusal = StatisticsRefusal();
+  if (!refusal.empty()) {
+    m_platform.MessageBox(refusal);
+    m_progress.Refuse();
+    return false;
+  }
   m_progress.Start(plan);
   ComputeWindow();
   m_renderPlace = PlaceOfParameters();
   m_renderPlace.bKnown = true;
   m_bPictureWhole = false;
   m_bOrbitStats = IsOrbitStatsFilter(m_params.m_nFilter);
-  if (m_bOrbitStats) {
-    // An absurd iteration limit must not bring the program down: each worker keeps orbit
-    // arrays of this size.
-    const long long samples = static_cast<long long>(m_params.m_nMaxIter) + 1;
-    if (samples > kMaxOrbitSamples) {
-      m_platform.MessageBox("The statistics filters allow an iteration limit of at most " +
-                            std::to_string(kMaxOrbitSamples - 1) + ", not " +
-                            std::to_string(m_params.m_nMaxIter));
-      m_progress.Refuse();
-      return false;
-    }
-    m_nOrbitArraySize = samples < 1 ? 1 : static_cast<int>(samples);
-  }
+  if (m_bOrbitStats) m_nOrbitArraySize = OrbitArraySizeFor(m_params.m_nMaxIter);
   CRenderRequest request;
   request.plan = plan;
   request.nIterationLimit = m_params.m_nMaxIter;

@@ -342,6 +342,34 @@ class NavigationTest : public QObject {
     QVERIFY(!dock->isVisible());
   }
 
+  // A pasted iteration limit the statistics filters cannot have: the render refuses it with
+  // a message, and the panel, shown afterwards, says the same instead of computing; the
+  // picture stays as it was.
+  void aLimitTheRenderRefusesLeavesThePreviewSayingWhy() {
+    Start();
+    const QByteArray start = Picture();
+    QStringList lines = QString::fromStdString(View().ParameterFileText()).split('\n');
+    lines[4] = "2147483647";  // the iteration limit
+    lines[31] = "27";         // a statistics filter
+    QGuiApplication::clipboard()->setText(lines.join('\n'));
+    QTest::keyClick(Active(), Qt::Key_V, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(m_run->m_messages.size(), 1);
+    QCOMPARE(m_run->m_messages[0], QString("The statistics filters allow an iteration limit of "
+                                           "at most 67108863, not 2147483647"));
+    CJuliaPreviewDock* dock = Main().PreviewDock();
+    Main().Execute(kJuliaPreview);
+    QVERIFY(dock->isVisible());
+    for (QPoint at : {QPoint(60, 60), QPoint(61, 60)}) MoveMouse(Active()->viewport(), at);
+    QCOMPARE(dock->Preview().Runs(), 0);
+    QLabel* label = dock->findChild<QLabel*>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), m_run->m_messages[0]);
+    Settle();
+    QCOMPARE(m_run->m_messages.size(), 1);
+    QCOMPARE(Picture(), start);
+  }
+
   void theNavigateMenuFollowsViewWithItsItemsAndKeys() {
     Start();
     QMenu* navigate = Popup(Main().menuBar(), "&Navigate");

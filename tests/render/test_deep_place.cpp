@@ -4,6 +4,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <chrono>
 #include <string>
@@ -12,6 +13,7 @@
 #include "persist/parameter_file.h"
 #include "persist/text_fields.h"
 #include "render/deep_place.h"
+#include "render/deep_render.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -315,6 +317,18 @@ TEST_F(DeepView, AGrowingLimitContinuesTheReferenceWithTheSamePicture) {
   const std::vector<std::uint8_t> continued = Picture();
   RenderedAt(kDendriteRe, kDendriteIm, "4.67e30", 3000);
   EXPECT_EQ(continued, Picture());
+}
+
+// The largest limit wraps nowhere: its reference takes as many steps as an int counts (a
+// pixel that outlives it takes one of its own), one more than the limit below it.
+TEST(DeepReference, TheLargestLimitNeedsTheLargestReferenceNotANegativeOne) {
+  CParameterSet p;
+  SetDeepPlace(p, kDendriteRe, kDendriteIm, "4.67e30");
+  for (const auto& [nLimit, nSteps] : {std::pair{3000, 3001}, {INT_MAX - 1, INT_MAX},
+                                       {INT_MAX, INT_MAX}}) {
+    const CDeepRender deep(DeepSettingsOf(p, {16, 12}, nLimit));
+    EXPECT_EQ(deep.ReferenceStepsNeeded(), nSteps) << "limit " << nLimit;
+  }
 }
 
 }  // namespace

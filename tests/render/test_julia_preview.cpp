@@ -90,4 +90,50 @@ TEST_F(JuliaPreview, ACoarsePassFillsEachBlockWithItsCorner) {
   }
 }
 
+// A limit whose orbit arrays the statistics filters cannot have is refused by the preview
+// as by the render, with the render's message: no recipe, no run, nothing of the view
+// changed. The largest limit allowed still previews, its arrays sized without wrapping.
+TEST_F(JuliaPreview, ALimitTheRenderRefusesIsRefusedWithItsMessage) {
+  CPlovenarView& v = MakeView(64, 48);
+  v.OnFormula(1);
+  RenderToEnd(v);
+  const std::vector<std::uint8_t> picture = Picture();
+  const CSize size{16, 12};
+  for (int nFilter : {27, 28, 33, 34, 35, 36, 37, 38}) {
+    for (int nLimit : {67108864, INT_MAX}) {
+      SCOPED_TRACE(testing::Message() << "filter " << nFilter << ", limit " << nLimit);
+      v.Params().m_nFilter = nFilter;
+      v.Params().m_nMaxIter = nLimit;
+      const CParameterSet before = v.Params();
+      m_platform.m_messages.clear();
+      v.OnDraw();
+      v.OnUpdate(kTickHint);
+      ASSERT_EQ(m_platform.m_messages.size(), 1u);
+      EXPECT_FALSE(v.IsRendering());
+      CJuliaPreview preview(m_pool);
+      preview.Start(v.JuliaPreviewRecipe({-0.8, 0.156}, size), size);
+      m_pool.WaitIdle();
+      EXPECT_EQ(preview.Runs(), 0);
+      EXPECT_EQ(preview.Latest(), 0);
+      EXPECT_EQ(v.MandelbrotPreviewRecipe(size), nullptr);
+      EXPECT_EQ(v.StatisticsRefusal(), m_platform.m_messages[0]);
+      // The single pixel has no arrays to write past either.
+      ComputeSinglePixel(v.PixelRecipe(), 0, 0);
+      EXPECT_EQ(v.Params(), before);
+      EXPECT_EQ(Picture(), picture);
+    }
+    v.Params().m_nMaxIter = 67108863;
+    const auto recipe = v.JuliaPreviewRecipe({-0.8, 0.156}, size);
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_EQ(recipe->nOrbitArraySize, 67108864);
+    EXPECT_EQ(recipe->nLimit, 67108863);
+    EXPECT_EQ(v.StatisticsRefusal(), "");
+  }
+  // Without a statistics filter the limit sizes no arrays and is not refused.
+  v.Params().m_nFilter = 0;
+  v.Params().m_nMaxIter = INT_MAX;
+  EXPECT_NE(v.JuliaPreviewRecipe({-0.8, 0.156}, size), nullptr);
+  EXPECT_EQ(v.StatisticsRefusal(), "");
+}
+
 }  // namespace

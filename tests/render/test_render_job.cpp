@@ -99,10 +99,15 @@ TEST_F(RenderJobs, TheLongestOrbitsShareOnePairOfArraysPerJob) {
 // A worker that cannot have the memory a statistics filter's orbit arrays need reports it
 // as the window does, and the render stops; the program goes on. Run in a process of its
 // own (started afresh, with its own workers) whose address space is limited; the
-// sanitizers' allocators end the process instead of failing an allocation.
-void RenderWithoutTheMemory(CAppValues& app) {
+// sanitizers' allocators end the process instead of failing an allocation. nArraysThatFit
+// of the two arrays can be had; the steps wait for the workers, as on the command line, or
+// are in flight, as in the window.
+void RenderWithoutTheMemory(CAppValues& app, int nArraysThatFit = 0, bool bInFlight = false) {
   CRenderPool pool(2);
-  // 256 MB more than the process has: far less than the arrays, more than the rest needs.
+  constexpr int kLimit = 60000000;  // two arrays of 480 MB for each worker
+  constexpr std::size_t kArrayBytes = (kLimit + 1) * sizeof(double);
+  // 256 MB more than the process has (and the arrays that fit): far less than the arrays,
+  // more than the rest needs.
   std::size_t nPages = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(f, "%zu", &nPages) != 1) nPages = 0;
@@ -110,17 +115,21 @@ void RenderWithoutTheMemory(CAppValues& app) {
   }
   rlimit limit{};
   getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = nPages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+  limit.rlim_cur = nPages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (256u << 20) +
+                   static_cast<std::size_t>(nArraysThatFit) * kArrayBytes;
   if (nPages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::exit(3);
+  app.g_bStepsInFlight = bInFlight;
   CFakePlatform platform;
   CPlovenarDoc doc(platform);
   doc.SetImageSize({32, 24});
   CPlovenarView v(doc, platform, app, pool);
   v.OnFormula(1);
   v.Params().m_nFilter = 28;
-  v.Params().m_nMaxIter = 60000000;  // two arrays of 480 MB for each worker
+  v.Params().m_nMaxIter = kLimit;
   v.OnDraw();
-  for (int i = 0; i < 100 && v.IsRendering(); ++i) v.OnUpdate(kTickHint);
+  // In flight a step finds the failure once the workers have given up the first unit.
+  const int nTicks = bInFlight ? 100000000 : 100;
+  for (int i = 0; i < nTicks && v.IsRendering(); ++i) v.OnUpdate(kTickHint);
   const bool bReported =
       platform.m_messages ==
       std::vector<std::string>{"Not enough memory for an iteration limit of 60000000"};
@@ -133,6 +142,24 @@ TEST_F(RenderJobs, AFailedAllocationInAWorkerIsReportedNotFatal) {
 #endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RenderWithoutTheMemory(m_app), ::testing::ExitedWithCode(0), "");
+}
+
+// One array had and the other not: the one had is let go with it, and no later chunk
+// takes the pair for made. The same in the window, whose workers go on ahead of its steps.
+TEST_F(RenderJobs, AnOrbitArrayHadWithoutTheOtherIsReportedNotFatal) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators do not return failure";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct CCase {
+    int nArraysThatFit;
+    bool bInFlight;
+  } const cases[] = {{1, false}, {1, true}, {0, true}};
+  for (const CCase& c : cases) {
+    EXPECT_EXIT(RenderWithoutTheMemory(m_app, c.nArraysThatFit, c.bInFlight),
+                ::testing::ExitedWithCode(0), "")
+        << c.nArraysThatFit << " array(s) had, in flight " << c.bInFlight;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +62,20 @@ TEST(SeriesSkip, TheSkippedStepsLeaveTheFarthestPixelWhereItsExactOrbitIs) {
     EXPECT_LT(wrong.Log2Abs() - exact.Difference().Log2Abs(), -40)
         << "skipped " << skip.nSteps << " steps";
   }
+}
+
+// However large the limit, the skip ends with the orbit it is given: the last step is
+// counted without wrapping past the largest int.
+TEST(SeriesSkip, TheLargestLimitSkipsAsAnyLimitBeyondTheOrbit) {
+  const std::vector<CComplex> Z = OrbitOfI(1000);
+  CSeriesSkipInput in;
+  in.nStart = 1;  // z0 = c: step 1 of the orbit from 0
+  in.dLog2Radius = -1000 * std::log2(10.0);  // a picture 1e-1000 wide about c = i
+  in.nLimit = 5000;
+  const int nBeyond = SeriesSkip(Z, in).nSteps;
+  EXPECT_GT(nBeyond, 0);
+  in.nLimit = INT_MAX;
+  EXPECT_EQ(SeriesSkip(Z, in).nSteps, nBeyond);
 }
 
 }  // namespace
