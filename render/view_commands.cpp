@@ -38,11 +38,14 @@ void CPlovenarView::OnZoom() {
 
 // A box on a deep picture: the place moves in arbitrary precision, from the picture's frame.
 void CPlovenarView::ZoomDeep() {
-  if (!m_app.g_bNewViewOnZoom) RecordStep();
   const CParameterSet before = m_params;
-  CParameterSet& p = m_params;
+  CParameterSet moved = m_params;
   const CSize size = ImageSize();
-  if (!MoveDeepPlace(p, *m_sel.deep, SelectionPlacement(m_sel.framePlane, size))) return;
+  // A box that would take the place past the range zooms nowhere.
+  if (!MoveDeepPlace(moved, *m_sel.deep, SelectionPlacement(m_sel.framePlane, size))) return;
+  if (!m_app.g_bNewViewOnZoom) RecordStep();
+  CParameterSet& p = m_params;
+  p = moved;
   p.m_dJuliaLeft = m_sel.plane.dLeft;
   p.m_dJuliaRight = m_sel.plane.dRight;
   p.m_dJuliaBottom = m_sel.plane.dBottom;

@@ -263,6 +263,25 @@ class NavigationTest : public QObject {
     }
   }
 
+  // Ctrl+V of parameters whose deep magnification MPFR cannot even hold.
+  void pastingAMagnificationBeyondTheRangeChangesNothing() {
+    Start();
+    const QByteArray start = Picture();
+    const std::string before = View().ParameterFileText();
+    const std::size_t position = View().History().Position();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(
+        before + "deep-center-real=-0.75\r\ndeep-center-imag=0.1\r\n"
+                 "deep-magnification=1e999999999\r\n"));
+    QTest::keyClick(Active(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_run->m_messages,
+             QStringList{"Not a parameter file: the clipboard (deep-magnification: 1e999999999 "
+                         "is beyond what a picture can have, from 1e-300 to below 1e1000000)"});
+    QVERIFY(!m_run->m_session.NeedsTicks());
+    QCOMPARE(View().ParameterFileText(), before);
+    QCOMPARE(View().History().Position(), position);
+    QCOMPARE(Picture(), start);
+  }
+
   void theCoordinatePaneStandsBeforeCapAndFollowsTheMouse() {
     Start();
     QWidget* viewport = Active()->viewport();
