@@ -350,6 +350,13 @@ void CMainWindow::Execute(int nId) {
   AfterToolAction();
 }
 
+void CMainWindow::OpenJuliaOf(CViewWindow* window, CComplex c) {
+  if (!window || window->View().Params().m_bJulia) return;
+  m_mdi->setActiveSubWindow(window->SubWindow());
+  window->View().OnDrawJuliaOf(c);
+  AfterToolAction();
+}
+
 void CMainWindow::AfterToolAction() {
   SyncToolWindows();
   TicksIfNeeded();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/qt_platform.h"
+#include "render/pixel_rules.h"
 #include "session/command_catalogue.h"
 #include "session/session.h"
 
@@ -45,6 +46,9 @@ class CMainWindow : public QMainWindow {
   void Execute(int nId);
   // A command posted to one view (its dialogs, its start-up): run after the current event.
   void PostToView(CViewWindow* window, int nCommand);
+  // Draw Julia of the constant c with the formula and settings of window (the Julia
+  // preview's point), whichever window is active: that window becomes the active one.
+  void OpenJuliaOf(CViewWindow* window, CComplex c);
 
   CViewWindow* ActiveViewWindow() const;
   std::vector<CViewWindow*> ViewWindows() const;

@@ -109,6 +109,9 @@ class CPlovenarView {
   // ---- Commands that change the parameter set (view_commands.cpp)
   void OnZoom();
   void OnDrawJulia();
+  // Draw Julia of the plane point c of this picture (the Julia preview's constant), as of
+  // a box whose middle is c; nothing in Julia mode.
+  void OnDrawJuliaOf(CComplex c);
   void OnClearRectangle();
   void OnReset();
   void OnDraw();  // "Draw": render with the parameters as they are

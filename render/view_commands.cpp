@@ -80,6 +80,22 @@ void CPlovenarView::OnDrawJulia() {
   DrawJulia();
 }
 
+void CPlovenarView::OnDrawJuliaOf(CComplex c) {
+  if (m_params.m_bJulia) return;
+  // The selection a box about c would leave (SelectionToPlane), its middle c to the bit.
+  const CShownPlace shown = ShownPlace();
+  ClearSelection();
+  m_sel.plane = {c.re, c.re, c.im, c.im};
+  if (shown.deep && NeedsDeep(m_params, ImageSize())) {
+    m_sel.deep = shown.deep;  // the centre stays where the deep place has it
+  } else {
+    m_savedCenter = {m_params.m_dCenterX, m_params.m_dCenterY};
+    m_params.m_dCenterX = c.re;
+    m_params.m_dCenterY = c.im;
+  }
+  OnDrawJulia();
+}
+
 void CPlovenarView::DrawJulia() {
   CParameterSet& p = m_params;
   // On a deep picture the selection leaves the centre where it was: its box holds the seed.

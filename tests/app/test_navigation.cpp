@@ -361,6 +361,72 @@ class NavigationTest : public QObject {
     QVERIFY(!dock->isVisible());
   }
 
+  // A click on the panel opens the set it shows: the constant under the mouse in the window
+  // it was previewed from, with that window's formula, whichever window is active and
+  // whatever box that one holds; in place, the previewed window becomes that set.
+  void theJuliaPreviewsClickOpensTheSetItShows() {
+    Start();
+    CViewWindow* first = Active();
+    CViewWindow* second = Main().NewDocument();
+    second->View().OnFormula(10);
+    Main().TicksIfNeeded();
+    Settle();
+    Main().MdiArea()->tileSubWindows();  // side by side
+    Main().Execute(kJuliaPreview);
+    // The panel laid out, as the user sees it before clicking it.
+    MoveMouse(first->viewport(), first->viewport()->rect().center());
+    CJuliaPreviewDock* dock = Main().PreviewDock();
+    QVERIFY(RunUntil([&] { return dock->PassShown() == CJuliaPreview::kPasses; }));
+    const auto click = [&] {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 40), QPointF(20, 40),
+                        Qt::LeftButton, Qt::LeftButton, {});
+      QApplication::sendEvent(dock, &press);
+    };
+    const struct {
+      bool bBox, bNewView;
+    } cases[] = {{false, true}, {true, true}, {true, false}};
+    for (const auto& c : cases) {
+      if (first->View().NewViewOnZoom() != c.bNewView) first->View().OnNewViewOnZoom();
+      Main().MdiArea()->setActiveSubWindow(first->SubWindow());
+      if (c.bBox) {  // a box in the active window, whose middle is another constant
+        QWidget* viewport = first->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(viewport, QPoint(60, 50));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(60, 50));
+        QVERIFY(RunUntil([&] { return first->View().HasSelection(); }, 3000));
+      }
+      const QPoint at = second->viewport()->rect().center() - QPoint(7, 5);  // on the picture
+      MoveMouse(second->viewport(), at);
+      QCOMPARE(Active(), first);  // the mouse over a window makes it no active one
+      const QPointF pixel = second->PicturePoint(at);
+      const CComplex seed = second->View().PlanePointUnder(static_cast<int>(pixel.x()),
+                                                           static_cast<int>(pixel.y()));
+      const int windows = static_cast<int>(Main().ViewWindows().size());
+      click();
+      if (c.bNewView) {
+        QVERIFY(RunUntil([&] { return static_cast<int>(Main().ViewWindows().size()) == windows + 1; }));
+      } else {
+        QCOMPARE(static_cast<int>(Main().ViewWindows().size()), windows);
+        QCOMPARE(Active(), second);  // it renders: the active window's renders run
+      }
+      CPlovenarView& julia = View();
+      QVERIFY(julia.Params().m_bJulia);
+      QCOMPARE(julia.Params().m_nFormula, 10);
+      const QByteArray seeds = QString("%1 %2 for %3 %4, box %5, new view %6")
+                                   .arg(julia.JuliaSeed().re, 0, 'g', 17)
+                                   .arg(julia.JuliaSeed().im, 0, 'g', 17)
+                                   .arg(seed.re, 0, 'g', 17)
+                                   .arg(seed.im, 0, 'g', 17)
+                                   .arg(c.bBox)
+                                   .arg(c.bNewView)
+                                   .toUtf8();
+      QVERIFY2(std::fabs(julia.JuliaSeed().re - seed.re) < 1e-12, seeds.constData());
+      QVERIFY2(std::fabs(julia.JuliaSeed().im - seed.im) < 1e-12, seeds.constData());
+      Settle();
+    }
+    QVERIFY(second->View().Params().m_bJulia);
+  }
+
   void theNavigateMenuFollowsViewWithItsItemsAndKeys() {
     Start();
     QMenu* navigate = Popup(Main().menuBar(), "&Navigate");
