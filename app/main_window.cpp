@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstdio>
 
 #include "app/full_screen_window.h"
 #include "app/icons.h"
@@ -607,6 +608,8 @@ void CMainWindow::ShowMessage(const std::string& text) {
   PauseTicks();
   if (m_messageHandler) {
     m_messageHandler(text);
+  } else if (m_bClosingOnSignal) {
+    std::fprintf(stderr, "plovenar: %s\n", text.c_str());
   } else {
     QMessageBox box(QMessageBox::Warning, "Plovenar", QString::fromStdString(text),
                     QMessageBox::Ok, isVisible() ? this : nullptr);

@@ -71,6 +71,8 @@ class CMainWindow : public QMainWindow {
   CFullScreenWindow* FullScreenWindow() const;
   void LeaveFullScreen();
   // SIGTERM, SIGINT, SIGHUP: close as File Exit does, once open dialogs have been left.
+  // Messages from then on, to the end of the program, go to standard error instead of a
+  // message box: nothing may keep a program the signal ends.
   void CloseOnSignal();
   // A file dropped on the window: a picture opens, a parameter file loads into the view
   // it fell on (or the active one), a colour file loads as the colours.
@@ -153,5 +155,6 @@ class CMainWindow : public QMainWindow {
   bool m_bOrbitView = false;
   CJuliaPreviewDock* m_previewDock = nullptr;
   bool m_bClosing = false;
+  bool m_bClosingOnSignal = false;
   std::function<void(const std::string&)> m_messageHandler;
 };
