@@ -155,6 +155,8 @@ void CMainWindow::SaveSettings() {
 // ---- Signals
 
 void CMainWindow::CloseOnSignal() {
+  // From now on no message may hold the program up: they go to standard error.
+  m_bClosingOnSignal = true;
   // Menus and dialogs first: their loops end once this returns, and the close follows in
   // the loop of the window itself.
   bool bOpen = false;
@@ -174,6 +176,6 @@ void CMainWindow::CloseOnSignal() {
     QTimer::singleShot(0, this, [this] { CloseOnSignal(); });
     return;
   }
-  close();
+  if (!m_bClosing) close();  // once: a signal may come while the program ends
   QApplication::quit();
 }

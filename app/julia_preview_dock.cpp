@@ -8,7 +8,6 @@
 
 #include "app/main_window.h"
 #include "app/view_window.h"
-#include "session/command_catalogue.h"
 
 CJuliaPreviewDock::CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool)
     : QDockWidget("Julia Preview", &main), m_main(main), m_preview(pool) {
@@ -52,10 +51,9 @@ void CJuliaPreviewDock::PointUnder(CViewWindow* window, int x, int y) {
   }
   m_bMandelbrot = false;
   m_window = window;
-  m_x = x;
-  m_y = y;
+  m_seed = view.PlanePointUnder(x, y);
   m_nShown = 0;
-  Start(view, view.JuliaPreviewRecipe(view.PlanePointUnder(x, y), size), size);
+  Start(view, view.JuliaPreviewRecipe(m_seed, size), size);
 }
 
 void CJuliaPreviewDock::Start(const CPlovenarView& view,
@@ -100,12 +98,8 @@ void CJuliaPreviewDock::WorkDone() {
 
 void CJuliaPreviewDock::OpenJulia() {
   if (!m_window || m_bMandelbrot) return;
-  CPlovenarView& view = m_window->View();
-  const CSize size = view.ImageSize();
-  // A box about the point, as a drag would leave it.
-  const int half = std::max(std::min(size.cx, size.cy) / 16, 8);
-  m_window->SelectAround(m_x, m_y, half);
-  m_main.Execute(commands::kDrawJulia);
+  // The window previewed, which need not be the active one, and the very constant shown.
+  m_main.OpenJuliaOf(m_window, m_seed);
 }
 
 void CJuliaPreviewDock::mousePressEvent(QMouseEvent* event) {

@@ -1,9 +1,10 @@
 // CJuliaPreviewDock: the "Julia Preview" panel. While it is shown, the point under the mouse
 // in the active picture gets its Julia set, as Draw Julia would render it at the panel's
 // size, pass by pass (render/julia_preview.h); hidden, it computes nothing. Clicking it
-// opens that Julia set as Draw Julia does. Over a Julia picture it shows the formula's
-// Mandelbrot-mode picture about the picture's constant, marked at its centre. An iteration
-// limit the render refuses leaves the panel saying why.
+// opens that Julia set as Draw Julia does, from the window it was previewed from. Over a
+// Julia picture it shows the formula's Mandelbrot-mode picture about the picture's
+// constant, marked at its centre. An iteration limit the render refuses leaves the panel
+// saying why.
 #pragma once
 
 #include <QDockWidget>
@@ -25,7 +26,8 @@ class CJuliaPreviewDock : public QDockWidget {
 
   // The mouse over pixel (x, y from the top) of window's picture.
   void PointUnder(CViewWindow* window, int x, int y);
-  // Opens the Julia set of the point last previewed, as Draw Julia with a box about it.
+  // Opens the Julia set last previewed: its constant, with the formula and settings of
+  // the window it was previewed from (CMainWindow::OpenJuliaOf).
   void OpenJulia();
   // A batch of the pool has finished: show a newer pass, if there is one.
   void WorkDone();
@@ -45,7 +47,7 @@ class CJuliaPreviewDock : public QDockWidget {
   QLabel* m_label = nullptr;
   int m_nShown = 0;
   QPointer<CViewWindow> m_window;  // whose point the preview shows
-  int m_x = 0, m_y = 0;
+  CComplex m_seed;                 // that point: the constant previewed
   bool m_bSized = false;
   // Showing a Julia picture's constant in the Mandelbrot-mode picture, of this size.
   bool m_bMandelbrot = false;

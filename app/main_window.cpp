@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstdio>
 
 #include "app/file_dialog.h"
 #include "app/full_screen_window.h"
@@ -350,6 +351,13 @@ void CMainWindow::Execute(int nId) {
   AfterToolAction();
 }
 
+void CMainWindow::OpenJuliaOf(CViewWindow* window, CComplex c) {
+  if (!window || window->View().Params().m_bJulia) return;
+  m_mdi->setActiveSubWindow(window->SubWindow());
+  window->View().OnDrawJuliaOf(c);
+  AfterToolAction();
+}
+
 void CMainWindow::AfterToolAction() {
   SyncToolWindows();
   TicksIfNeeded();
@@ -603,6 +611,8 @@ void CMainWindow::ShowMessage(const std::string& text) {
   PauseTicks();
   if (m_messageHandler) {
     m_messageHandler(text);
+  } else if (m_bClosingOnSignal) {
+    std::fprintf(stderr, "plovenar: %s\n", text.c_str());
   } else {
     QMessageBox box(QMessageBox::Warning, "Plovenar", QString::fromStdString(text),
                     QMessageBox::Ok, isVisible() ? this : nullptr);

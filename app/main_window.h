@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/qt_platform.h"
+#include "render/pixel_rules.h"
 #include "session/command_catalogue.h"
 #include "session/session.h"
 
@@ -45,6 +46,9 @@ class CMainWindow : public QMainWindow {
   void Execute(int nId);
   // A command posted to one view (its dialogs, its start-up): run after the current event.
   void PostToView(CViewWindow* window, int nCommand);
+  // Draw Julia of the constant c with the formula and settings of window (the Julia
+  // preview's point), whichever window is active: that window becomes the active one.
+  void OpenJuliaOf(CViewWindow* window, CComplex c);
 
   CViewWindow* ActiveViewWindow() const;
   std::vector<CViewWindow*> ViewWindows() const;
@@ -67,6 +71,8 @@ class CMainWindow : public QMainWindow {
   CFullScreenWindow* FullScreenWindow() const;
   void LeaveFullScreen();
   // SIGTERM, SIGINT, SIGHUP: close as File Exit does, once open dialogs have been left.
+  // Messages from then on, to the end of the program, go to standard error instead of a
+  // message box: nothing may keep a program the signal ends.
   void CloseOnSignal();
   // A file dropped on the window: a picture opens, a parameter file loads into the view
   // it fell on (or the active one), a colour file loads as the colours.
@@ -149,5 +155,6 @@ class CMainWindow : public QMainWindow {
   bool m_bOrbitView = false;
   CJuliaPreviewDock* m_previewDock = nullptr;
   bool m_bClosing = false;
+  bool m_bClosingOnSignal = false;
   std::function<void(const std::string&)> m_messageHandler;
 };

@@ -74,7 +74,9 @@ int RunWindowedProgram(int argc, char** argv) {
   if (!window) return 1;
   // Closed before the loop began: a signal came while the start-up showed a message.
   const int code = window->isVisible() ? app.exec() : 0;
-  notifier.reset();
+  // The end's own message (the transfer file that cannot be removed) is left by a signal
+  // too, so the notifier stays until the end.
   EndProgram(session, std::move(window));
+  notifier.reset();
   return code;
 }

@@ -158,15 +158,6 @@ void CViewWindow::DrawOrbit(QPainter& painter, QPointF origin) const {
   painter.restore();
 }
 
-void CViewWindow::SelectAround(int x, int y, int half) {
-  const CSize client{viewport()->width(), viewport()->height()};
-  const CSize scroll{horizontalScrollBar()->value(), verticalScrollBar()->value()};
-  const CSize offset = m_pView->ImageOffset(client);
-  const int cx = x + offset.cx - scroll.cx, cy = y + offset.cy - scroll.cy;
-  m_pView->OnSelectionDragged(CRect{cx - half, cy - half, cx + half, cy + half}, client, scroll);
-  viewport()->update();
-}
-
 // With the Julia preview shown, a double click opens the Julia set of the point, as the
 // panel shows it.
 void CViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {

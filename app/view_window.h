@@ -40,8 +40,6 @@ class CViewWindow : public QAbstractScrollArea {
   QMdiSubWindow* SubWindow() const;
   // Scroll ranges follow the picture's size and the window's.
   void UpdateScrollRange();
-  // A box of half-width half about pixel (x, y from the top), as a drag would leave it.
-  void SelectAround(int x, int y, int half);
   // The orbit overlay was turned on or off (F8).
   void OrbitViewChanged();
   // The orbit drawn now (none when the overlay is off or the mouse is away).

@@ -6,6 +6,7 @@
 
 #include "image/image_buffer.h"
 #include "image/png_format.h"
+#include "persist/magnification_range.h"
 #include "persist/parameter_file.h"
 
 namespace {
@@ -267,8 +268,9 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
       std::string& target = a == "--magnification" ? o.strMagnification
                                                    : o.strStartMagnification;
       error = value(target);
-      if (!error && !IsPositiveDecimal(target)) {
-        error = "bad magnification \"" + target + "\": expected a number above 0 such as 2.5e1000";
+      if (!error && !IsMagnificationInRange(target)) {
+        error = "bad magnification \"" + target + "\": expected a number " +
+                MagnificationRangeText() + " such as 2.5e1000";
       }
     } else if (a == "--frames") {
       std::string text;
@@ -353,9 +355,10 @@ std::string BatchUsage() {
          "  --colors FILE.clr   load these colours before rendering, as \"Load Colors\"\n"
          "  --center RE IM      the centre, over the file's window: decimal numbers of any\n"
          "                      length (-0.7436438870371587047 0.1318259042053119)\n"
-         "  --magnification M   the magnification, over the file's: any exponent (2.5e1000);\n"
-         "                      below the width doubles resolve, formulas 1 and 10..13\n"
-         "                      compute in arbitrary precision (deep zoom)\n"
+         "  --magnification M   the magnification, over the file's: from 1e-300 to below\n"
+         "                      1e1000000 (2.5e1000); below the width doubles resolve,\n"
+         "                      formulas 1 and 10..13 compute in arbitrary precision (deep\n"
+         "                      zoom)\n"
          "  --operator NAME     one kernel pass with a preset: edge, sharpen, emboss, blur or\n"
          "                      average; may be repeated, and the passes run in the order given\n"
          "  --contour           the operators that follow trace contours only\n"

@@ -49,9 +49,6 @@ struct CBatchOptions {
 // each hold no more pixels than the largest whole picture.
 constexpr int kMaxSide = 32000;
 constexpr int kMaxBandedSide = 1000000;
-// The least magnification a frame of a zoom sequence may have: below it the window's
-// corners leave the range of doubles.
-constexpr double kLeastMagnification = 1e-300;
 
 // The output of frame k of a zoom sequence: the pattern with its %d conversion replaced.
 std::string FramePath(const std::string& pattern, int k);

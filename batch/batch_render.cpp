@@ -8,6 +8,7 @@
 #include "batch/file_checks.h"
 #include "batch/finished_output.h"
 #include "batch/poster_join.h"
+#include "persist/magnification_range.h"
 #include "persist/parameter_file.h"
 #include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
@@ -259,10 +260,10 @@ int CBatchRun::RunSequence(const CBatchOptions& o) {
   for (const int k : {1, o.nFrames}) {
     const std::string m =
         ZoomMagnification(place.magnification, o.nFrames, k, o.strZoomPerFrame, start);
-    if (!IsDecimalNumber(m) || !(std::strtod(m.c_str(), nullptr) >= kLeastMagnification)) {
+    if (!IsMagnificationInRange(m)) {
       m_err << "plovenar: frame " << k << " would have the magnification " << m
-            << ", beyond what a picture can have (from 1e-300 to an exponent of nine "
-               "digits)\nTry 'plovenar --help'.\n";
+            << ", beyond what a picture can have (" << MagnificationRangeText()
+            << ")\nTry 'plovenar --help'.\n";
       return 2;
     }
   }

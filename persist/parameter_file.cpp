@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/truncate.h"
+#include "persist/magnification_range.h"
 #include "persist/text_fields.h"
 
 namespace {
@@ -201,6 +202,24 @@ std::string SettingsFileRefusal(const std::string& path, const char* kind,
   return std::string("Not a ") + kind + " file: " + path + " (" + reason + ")";
 }
 
+std::string MagnificationProblem(const CParameterSet& set) {
+  if (set.m_bJulia && !set.m_bJuliaFixed) return {};
+  const std::string beyond = " is beyond what a picture can have, " + MagnificationRangeText();
+  const std::string& deep = set.m_deep.strMagnification;
+  if (!deep.empty()) {
+    return IsMagnificationInRange(deep) ? std::string() : "deep-magnification: " + deep + beyond;
+  }
+  const double w = std::fabs(set.m_dRight - set.m_dLeft);
+  const double h = std::fabs(set.m_dTop - set.m_dBottom);
+  if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) return {};
+  // At any aspect the window's magnification lies between 4 / its larger extent and 4 /
+  // its smaller one.
+  if (IsMagnificationInRange(4 / std::max(w, h)) && IsMagnificationInRange(4 / std::min(w, h))) {
+    return {};
+  }
+  return "lines 13 to 16: the window's magnification" + beyond;
+}
+
 std::string ParameterSetProblem(const CParameterSet& set) {
   if (set.m_nFormula < 1 || set.m_nFormula > 60) {
     return "line 2: formula " + FormatInt(set.m_nFormula) + " is outside 1..60";
@@ -219,7 +238,7 @@ std::string ParameterSetProblem(const CParameterSet& set) {
     }
   }
   // A deep place's window is its centre to the nearest doubles, without width.
-  if (DeepPlaceHolds(set)) return {};
+  if (DeepPlaceHolds(set)) return MagnificationProblem(set);
   const double width = set.m_dRight - set.m_dLeft;
   const double height = set.m_dTop - set.m_dBottom;
   if (width == 0 || !std::isfinite(width)) {
@@ -230,7 +249,7 @@ std::string ParameterSetProblem(const CParameterSet& set) {
     return std::string("lines 14 and 16: the window ") +
            (height == 0 ? "has no height" : "is taller than the numbers reach");
   }
-  return {};
+  return MagnificationProblem(set);
 }
 
 namespace {

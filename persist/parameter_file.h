@@ -40,8 +40,17 @@ std::string NonParameterReason(const std::string& text);
 std::string SettingsFileRefusal(const std::string& path, const char* kind, const std::string& text);
 
 // Why the set cannot give a meaningful picture, naming the file's line ("line 2: formula 75
-// is outside 1..60"; a window that is not finite or has no width or height), or "".
+// is outside 1..60"; a window that is not finite or has no width or height; a
+// magnification as MagnificationProblem finds it), or "".
 std::string ParameterSetProblem(const CParameterSet& set);
+
+// Why the magnification a set read from a file takes lies beyond what a picture can have
+// (magnification_range.h): its deep-magnification ("deep-magnification: 1e999999999 is
+// beyond what a picture can have, from 1e-300 to below 1e1000000"), or else the one its
+// window gives at any aspect. "" when it lies within, for a fresh Julia set (drawn whole)
+// and for a window that is not finite or has no width or height (ParameterSetProblem
+// tells those).
+std::string MagnificationProblem(const CParameterSet& set);
 
 // Text offered as a whole parameter file that no file name vouches for (pasted from the
 // clipboard): at least the 41 lines, blank lines around them aside, each of lines 2..41 a

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cmath>
 
+#include "persist/magnification_range.h"
+
 namespace {
 
 // An MPFR number, freed with its scope.
@@ -51,10 +53,33 @@ long BitsFor(double dLog2Magnification) {
   return std::max(64L, static_cast<long>(std::ceil(dLog2Magnification)) + 80);
 }
 
-// Decimals after the point that tell apart plane points 2^log2Step apart.
+// Decimals after the point that tell apart plane points 2^log2Step apart (clamped before
+// the cast: a step that is no number asks for one).
 int DecimalsFor(double dLog2Step) {
-  return std::clamp(static_cast<int>(std::ceil(-dLog2Step * 0.30102999566398120)) + 1, 1,
-                    1 << 20);
+  const double decimals = std::ceil(-dLog2Step * 0.30102999566398120) + 1;
+  if (!(decimals >= 1)) return 1;
+  return static_cast<int>(std::min(decimals, static_cast<double>(1 << 20)));
+}
+
+// mag moved into the range a place may have (IsMagnificationInRange): no number, and
+// those not above 0, to its least, the rest to the nearer end. Callers refuse places
+// beyond it before they get here; this keeps a frame defined whatever it is given. True
+// when it moved.
+bool ClampToRange(mpfr_ptr mag) {
+  // 2^3321928 lies just below 10^1000000.
+  constexpr long kGreatestLog2 =
+      static_cast<long>(kMagnificationExponentLimit * 3.3219280948873623);
+  const bool bLow = mpfr_nan_p(mag) || mpfr_sgn(mag) <= 0 ||
+                    (mpfr_regular_p(mag) && mpfr_get_d(mag, MPFR_RNDN) < kLeastMagnification);
+  if (bLow) {
+    mpfr_set_d(mag, kLeastMagnification, MPFR_RNDN);
+    return true;
+  }
+  if (mpfr_inf_p(mag) || mpfr_get_exp(mag) > kGreatestLog2) {
+    mpfr_set_ui_2exp(mag, 1, kGreatestLog2, MPFR_RNDN);
+    return true;
+  }
+  return false;
 }
 
 // (frame centre + v · 2^−nScale) into re, im.
@@ -122,8 +147,11 @@ CDeepFrame DeepFrameOf(const CParameterSet& p) {
     mpfr_set_d(mag, p.m_dMagnification, MPFR_RNDN);
     f.magnification = Printed("%.*Rg", 17, mag);
   }
+  if (ClampToRange(mag)) f.magnification = Printed("%.*Rg", 17, mag);
   f.dLog2Magnification = Log2Of(mag);
-  f.nScale = static_cast<std::int64_t>(std::floor(f.dLog2Magnification));
+  // MPFR's exponent e (mag = m · 2^e, m in [1/2, 1)) gives floor(log2 mag) exactly, where
+  // the double logarithm of a magnification just below a power of two rounds up to it.
+  f.nScale = static_cast<std::int64_t>(mpfr_get_exp(mag)) - 1;
   mpfr_mul_2si(mag, mag, -f.nScale, MPFR_RNDN);
   f.dMagnification = mpfr_get_d(mag, MPFR_RNDN);
   f.nBits = BitsFor(f.dLog2Magnification);
@@ -139,13 +167,15 @@ bool MoveDeepPlace(CParameterSet& p, const CDeepFrame& frame, const CPlacement& 
   CMp mag(64);
   mpfr_set_str(mag, frame.magnification.c_str(), 10, MPFR_RNDN);
   mpfr_mul_d(mag, mag, ratio, MPFR_RNDN);
+  // A zoom beyond the range stops where it is.
+  const std::string magnification = Printed("%.*Rg", 17, mag);
+  if (!IsMagnificationInRange(magnification)) return false;
   const double log2Mag = Log2Of(mag);
   const long bits = std::max(frame.nBits, BitsFor(log2Mag)) + 16;
   CMp re(bits), im(bits);
   FramePoint(frame, to.centre, re, im, bits);
   const int decimals = DecimalsFor(-static_cast<double>(BitsFor(log2Mag)));
-  SetDeepPlace(p, Printed("%.*Rf", decimals, re), Printed("%.*Rf", decimals, im),
-               Printed("%.*Rg", 17, mag));
+  SetDeepPlace(p, Printed("%.*Rf", decimals, re), Printed("%.*Rf", decimals, im), magnification);
   return true;
 }
 

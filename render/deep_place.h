@@ -41,12 +41,14 @@ bool MovesInDeepFrame(const CParameterSet& p, CSize size);
 // in Mandelbrot mode or in a settled Julia picture, not inside out.
 bool DeepCovers(const CParameterSet& p);
 
-// The set's place: its deep place where that holds, else its doubles.
+// The set's place: its deep place where that holds, else its doubles. A magnification
+// beyond the range a picture can have (persist/magnification_range.h), or none at all, is
+// taken at the range's nearer end: the frame is defined whatever it is given.
 CDeepFrame DeepFrameOf(const CParameterSet& p);
 
 // Moves p's place to `to`, a placement in frame's coordinates: the deep place and its
 // nearest doubles. False (p unchanged) when the result is no place (a magnification not
-// above 0).
+// above 0, or beyond the range a picture can have).
 bool MoveDeepPlace(CParameterSet& p, const CDeepFrame& frame, const CPlacement& to);
 
 // p's place in frame's coordinates (where p's centre lies seen from frame's, and its

@@ -1,5 +1,6 @@
 #include "render/parameter_forms.h"
 
+#include "persist/magnification_range.h"
 #include "render/plovenar_view.h"
 
 const std::array<const char*, CParametersForm::kFields> CParametersForm::kLabels = {
@@ -27,6 +28,11 @@ std::optional<CFieldError> CParametersForm::Apply(CPlovenarView& view) const {
     const auto error = reals[i] ? ExchangeRealField(i, m_strFields[i], *reals[i])
                                 : ExchangeIntField(i, m_strFields[i], v.nMaxIter);
     if (error) return error;
+    // A deep place beyond the doubles shows their greatest, which reads back as infinity.
+    if (i == 0 && !IsMagnificationInRange(v.dMagnification)) {
+      return CFieldError{0, "Please enter a magnification between 1e-300 and "
+                            "1.79769313486231e+308."};
+    }
   }
   view.OnParameters(v);
   return std::nullopt;

@@ -19,7 +19,8 @@ struct CParametersForm {
   std::array<std::string, kFields> m_strFields;
 
   void Fill(const CPlovenarView& view);
-  // OK: nothing changes and the error comes back when a field does not parse.
+  // OK: nothing changes and the error comes back when a field does not parse, or the
+  // magnification lies beyond what a picture can have (magnification_range.h).
   std::optional<CFieldError> Apply(CPlovenarView& view) const;
 };
 

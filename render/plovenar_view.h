@@ -85,8 +85,10 @@ class CPlovenarView {
   void TakeParameterSet(const CParameterSet& set, bool bJuliaSpawn = false);
   // The lines of a parameter file, read over the parameter set and taken as above; line 38
   // sets "New view on zoom" for every window. An empty file changes nothing and shows
-  // "Error Reading from Parameter File:" with strFileName.
-  void ReadParameterLines(const std::vector<std::string>& lines, const std::string& strFileName);
+  // "Error Reading from Parameter File:" with strFileName. A file whose place no picture
+  // can have (MagnificationProblem) changes nothing either: false, after "Not a parameter
+  // file: strFileName (…)".
+  bool ReadParameterLines(const std::vector<std::string>& lines, const std::string& strFileName);
   // This view's parameter file. Writing one records the view's size as the size of the
   // next new view.
   std::string ParameterFileText();
@@ -107,6 +109,9 @@ class CPlovenarView {
   // ---- Commands that change the parameter set (view_commands.cpp)
   void OnZoom();
   void OnDrawJulia();
+  // Draw Julia of the plane point c of this picture (the Julia preview's constant), as of
+  // a box whose middle is c; nothing in Julia mode.
+  void OnDrawJuliaOf(CComplex c);
   void OnClearRectangle();
   void OnReset();
   void OnDraw();  // "Draw": render with the parameters as they are
@@ -366,6 +371,10 @@ class CPlovenarView {
   bool WriteParametersTo(const std::string& path);
   bool SavePictureWithParameters(const std::string& path);
   bool ReadParametersFrom(const std::string& path);
+  // Whether a picture can have the magnification of a set read from a file; else false,
+  // after "Not a parameter file: strFileName (…)".
+  bool IsPlaceable(const CParameterSet& set, const std::string& strFileName);
+  bool IsPlaceable(const std::vector<std::string>& lines, const std::string& strFileName);
   bool IsSettingsText(const std::string& path, const char* kind, const std::string& text);
   bool ReadSettingsText(const std::string& path, const char* kind, std::string& text);
   void SizePresetAfterRead(bool bSmallPreset);

@@ -38,11 +38,14 @@ void CPlovenarView::OnZoom() {
 
 // A box on a deep picture: the place moves in arbitrary precision, from the picture's frame.
 void CPlovenarView::ZoomDeep() {
-  if (!m_app.g_bNewViewOnZoom) RecordStep();
   const CParameterSet before = m_params;
-  CParameterSet& p = m_params;
+  CParameterSet moved = m_params;
   const CSize size = ImageSize();
-  if (!MoveDeepPlace(p, *m_sel.deep, SelectionPlacement(m_sel.framePlane, size))) return;
+  // A box that would take the place past the range zooms nowhere.
+  if (!MoveDeepPlace(moved, *m_sel.deep, SelectionPlacement(m_sel.framePlane, size))) return;
+  if (!m_app.g_bNewViewOnZoom) RecordStep();
+  CParameterSet& p = m_params;
+  p = moved;
   p.m_dJuliaLeft = m_sel.plane.dLeft;
   p.m_dJuliaRight = m_sel.plane.dRight;
   p.m_dJuliaBottom = m_sel.plane.dBottom;
@@ -75,6 +78,22 @@ void CPlovenarView::RestoreAfterSpawn() {
 void CPlovenarView::OnDrawJulia() {
   if (!m_app.g_bNewViewOnZoom) RecordStep();  // a new window starts a history of its own
   DrawJulia();
+}
+
+void CPlovenarView::OnDrawJuliaOf(CComplex c) {
+  if (m_params.m_bJulia) return;
+  // The selection a box about c would leave (SelectionToPlane), its middle c to the bit.
+  const CShownPlace shown = ShownPlace();
+  ClearSelection();
+  m_sel.plane = {c.re, c.re, c.im, c.im};
+  if (shown.deep && NeedsDeep(m_params, ImageSize())) {
+    m_sel.deep = shown.deep;  // the centre stays where the deep place has it
+  } else {
+    m_savedCenter = {m_params.m_dCenterX, m_params.m_dCenterY};
+    m_params.m_dCenterX = c.re;
+    m_params.m_dCenterY = c.im;
+  }
+  OnDrawJulia();
 }
 
 void CPlovenarView::DrawJulia() {

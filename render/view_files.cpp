@@ -45,17 +45,37 @@ bool CPlovenarView::WriteParametersTo(const std::string& path) {
   return WriteTextFile(path, ParameterFileText(), m_platform);
 }
 
-void CPlovenarView::ReadParameterLines(const std::vector<std::string>& lines,
+bool CPlovenarView::ReadParameterLines(const std::vector<std::string>& lines,
                                        const std::string& strFileName) {
   CParameterSet set = m_params;
   bool bNewViewOnZoom = m_app.g_bNewViewOnZoom;
   if (ReadParameterFile(lines, set, bNewViewOnZoom) == 0) {
     m_platform.MessageBox("Error Reading from Parameter File:" + strFileName);
-    return;
+    return true;
   }
+  if (!IsPlaceable(set, strFileName)) return false;
   TakeParameterSet(set);
   m_app.g_bNewViewOnZoom = bNewViewOnZoom;  // a file sets it for every window
   SyncColorDialog();
+  return true;
+}
+
+// False, with the message, when the set read from the file named strFileName would take a
+// magnification no picture can have: nothing of it is taken.
+bool CPlovenarView::IsPlaceable(const CParameterSet& set, const std::string& strFileName) {
+  const std::string problem = MagnificationProblem(set);
+  if (problem.empty()) return true;
+  m_platform.MessageBox("Not a parameter file: " + strFileName + " (" + problem + ")");
+  return false;
+}
+
+// The same for the set the lines read as over this view's, before anything is recorded.
+bool CPlovenarView::IsPlaceable(const std::vector<std::string>& lines,
+                                const std::string& strFileName) {
+  CParameterSet set = m_params;
+  bool bNewViewOnZoom = false;
+  ReadParameterFile(lines, set, bNewViewOnZoom);
+  return IsPlaceable(set, strFileName);
 }
 
 // False, with a message, when the text is plainly not a parameter or colour file (a
@@ -80,8 +100,7 @@ bool CPlovenarView::ReadSettingsText(const std::string& path, const char* kind, 
 bool CPlovenarView::ReadParametersFrom(const std::string& path) {
   std::string text;
   if (!ReadTextFile(path, text) || !IsSettingsText(path, "parameter", text)) return false;
-  ReadParameterLines(SplitLines(text), path);
-  return true;
+  return ReadParameterLines(SplitLines(text), path);
 }
 
 void CPlovenarView::TakeParameterSet(const CParameterSet& set, bool bJuliaSpawn) {
@@ -126,7 +145,10 @@ bool CPlovenarView::LoadParametersFrom(const std::string& path) {
   std::string text;
   if (!ReadSettingsText(path, "parameter", text)) return false;
   const std::vector<std::string> lines = SplitLines(text);
-  if (!lines.empty()) RecordStep();  // an empty file changes nothing
+  if (!lines.empty()) {  // an empty file changes nothing
+    if (!IsPlaceable(lines, path)) return false;
+    RecordStep();
+  }
   ReadParameterLines(lines, path);
   SizePresetAfterRead(false);
   // The document is now the picture these parameters belong to, whether it exists or not.

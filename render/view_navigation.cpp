@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "image/picture_remap.h"
+#include "persist/magnification_range.h"
 #include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
 
@@ -122,10 +123,11 @@ void CPlovenarView::MoveTo(const CShownPlace& from, const CPlacement& to, EStep 
   }
   if (from.deep) {
     CParameterSet moved = m_params;
-    if (!MoveDeepPlace(moved, *from.deep, to)) return;
+    if (!MoveDeepPlace(moved, *from.deep, to)) return;  // past the range: it stops
     RecordStep(kind, bContinuing);
     m_params = moved;
   } else {
+    if (!IsMagnificationInRange(to.dMagnification)) return;
     RecordStep(kind, bContinuing);
     m_params.m_dCenterX = to.centre.re;
     m_params.m_dCenterY = to.centre.im;

@@ -1,6 +1,8 @@
 #!/bin/sh
 # A logout's SIGTERM, a Ctrl+C or a lost terminal close the window program as File Exit
-# does: it ends normally, and the transfer file is gone. Also with a message box open.
+# does: it ends normally, and the transfer file is gone. Also with a message box open, and
+# when the start-up folder went away meanwhile: the transfer file that cannot be removed is
+# told on standard error, not in a box that would keep the program running.
 set -eu
 gui="$1"
 work=$(mktemp -d)
@@ -34,6 +36,7 @@ run() {
   pid=$!
   wait_for "test -f Gorvel.tmp"
   sleep 1  # the first render under way, or a message box open
+  [ -z "${gone:-}" ] || rm -rf "$work/$name"
   kill -s "$signal" $pid
   (sleep 20; kill -KILL $pid 2> /dev/null) &
   watchdog=$!
@@ -42,6 +45,9 @@ run() {
   kill $watchdog 2> /dev/null || true
   [ $status -eq 0 ] || { echo "$name: exit status $status"; cat "$work/out"; exit 1; }
   [ ! -e Gorvel.tmp ] || { echo "$name: Gorvel.tmp left behind"; exit 1; }
+  if [ -n "${gone:-}" ] && ! grep -q "Gorvel.tmp cannot be removed" "$work/out"; then
+    echo "$name: the transfer file that cannot be removed is not told"; cat "$work/out"; exit 1
+  fi
   cd "$work"
 }
 
@@ -50,4 +56,6 @@ for signal in TERM INT HUP; do
 done
 # A picture that cannot be opened: its message box is open when the signal comes.
 picture=1 run TERM box broken.bmp
+# The start-up folder deleted while the program runs.
+gone=1 run TERM gone
 echo "signals close the program cleanly"

@@ -20,6 +20,7 @@
 #include "app/program.h"
 #include "app/tool_windows.h"
 #include "app/view_window.h"
+#include "render/deep_place.h"
 #include "support/program_run.h"
 #include "support/qt_wait.h"
 
@@ -101,6 +102,29 @@ class FormsTest : public QObject {
     QCOMPARE(again.Field(5)->text(), QString("0"));
     QCOMPARE(again.Field(6)->text(), QString("0"));
     QCOMPARE(m_run->m_messages, QStringList{"Please enter an integer."});
+  }
+
+  void aMagnificationBeyondTheRangeKeepsTheFormOpenAndChangesNothing() {
+    // Deeper than doubles reach, the field shows their greatest, which reads back as
+    // infinity.
+    SetDeepPlace(View().Params(), "-0.75", "0.1", "1e400");
+    View().ComputeWindow();
+    const CParameterSet before = View().Params();
+    CParametersDialog dialog(*m_run->m_window, View());
+    dialog.show();
+    QCOMPARE(dialog.Field(0)->text(), QString("1.79769313486232e+308"));
+    for (const QString& typed : {QString(), QString("inf"), QString("1e-301")}) {
+      if (!typed.isEmpty()) Type(dialog.Field(0), typed);
+      m_run->m_messages.clear();
+      ClickOk(dialog);
+      QCOMPARE(m_run->m_messages,
+               QStringList{"Please enter a magnification between 1e-300 and "
+                           "1.79769313486231e+308."});
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(dialog.focusWidget(), dialog.Field(0));
+      QVERIFY(View().Params() == before);
+      QVERIFY(!m_run->m_session.NeedsTicks());
+    }
   }
 
   void imageSize() {

@@ -263,6 +263,25 @@ class NavigationTest : public QObject {
     }
   }
 
+  // Ctrl+V of parameters whose deep magnification MPFR cannot even hold.
+  void pastingAMagnificationBeyondTheRangeChangesNothing() {
+    Start();
+    const QByteArray start = Picture();
+    const std::string before = View().ParameterFileText();
+    const std::size_t position = View().History().Position();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(
+        before + "deep-center-real=-0.75\r\ndeep-center-imag=0.1\r\n"
+                 "deep-magnification=1e999999999\r\n"));
+    QTest::keyClick(Active(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_run->m_messages,
+             QStringList{"Not a parameter file: the clipboard (deep-magnification: 1e999999999 "
+                         "is beyond what a picture can have, from 1e-300 to below 1e1000000)"});
+    QVERIFY(!m_run->m_session.NeedsTicks());
+    QCOMPARE(View().ParameterFileText(), before);
+    QCOMPARE(View().History().Position(), position);
+    QCOMPARE(Picture(), start);
+  }
+
   void theCoordinatePaneStandsBeforeCapAndFollowsTheMouse() {
     Start();
     QWidget* viewport = Active()->viewport();
@@ -368,6 +387,72 @@ class NavigationTest : public QObject {
     Settle();
     QCOMPARE(m_run->m_messages.size(), 1);
     QCOMPARE(Picture(), start);
+  }
+
+  // A click on the panel opens the set it shows: the constant under the mouse in the window
+  // it was previewed from, with that window's formula, whichever window is active and
+  // whatever box that one holds; in place, the previewed window becomes that set.
+  void theJuliaPreviewsClickOpensTheSetItShows() {
+    Start();
+    CViewWindow* first = Active();
+    CViewWindow* second = Main().NewDocument();
+    second->View().OnFormula(10);
+    Main().TicksIfNeeded();
+    Settle();
+    Main().MdiArea()->tileSubWindows();  // side by side
+    Main().Execute(kJuliaPreview);
+    // The panel laid out, as the user sees it before clicking it.
+    MoveMouse(first->viewport(), first->viewport()->rect().center());
+    CJuliaPreviewDock* dock = Main().PreviewDock();
+    QVERIFY(RunUntil([&] { return dock->PassShown() == CJuliaPreview::kPasses; }));
+    const auto click = [&] {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 40), QPointF(20, 40),
+                        Qt::LeftButton, Qt::LeftButton, {});
+      QApplication::sendEvent(dock, &press);
+    };
+    const struct {
+      bool bBox, bNewView;
+    } cases[] = {{false, true}, {true, true}, {true, false}};
+    for (const auto& c : cases) {
+      if (first->View().NewViewOnZoom() != c.bNewView) first->View().OnNewViewOnZoom();
+      Main().MdiArea()->setActiveSubWindow(first->SubWindow());
+      if (c.bBox) {  // a box in the active window, whose middle is another constant
+        QWidget* viewport = first->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(viewport, QPoint(60, 50));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(60, 50));
+        QVERIFY(RunUntil([&] { return first->View().HasSelection(); }, 3000));
+      }
+      const QPoint at = second->viewport()->rect().center() - QPoint(7, 5);  // on the picture
+      MoveMouse(second->viewport(), at);
+      QCOMPARE(Active(), first);  // the mouse over a window makes it no active one
+      const QPointF pixel = second->PicturePoint(at);
+      const CComplex seed = second->View().PlanePointUnder(static_cast<int>(pixel.x()),
+                                                           static_cast<int>(pixel.y()));
+      const int windows = static_cast<int>(Main().ViewWindows().size());
+      click();
+      if (c.bNewView) {
+        QVERIFY(RunUntil([&] { return static_cast<int>(Main().ViewWindows().size()) == windows + 1; }));
+      } else {
+        QCOMPARE(static_cast<int>(Main().ViewWindows().size()), windows);
+        QCOMPARE(Active(), second);  // it renders: the active window's renders run
+      }
+      CPlovenarView& julia = View();
+      QVERIFY(julia.Params().m_bJulia);
+      QCOMPARE(julia.Params().m_nFormula, 10);
+      const QByteArray seeds = QString("%1 %2 for %3 %4, box %5, new view %6")
+                                   .arg(julia.JuliaSeed().re, 0, 'g', 17)
+                                   .arg(julia.JuliaSeed().im, 0, 'g', 17)
+                                   .arg(seed.re, 0, 'g', 17)
+                                   .arg(seed.im, 0, 'g', 17)
+                                   .arg(c.bBox)
+                                   .arg(c.bNewView)
+                                   .toUtf8();
+      QVERIFY2(std::fabs(julia.JuliaSeed().re - seed.re) < 1e-12, seeds.constData());
+      QVERIFY2(std::fabs(julia.JuliaSeed().im - seed.im) < 1e-12, seeds.constData());
+      Settle();
+    }
+    QVERIFY(second->View().Params().m_bJulia);
   }
 
   void theNavigateMenuFollowsViewWithItsItemsAndKeys() {

@@ -124,6 +124,48 @@ TEST_F(BatchRender, UsageErrorsExitWithTwo) {
   EXPECT_EQ(VersionText().rfind("plovenar ", 0), 0u);
 }
 
+// A magnification beyond what a picture can have is refused wherever it comes from (the
+// options, the parameter file's deep lines), for a picture as for a zoom sequence, and
+// nothing is written.
+TEST_F(BatchRender, AMagnificationBeyondTheRangeIsRefusedWhereverItComesFrom) {
+  const std::string params = P("m.plv"), deep = P("deep.plv"), frames = P("f-%d.png");
+  WriteAll(deep, std::string(kParams) +
+                     "deep-center-real=-0.75\ndeep-center-imag=0\ndeep-magnification=1e999999999\n");
+  const auto bad = [](const char* m) {
+    return "plovenar: bad magnification \"" + std::string(m) +
+           "\": expected a number from 1e-300 to below 1e1000000 such as 2.5e1000";
+  };
+  const std::string file = "plovenar: Not a parameter file: " + deep +
+                           " (deep-magnification: 1e999999999 is beyond what a picture can "
+                           "have, from 1e-300 to below 1e1000000)";
+  const struct {
+    std::vector<std::string> args;
+    int nCode;
+    std::string message;  // the first line written
+  } cases[] = {
+      {{"--render", params, "--magnification", "1e999999999", "--output", P("x.bmp")}, 2,
+       bad("1e999999999")},
+      {{"--render", params, "--magnification", "1e1000000", "--output", P("x.bmp")}, 2,
+       bad("1e1000000")},
+      {{"--render", params, "--magnification", "5e-301", "--output", P("x.bmp")}, 2,
+       bad("5e-301")},
+      {{"--zoom-sequence", params, "--frames", "3", "--magnification", "1e999999999",
+        "--output", frames},
+       2, bad("1e999999999")},
+      {{"--zoom-sequence", params, "--frames", "3", "--start-magnification", "1e999999999",
+        "--output", frames},
+       2, bad("1e999999999")},
+      {{"--render", deep, "--output", P("x.bmp")}, 1, file},
+      {{"--zoom-sequence", deep, "--frames", "3", "--output", frames}, 1, file},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_EQ(RunInProcess(c.args, err), c.nCode) << c.args[0] << " " << c.args[3];
+    EXPECT_EQ(err.substr(0, err.find('\n')), c.message);
+  }
+  EXPECT_EQ(ListFolder(), (std::vector<std::string>{"deep.plv", "m.plv", "work"}));
+}
+
 // --center and --magnification take the place to any depth; the parameter file written
 // beside the picture carries it after line 41, and rendering that file again gives the
 // same picture.
