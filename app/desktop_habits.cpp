@@ -121,7 +121,8 @@ void CMainWindow::DropFile(const std::string& path, CViewWindow* target) {
 
   const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
   if (suffix == "bmp" || suffix == "png") {
-    OpenDocument(path);
+    OpenDocumentLater(path);
+    return;  // the tool's action follows once it is open
   } else if (target && suffix == "plv") {
     target->View().LoadParametersFrom(path);
   } else if (target && suffix == "clr") {

@@ -200,7 +200,7 @@ void CMainWindow::FillRecentFiles(QMenu* menu, QAction* before) {
     action->setProperty(kRecentProperty, i);
     action->setStatusTip("Open this document");
     const std::string path = files[i];
-    connect(action, &QAction::triggered, this, [this, path] { OpenDocument(path); });
+    connect(action, &QAction::triggered, this, [this, path] { OpenDocumentLater(path); });
     menu->insertAction(before, action);
   }
 }
@@ -381,7 +381,7 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
       PauseTicks();
       const bool bOk = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
       ResumeTicks();
-      if (bOk) OpenDocument(dialog.selectedFiles().front().toStdString());
+      if (bOk) OpenDocumentLater(dialog.selectedFiles().front().toStdString());
       break;
     }
     case EShellCommand::Close:
@@ -497,8 +497,12 @@ CViewWindow* CMainWindow::NewDocument() {
 }
 
 CViewWindow* CMainWindow::OpenDocument(const std::string& path) {
+  return OpenDocument(path, ReadPictureFile(path));
+}
+
+CViewWindow* CMainWindow::OpenDocument(const std::string& path, CPictureRead read) {
   CPlovenarDoc& doc = m_session.NewDocument(m_appPlatform);
-  if (!doc.OpenDocument(path)) {
+  if (!doc.OpenDocument(path, std::move(read))) {
     m_session.CloseDocument(doc);
     return nullptr;
   }

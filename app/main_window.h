@@ -42,6 +42,10 @@ class CMainWindow : public QMainWindow {
   CViewWindow* NewDocument();
   // File Open, and a picture named on the command line; nullptr when it cannot be read.
   CViewWindow* OpenDocument(const std::string& path);
+  CViewWindow* OpenDocument(const std::string& path, CPictureRead read);
+  // The same from the window's commands: the file is read off the window's thread, and
+  // its window opens once it has been read.
+  void OpenDocumentLater(const std::string& path);
   // Carries out a command as the menus, toolbar, context menu and keys do.
   void Execute(int nId);
   // A command posted to one view (its dialogs, its start-up): run after the current event.

@@ -1,7 +1,8 @@
 // Moving about through the real widget at 1024 × 768: from a wheel notch to the first frame
 // that shows the change (the scaled preview painted), and from Back or Forward to a kept
 // picture on screen. A frame at 60 Hz is 16.7 ms. The render that follows a notch is not
-// timed. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
+// timed. Last, how long a notch over a poster and the opening of a big picture hold the
+// window's thread. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,12 +12,15 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <QMdiArea>
 #include <memory>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/view_window.h"
 #include "base/large_buffer.h"
+#include "persist/plovenar_doc.h"
 
 namespace {
 
@@ -98,6 +102,92 @@ void BM_OrbitViewMouseMoveToFrame(benchmark::State& state) {
   g_program->main->Execute(commands::kOrbitView);
 }
 BENCHMARK(BM_OrbitViewMouseMoveToFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Pictures too big to be moved or read on the window's thread. They run last: the window
+// keeps the poster's size after them.
+constexpr int kPoster = 30000;  // XY Size 30000 × 30000: 2.7 GB
+
+// Events until the picture has changed (the job's set-up has installed what it made), then
+// the render stopped.
+void UntilPictureChanges(std::uint64_t nChanges) {
+  CPlovenarView& view = Window().View();
+  QElapsedTimer timer;
+  timer.start();
+  while (view.GetDocument().Picture().Changes() == nChanges && timer.elapsed() < 120000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  g_program->main->Execute(commands::kAbort);
+  QCoreApplication::processEvents();
+}
+
+// A notch over the poster, until the window's thread takes the next event. The preview
+// is made by the render's set-up on a worker, and is not timed.
+void BM_PosterNotchHoldsTheWindow(benchmark::State& state) {
+  CPlovenarView& view = Window().View();
+  if (view.ImageSize() != CSize{kPoster, kPoster}) {
+    const std::uint64_t n = view.GetDocument().Picture().Changes();
+    view.OnImageSize(10, kPoster, kPoster);
+    g_program->main->TicksIfNeeded();
+    UntilPictureChanges(n);
+  }
+  int nDelta = 120;
+  for (auto _ : state) {
+    const std::uint64_t n = view.GetDocument().Picture().Changes();
+    Notch(nDelta);
+    state.PauseTiming();
+    UntilPictureChanges(n);
+    nDelta = -nDelta;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PosterNotchHoldsTheWindow)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// A 16000 × 16000 PNG opened from the window: until the window's thread takes the next
+// event ("held"), and until its window is open ("open"). Read in place, as a picture named
+// on the command line is, the window's thread is held for all of it.
+std::string BigPng() {
+  static const std::string path = [] {
+    CImageBuffer big;
+    big.Create(16000, 16000);
+    const std::string p = QDir::current().filePath("big.png").toStdString();
+    big.WritePicture(p);
+    return p;
+  }();
+  return path;
+}
+
+void BM_BigPngOpenHoldsTheWindow(benchmark::State& state) {
+  const std::string path = BigPng();
+  double dOpen = 0;
+  for (auto _ : state) {
+    const int nWindows = g_program->main->MdiArea()->subWindowList().size();
+    QElapsedTimer timer;
+    timer.start();
+    g_program->main->OpenDocumentLater(path);
+    state.PauseTiming();
+    while (g_program->main->MdiArea()->subWindowList().size() == nWindows) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    dOpen += timer.nsecsElapsed() * 1e-9;
+    g_program->main->Execute(commands::kClose);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["open_s"] = dOpen / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BigPngOpenHoldsTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BigPngOpenInPlace(benchmark::State& state) {
+  const std::string path = BigPng();
+  for (auto _ : state) {
+    g_program->main->OpenDocument(path);
+    state.PauseTiming();
+    g_program->main->Execute(commands::kClose);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BigPngOpenInPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -29,6 +29,15 @@ struct CImageStatus {
   static CImageStatus Failed(std::string text) { return {std::move(text)}; }
 };
 
+// A picture file read whole, on whichever thread reads it: the block (empty on failure) and
+// why it failed. Only a regular file is read; one that begins with the PNG signature is
+// read as PNG, any other as BMP.
+struct CPictureRead {
+  CDibBlock block;
+  std::string strProblem;
+};
+CPictureRead ReadPictureFile(const std::string& path);
+
 // "Error, X Pixel = x, out of range" when x lies outside 0..W − 1 (compared as unsigned, so
 // a negative one counts), else the Y message.
 std::string OutOfRangeMessage(int x, int y, CSize size);
@@ -109,6 +118,8 @@ class CImageBuffer {
   // other as BMP. Failures as ReadBmp and WriteBmp. Only a regular file is read: a pipe,
   // a device or a folder is refused unopened ("Is a named pipe, not a file").
   int ReadPicture(const std::string& path);
+  // A picture read by ReadPictureFile becomes the picture as ReadPicture would make it.
+  int KeepPicture(CPictureRead read);
   // Why the last ReadBmp or ReadPicture failed ("it is a BMP holding JPEG data, which is
   // not supported").
   const std::string& ReadProblem() const { return m_strReadProblem; }

@@ -39,12 +39,20 @@ bool IsPicturePath(const std::string& path) {
   return (ext == ".bmp" || ext == ".png") && nameLength > 4;
 }
 
-int CImageBuffer::ReadPicture(const std::string& path) {
-  m_strReadProblem.clear();
-  const CFilePtr file = OpenRegularFile(path, &m_strReadProblem);
-  if (!file) return 0;
-  return KeepRead(StartsAsPng(file.get()) ? ReadPngStream(file.get(), &m_strReadProblem)
-                                          : ReadBmpStream(file.get(), &m_strReadProblem));
+CPictureRead ReadPictureFile(const std::string& path) {
+  CPictureRead read;
+  const CFilePtr file = OpenRegularFile(path, &read.strProblem);
+  if (!file) return read;
+  read.block = StartsAsPng(file.get()) ? ReadPngStream(file.get(), &read.strProblem)
+                                       : ReadBmpStream(file.get(), &read.strProblem);
+  return read;
+}
+
+int CImageBuffer::ReadPicture(const std::string& path) { return KeepPicture(ReadPictureFile(path)); }
+
+int CImageBuffer::KeepPicture(CPictureRead read) {
+  m_strReadProblem = std::move(read.strProblem);
+  return KeepRead(std::move(read.block));
 }
 
 CImageStatus CImageBuffer::WritePicture(const std::string& path) const {

@@ -2,14 +2,16 @@
 
 #include <cstring>
 
-void RemapBlock(const CDibBlock& src, CDibBlock& dst, const std::vector<int>& columns,
-                const std::vector<int>& rows, std::uint8_t background) {
+bool RemapBlock(const CDibBlock& src, CDibBlock& dst, const std::vector<int>& columns,
+                const std::vector<int>& rows, std::uint8_t background,
+                const std::atomic<bool>* pStop) {
   const int w = dst.Width();
   const int h = dst.Height();
   const std::size_t srcStride = static_cast<std::size_t>(src.Width()) * 3;
   const std::size_t dstStride = static_cast<std::size_t>(w) * 3;
   const auto inside = [](int v, int n) { return v >= 0 && v < n; };
   for (int y = 0; y < h; ++y) {
+    if (pStop && pStop->load(std::memory_order_relaxed)) return false;
     std::uint8_t* out = dst.Bits() + static_cast<std::size_t>(y) * dstStride;
     const int sy = rows[static_cast<std::size_t>(y)];
     if (!inside(sy, src.Height())) {
@@ -26,4 +28,5 @@ void RemapBlock(const CDibBlock& src, CDibBlock& dst, const std::vector<int>& co
       }
     }
   }
+  return true;
 }

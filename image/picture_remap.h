@@ -2,6 +2,7 @@
 // the preview of a zoomed or moved picture, shown until its render replaces it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,8 @@
 
 // Every pixel (x, y) of dst (rows bottom-up) becomes pixel (columns[x], rows[y]) of src;
 // where either is outside src, the background value in every channel. columns has dst's width, rows its
-// height.
-void RemapBlock(const CDibBlock& src, CDibBlock& dst, const std::vector<int>& columns,
-                const std::vector<int>& rows, std::uint8_t background);
+// height. With pStop, a row at a time looks at it, and false comes back once it turned true
+// (dst then half made).
+bool RemapBlock(const CDibBlock& src, CDibBlock& dst, const std::vector<int>& columns,
+                const std::vector<int>& rows, std::uint8_t background,
+                const std::atomic<bool>* pStop = nullptr);

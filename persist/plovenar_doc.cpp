@@ -8,8 +8,12 @@ void CPlovenarDoc::SetPathName(const std::string& path) {
 }
 
 bool CPlovenarDoc::OpenDocument(const std::string& path) {
+  return OpenDocument(path, ReadPictureFile(path));
+}
+
+bool CPlovenarDoc::OpenDocument(const std::string& path, CPictureRead read) {
   m_strImagePath = path;
-  if (!m_dib.ReadPicture(path)) {
+  if (!m_dib.KeepPicture(std::move(read))) {
     const std::string& why = m_dib.ReadProblem();
     m_platform.MessageBox("error opening file: " + m_strImagePath +
                           (why.empty() ? "" : " (" + why + ")"));

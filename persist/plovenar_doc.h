@@ -21,6 +21,8 @@ class CPlovenarDoc {
   // brackets, and false when it is no picture the program reads. The title stays: File Open
   // and the recent-file list set it through SetPathName.
   bool OpenDocument(const std::string& path);
+  // The same, with the file read already (a big one is read off the window's thread).
+  bool OpenDocument(const std::string& path, CPictureRead read);
 
   // Writes the picture; the writer's message, then "Error Saving File", and false when it
   // cannot. The companion parameter file is the view's to write (CPlovenarView::SavePicture).

@@ -399,6 +399,7 @@ class CPlovenarView {
   CPlacement PlacementInShown() const;
   void ZoomDeep();
   bool ShowPreview(const CPlacement& to);
+  std::shared_ptr<const CPreviewRemap> OwedPreview() const;
   void PrepareSpare();
   void SettlePlanesOwed(bool bGive);
   void NoteWholePicture();
@@ -433,6 +434,15 @@ class CPlovenarView {
   // A picture-sized block for the next preview, once the view has moved about: a notch
   // or a drag then needs no fresh memory (which costs more than the remap itself).
   CDibBlock m_spare;
+  // The preview of a picture too big to remap on the window's thread, owed until the next
+  // render's set-up makes it: the picture shown (while its change count is nChanges) lies
+  // at from, and the preview shows it at to.
+  struct CPreviewOwed {
+    bool bOwed = false;
+    std::uint64_t nChanges = 0;
+    CPlaneRect from, to;
+  };
+  CPreviewOwed m_previewOwed;
   bool m_bMovedAbout = false;
   bool m_bOrbitStats = false;
   int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "image/convolution.h"
+#include "image/picture_remap.h"
 
 // Room for n values that nobody reads before writing them; kept when a slot is reused.
 template <class T>
@@ -74,7 +75,7 @@ int CRenderJob::ChunksFor(int nPixels, int nIterationLimit, int nLeast) {
 
 void CRenderJob::StartSetUp() {
   const CRenderRequest& r = m_request;
-  if (!r.bMakePicture && !r.bMakeTemp && !r.bMakePlanes && !r.deep) {
+  if (!r.bMakePicture && !r.bMakeTemp && !r.bMakePlanes && !r.deep && !r.preview) {
     m_bSetUpDone.store(true, std::memory_order_release);
     return;
   }
@@ -93,7 +94,18 @@ void CRenderJob::RunSetUp() {
     // recoloured.
     if (!Cancelled() && !m_planes.Allocate(plan.nWidth, plan.nHeight)) m_planes.Free();
   }
-  if (m_request.bMakePicture) m_picture = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
+  if (m_request.bMakePicture) {
+    m_picture = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
+  } else if (m_request.preview && !Cancelled()) {
+    // Without memory for it the render just goes on over the picture as it is.
+    const CPreviewRemap& remap = *m_request.preview;
+    m_picture = CDibBlock::Allocate(plan.nWidth, plan.nHeight);
+    if (!m_picture.IsEmpty() && !RemapBlock(remap.source->Block(), m_picture, remap.columns,
+                                            remap.rows, remap.background, &m_bCancelled)) {
+      m_picture = CDibBlock{};
+    }
+  }
+  m_request.preview.reset();  // the old picture is let go as soon as it has been read
   if (m_request.bMakeTemp) m_temp = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
   if (m_request.deep && !Cancelled()) {
     try {

@@ -35,6 +35,14 @@ struct CKernelRecipe {
   bool bTraceContour = false;
 };
 
+// The picture shown, moved to the render's window: the preview of a picture so big that
+// remapping it would hold the window's thread, made by the set-up instead.
+struct CPreviewRemap {
+  std::shared_ptr<const CPictureLease> source;
+  std::vector<int> columns, rows;  // as RemapBlock takes them
+  std::uint8_t background = 0;
+};
+
 struct CRenderRequest {
   enum class EKind { Fractal, Kernel };
   EKind kind = EKind::Fractal;
@@ -43,6 +51,7 @@ struct CRenderRequest {
   bool bMakePicture = false;  // the picture, filled with the test pattern
   bool bMakeTemp = false;     // a kernel pass's temporary block, the same
   bool bMakePlanes = false;   // zeroed planes; reused when planesToClear has the size
+  std::shared_ptr<const CPreviewRemap> preview;  // the picture to make, when not bMakePicture
   CPixelPlanes planesToClear;
   int nIterationLimit = 0;    // for the out-of-memory message
   // A deep render's reference orbits, computed by the set-up (taken over from deepLast's
@@ -80,7 +89,8 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
   bool SetUpDone() const { return m_bSetUpDone.load(std::memory_order_acquire); }
   // The calling thread computes with the workers until the set-up is done.
   void WaitSetUp();
-  // After the set-up: what it made (empty when it was not asked for or could not be had).
+  // After the set-up: what it made (empty when it was not asked for or could not be had;
+  // the picture is the preview's when the request had one).
   CDibBlock TakePicture() { return std::move(m_picture); }
   CDibBlock TakeTemp() { return std::move(m_temp); }
   CPixelPlanes TakePlanes() { return std::move(m_planes); }

@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kWheelNotch = 120;                // eighths of a degree
 constexpr std::uint8_t kBackground = 0xFF;      // what the window shows beside a picture
+// Above this many pixels (about 12 MB) a preview is made by the render's set-up on a
+// worker: remapping it here would hold the window's thread for tens of milliseconds, a
+// poster's for seconds.
+constexpr long long kPreviewPixelsHere = 1LL << 22;
 
 // For each pixel along one axis of the new window, the pixel of the old one whose plane
 // point lies nearest (pixels are computed at their lower-left corners); -1 outside.
@@ -145,7 +149,8 @@ void CPlovenarView::MoveTo(const CShownPlace& from, const CPlacement& to, EStep 
 
 // The picture remapped to the window of `to`: each pixel takes the old pixel nearest its
 // plane point, the background where the old picture did not reach. The planes describe
-// the old picture no longer.
+// the old picture no longer. A big picture's remap is left to the render's set-up; until
+// it is made the old picture stays on screen.
 bool CPlovenarView::ShowPreview(const CPlacement& to) {
   const CSize size = ImageSize();
   CImageBuffer& picture = m_doc.Picture();
@@ -153,25 +158,51 @@ bool CPlovenarView::ShowPreview(const CPlacement& to) {
       !std::as_const(picture).GetBits()) {
     return false;
   }
-  CDibBlock block = m_spare.Width() == size.cx && m_spare.Height() == size.cy
-                        ? std::move(m_spare)
-                        : CDibBlock::Allocate(size.cx, size.cy);
-  if (block.IsEmpty()) return false;
   const CPlaneRect window = WindowAround(to, size);
-  const CPlaneRect& old = m_shown.window;
-  const std::unique_ptr<CPictureLease> lease = picture.Lease();  // read as it is, uncopied
-  RemapBlock(lease->Block(), block,
-             SourcePixels(window.dLeft, window.dRight, old.dLeft, old.dRight, size.cx),
-             SourcePixels(window.dBottom, window.dTop, old.dBottom, old.dTop, size.cy),
-             kBackground);
+  if (static_cast<long long>(size.cx) * size.cy > kPreviewPixelsHere) {
+    // The picture shown is still the one the first owed preview was to move.
+    if (!m_previewOwed.bOwed || m_previewOwed.nChanges != picture.Changes()) {
+      m_previewOwed = {true, picture.Changes(), m_shown.window, window};
+    }
+    m_previewOwed.to = window;
+  } else {
+    CDibBlock block = m_spare.Width() == size.cx && m_spare.Height() == size.cy
+                          ? std::move(m_spare)
+                          : CDibBlock::Allocate(size.cx, size.cy);
+    if (block.IsEmpty()) return false;
+    const CPlaneRect& old = m_shown.window;
+    const std::unique_ptr<CPictureLease> lease = picture.Lease();  // read as it is, uncopied
+    RemapBlock(lease->Block(), block,
+               SourcePixels(window.dLeft, window.dRight, old.dLeft, old.dRight, size.cx),
+               SourcePixels(window.dBottom, window.dTop, old.dBottom, old.dTop, size.cy),
+               kBackground);
+    // The block let go (the last preview's, in a drag or a run of notches) is the next one.
+    m_spare = picture.Replace(std::move(block));
+    m_platform.Repaint(false);
+  }
   SettlePlanesOwed(true);
-  // The block let go (the last preview's, in a drag or a run of notches) is the next one.
-  m_spare = picture.Replace(std::move(block));
   m_bColorPlanesValid = false;
   m_bPictureWhole = false;
   m_shown = {window, to, true, m_shown.deep};
-  m_platform.Repaint(false);
   return true;
+}
+
+// What the render's set-up is to make of the picture for an owed preview, or none (the
+// picture has changed since, or nothing is owed).
+std::shared_ptr<const CPreviewRemap> CPlovenarView::OwedPreview() const {
+  const CImageBuffer& picture = m_doc.Picture();
+  const CSize size = ImageSize();
+  const CPreviewOwed& owed = m_previewOwed;
+  if (!owed.bOwed || owed.nChanges != picture.Changes() || picture.GetSize() != size ||
+      !picture.GetBits()) {
+    return nullptr;
+  }
+  auto remap = std::make_shared<CPreviewRemap>();
+  remap->source = picture.Lease();
+  remap->columns = SourcePixels(owed.to.dLeft, owed.to.dRight, owed.from.dLeft, owed.from.dRight, size.cx);
+  remap->rows = SourcePixels(owed.to.dBottom, owed.to.dTop, owed.from.dBottom, owed.from.dTop, size.cy);
+  remap->background = kBackground;
+  return remap;
 }
 
 // Made while the view is idle after a render, so that the next move finds it ready. Only

@@ -117,6 +117,7 @@ bool CPlovenarView::SetUp() {
   request.nIterationLimit = m_params.m_nMaxIter;
   const CImageBuffer& picture = m_doc.Picture();
   request.bMakePicture = picture.GetSize() != size || !picture.GetBits();
+  if (!request.bMakePicture) request.preview = OwedPreview();
   m_bColorPlanesValid = false;
   if (CUnitPlan::HasPlanes(size.cx, size.cy)) {
     // The planes are made anew (or cleared where they are) with the picture; until then
@@ -199,6 +200,7 @@ bool CPlovenarView::SetUpKernelPass() {
 // What the job made before its first unit becomes the picture's.
 bool CPlovenarView::InstallSetUp() {
   m_bInstalled = true;
+  m_previewOwed.bOwed = false;  // made now, or the picture changed: from here the render shows
   if (m_progress.KernelPass()) {
     CDibBlock temp = m_pJob->TakeTemp();
     if (temp.IsEmpty()) {
@@ -215,7 +217,10 @@ bool CPlovenarView::InstallSetUp() {
   if (!picture.IsEmpty()) {
     // Another window of the document may have asked for another size meanwhile: then
     // the picture made for this render is not the document's any more.
-    if (ImageSize() == CSize{plan.nWidth, plan.nHeight}) m_doc.Picture().Adopt(std::move(picture));
+    if (ImageSize() == CSize{plan.nWidth, plan.nHeight}) {
+      m_doc.Picture().Adopt(std::move(picture));
+      if (!m_pJob->MakesPicture()) m_platform.Repaint(false);  // the preview, shown now
+    }
   } else if (m_pJob->MakesPicture()) {
     m_platform.MessageBox("Error Creating DIB");
     CancelJob();

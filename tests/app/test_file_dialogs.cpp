@@ -131,6 +131,7 @@ class FileDialogTest : public QObject {
       {
         const CHangWatchdog watchdog("a dropped " + path.toStdString());
         m_run->m_window->DropFile(path.toStdString(), m_run->m_window->ActiveViewWindow());
+        QVERIFY(RunUntil([this] { return !m_run->m_messages.isEmpty(); }));  // a picture reads aside
       }
       QCOMPARE(m_run->m_messages, QStringList{c.message.arg(path)});
     }

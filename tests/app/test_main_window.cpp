@@ -13,8 +13,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/printing.h"
@@ -297,6 +300,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(Active()->Document().Title(), std::string("saved.bmp"));
     QVERIFY(!m_run->m_session.NeedsTicks());
     QCOMPARE(Active()->View().Params().m_strFormulaTag, std::string("1.) "));
+    QVERIFY(m_run->m_messages.isEmpty());
+  }
+
+  // A picture from the recent files is read off the window's thread: the command returns
+  // at once, the window's events go on while the file is read, and then it opens.
+  void aRecentPictureIsReadWhileTheWindowGoesOn() {
+    Start();
+    CImageBuffer big;
+    QCOMPARE(big.Create(3000, 2000), 1);
+    const std::string path = QDir::current().filePath("big.png").toStdString();
+    QVERIFY(big.WritePicture(path).Ok());
+    m_run->m_window->AddRecentFile(path);
+    QMenu* file = Menu("&File");
+    emit file->aboutToShow();
+    QAction* recent = nullptr;
+    for (QAction* action : file->actions()) {
+      if (action->text().endsWith("big.png")) recent = action;
+    }
+    QVERIFY(recent);
+    int nTicks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++nTicks; });
+    ticker.start(0);
+    recent->trigger();
+    QCOMPARE(m_run->m_window->MdiArea()->subWindowList().size(), 1);
+    QVERIFY(RunUntil([this] { return m_run->m_window->MdiArea()->subWindowList().size() == 2; }));
+    QVERIFY(nTicks > 0);
+    QCOMPARE(Active()->Document().Title(), std::string("big.png"));
+    QCOMPARE(Active()->Document().ImageSize(), (CSize{3000, 2000}));
+    QVERIFY(std::memcmp(Active()->Document().Picture().GetBits(), std::as_const(big).GetBits(),
+                        3 * 3000 * 2000) == 0);
     QVERIFY(m_run->m_messages.isEmpty());
   }
 

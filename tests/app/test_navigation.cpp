@@ -531,7 +531,8 @@ class NavigationTest : public QObject {
     Settle();
     QCOMPARE(View().Params().m_dMagnification, 1.0);
     drop("dropped.bmp");
-    QCOMPARE(Main().MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(Main().MdiArea()->subWindowList().size(), 1);  // read off the window's thread
+    QVERIFY(RunUntil([this] { return Main().MdiArea()->subWindowList().size() == 2; }));
     QCOMPARE(Active()->Document().Title(), std::string("dropped.bmp"));
     QVERIFY(m_run->m_messages.isEmpty());
   }

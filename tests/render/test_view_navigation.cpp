@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "render/navigation.h"
+#include "support/held_worker.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -123,6 +124,60 @@ TEST_F(ViewNavigationPictures, AWheelNotchShowsAPreviewAtOnceAndRendersTheNewWin
 
   RenderToEnd(v);
   EXPECT_EQ(Picture(), DirectRender(v.Params(), {160, 120}));
+}
+
+// A poster-sized picture is not remapped on the window's thread: the notch leaves the
+// picture as it is (even while no worker is free), and the render's set-up brings the
+// preview, the old picture moved to the new window, before its first unit.
+TEST_F(ViewNavigationPictures, ABigPicturesPreviewIsMadeOffTheWindowsThread) {
+  constexpr int w = 2100, h = 2048;  // over 4 million pixels
+  m_app.g_bStepsInFlight = true;
+  CRenderPool pool(1);
+  m_doc.SetImageSize({w, h});
+  ASSERT_EQ(m_doc.Picture().Create(w, h), 1);
+  CPlovenarView v(m_doc, m_platform, m_app, pool);
+  v.Params().m_nMaxIter = 2;  // a cheap picture: only its bytes matter here
+  v.OnFormula(1);
+  while (v.IsRendering()) {
+    pool.WaitIdle();
+    v.OnUpdate(kTickHint);
+  }
+  const std::vector<std::uint8_t> before = Picture();
+  const std::uint64_t changes = m_doc.Picture().Changes();
+  const auto at = [](const std::vector<std::uint8_t>& bytes, int x, int y) {
+    const std::size_t i = 3 * (static_cast<std::size_t>(y) * w + x);
+    return std::vector<std::uint8_t>(bytes.begin() + i, bytes.begin() + i + 3);
+  };
+
+  CHeldWorker held(pool);
+  v.OnWheel(-120, false, w / 2, h / 2);  // out by 2 about the middle
+  v.OnWheel(-120, false, w / 2, h / 2);  // and again, in the same gesture
+  v.OnUpdate(kTickHint);
+  EXPECT_EQ(m_doc.Picture().Changes(), changes);  // nothing remapped here
+  EXPECT_TRUE(v.WaitingForWorkers());
+  held.Release();
+  while (m_doc.Picture().Changes() == changes) {
+    pool.WaitIdle();
+    v.OnUpdate(kTickHint);
+  }
+  v.OnAbort();
+  v.OnUpdate(kTickHint);
+  // Out by 4 in all: the old picture fills the middle quarter, every fourth pixel of it,
+  // the background the rest.
+  const std::vector<std::uint8_t> preview = Picture();
+  EXPECT_EQ(at(preview, 0, 0), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(at(preview, w - 1, h - 1), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF}));
+  int nSampled = 0, nSame = 0;
+  for (int y = h / 2 - h / 8 + 4; y < h / 2 + h / 8 - 4; y += 37) {
+    for (int x = w / 2 - w / 8 + 4; x < w / 2 + w / 8 - 4; x += 41) {
+      const int sx = w / 2 + (x - w / 2) * 4, sy = h / 2 + (y - h / 2) * 4;
+      ++nSampled;
+      nSame += at(preview, x, y) == at(before, sx, sy);
+    }
+  }
+  // The nearest old pixel may be the neighbour where a plane point falls on a border.
+  EXPECT_GT(nSame, nSampled * 9 / 10);
+  EXPECT_TRUE(m_platform.m_messages.empty());
 }
 
 TEST_F(ViewNavigationPictures, NotchesInQuickSuccessionAreOneRenderAndOneStep) {
