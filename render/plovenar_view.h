@@ -27,6 +27,7 @@
 #include "render/orbit_path.h"
 #include "render/picture_band.h"
 #include "render/pixel_pipeline.h"
+#include "render/dialog_place.h"
 #include "render/render_job.h"
 #include "render/render_pool.h"
 #include "render/render_progress.h"
@@ -45,6 +46,9 @@ struct CParameterValues {
   double dBayFactor1 = 1, dBayFactor2 = 1;
   double dStrands = 0.02;
   double dJuliaX = 0, dJuliaY = 0;
+  // The place to every digit (dialog_place.h): what the dialog shows where doubles do not
+  // say it all, and on OK the text of its three place fields; empty: the doubles alone.
+  CPlaceText place;
 };
 
 // What a paint draws besides the picture.
@@ -375,6 +379,7 @@ class CPlovenarView {
   // after "Not a parameter file: strFileName (…)".
   bool IsPlaceable(const CParameterSet& set, const std::string& strFileName);
   bool IsPlaceable(const std::vector<std::string>& lines, const std::string& strFileName);
+  bool LoadParameterLines(const std::vector<std::string>& lines, const std::string& strName);
   bool IsSettingsText(const std::string& path, const char* kind, const std::string& text);
   bool ReadSettingsText(const std::string& path, const char* kind, std::string& text);
   void SizePresetAfterRead(bool bSmallPreset);
