@@ -250,6 +250,49 @@ std::string DeepPlaceText(const CDeepFrame& frame, CSize size) {
          ", Center_I=" + Printed("%.*Rf", decimals, im) + ", M=" + Printed("%.*Re", 6, mag);
 }
 
+CZoomAnchor AnchorAt(const CShownPlace& shown, CSize size, int x, int y) {
+  CZoomAnchor anchor{x, y, size, {}, {}, PointOfPixel(shown.window, size, x, y)};
+  if (shown.deep) {
+    const CDeepFrame& frame = *shown.deep;
+    DeepPoint(frame, anchor.near, {1, 0}, frame.nBits + 64, anchor.re, anchor.im);
+    anchor.near = {std::strtod(anchor.re.c_str(), nullptr),
+                   std::strtod(anchor.im.c_str(), nullptr)};
+    return anchor;
+  }
+  // A double is an integer times 2^(e − 53), e its binary exponent: 53 − e decimals hold
+  // it exactly.
+  CMp v(64);
+  for (auto [value, text] : {std::pair{anchor.near.re, &anchor.re},
+                             std::pair{anchor.near.im, &anchor.im}}) {
+    int e = 0;
+    std::frexp(value, &e);
+    mpfr_set_d(v, value, MPFR_RNDN);
+    *text = Printed("%.*Rf", std::max(1, 53 - e), v);
+  }
+  return anchor;
+}
+
+void PinToAnchor(CParameterSet& p, const CZoomAnchor& anchor) {
+  const CDeepFrame frame = DeepFrameOf(p);
+  const CComplex offset =
+      PointOfPixel(WindowAround(frame.Placement(), anchor.size), anchor.size, anchor.x, anchor.y);
+  const long bits = frame.nBits + 16 +
+                    static_cast<long>(3.33 * static_cast<double>(
+                                                 std::max(anchor.re.size(), anchor.im.size())));
+  CMp re(bits), im(bits), d(64);
+  const auto pinned = [&](mpfr_ptr to, const std::string& at, double dOffset) {
+    mpfr_set_str(to, at.c_str(), 10, MPFR_RNDN);
+    mpfr_set_d(d, dOffset, MPFR_RNDN);
+    mpfr_mul_2si(d, d, -frame.nScale, MPFR_RNDN);
+    mpfr_sub(to, to, d, MPFR_RNDN);
+  };
+  pinned(re, anchor.re, offset.re);
+  pinned(im, anchor.im, offset.im);
+  const int decimals = DecimalsFor(-static_cast<double>(frame.nBits));
+  SetDeepPlace(p, Printed("%.*Rf", decimals, re), Printed("%.*Rf", decimals, im),
+               frame.magnification);
+}
+
 std::string ZoomMagnification(const std::string& end, int nFrames, int k,
                               const std::string& factor, const std::string& start) {
   if (k >= nFrames) return end;

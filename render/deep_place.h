@@ -74,6 +74,23 @@ std::string DeepPlaceText(const CDeepFrame& frame, CSize size);
 void DeepPoint(const CDeepFrame& frame, CComplex v, CComplex t, long nBits, std::string& re,
                std::string& im);
 
+// The point a run of wheel notches at one pixel zooms about, to every digit it has: taken
+// from the picture shown at the run's first notch and kept, so that the rounding of each
+// notch's window does not add up over the run.
+struct CZoomAnchor {
+  int x = -1, y = -1;  // the pixel, y from the top
+  CSize size;
+  std::string re, im;  // the plane point, decimal
+  CComplex near;       // and to the nearest doubles
+};
+
+// The anchor at pixel (x, y from the top) of a picture of size shown at `shown`.
+CZoomAnchor AnchorAt(const CShownPlace& shown, CSize size, int x, int y);
+
+// Moves the centre of p's deep place so that the corner of anchor's pixel in p's picture
+// (as a render places it in its frame) lies on the anchor's point; the magnification stays.
+void PinToAnchor(CParameterSet& p, const CZoomAnchor& anchor);
+
 // Frame k (1-based) of a zoom of nFrames frames towards the magnification `end`: end /
 // f^(nFrames − k), where f is `factor`, or, when that is empty, follows from the first
 // frame's magnification `start`. Computed in arbitrary precision, so every machine gets

@@ -20,6 +20,8 @@
 #include "render/app_values.h"
 #include "render/color_controls_dlg.h"
 #include "render/color_cycling.h"
+#include "render/deep_place.h"
+#include "render/dialog_place.h"
 #include "render/formula_library.h"
 #include "render/kernel_dlg.h"
 #include "render/navigation.h"
@@ -27,7 +29,6 @@
 #include "render/orbit_path.h"
 #include "render/picture_band.h"
 #include "render/pixel_pipeline.h"
-#include "render/dialog_place.h"
 #include "render/render_job.h"
 #include "render/render_pool.h"
 #include "render/render_progress.h"
@@ -395,8 +396,12 @@ class CPlovenarView {
   CHistoryStep LeavingStep();
   void GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture> kept);
   // to is in the coordinates of from (a deep picture's frame, or the plane).
+  // A deep move with an anchor pins the anchor's pixel to its point.
   void MoveTo(const CShownPlace& from, const CPlacement& to, EStep kind,
-              bool bContinuing = false);
+              bool bContinuing = false, const CZoomAnchor* pAnchor = nullptr);
+  // The anchor of the wheel's run at pixel (x, y), taken anew unless the last notch was at
+  // that pixel and nothing has moved the place since.
+  const CZoomAnchor& WheelAnchor(const CShownPlace& from, int x, int y);
   // The deep render of the parameters at size, or null where doubles resolve them (or the
   // formula has no deep arithmetic: the status line says so).
   std::shared_ptr<CDeepRender> MakeDeepRender(CSize size);
@@ -467,6 +472,8 @@ class CPlovenarView {
   CViewHistory m_history;
   EStep m_lastStep = EStep::Command;
   int m_nWheelRest = 0;  // eighths of a degree short of a notch
+  CZoomAnchor m_wheelAnchor;
+  CParameterSet m_anchoredPlace;  // the set as the anchor's last notch left it
   std::uint64_t m_nPlanesOwedTo = 0;
 
   // The modeless dialogs (their logic; the shell displays them).
