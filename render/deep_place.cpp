@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cmath>
+#include <cstdio>
 
 #include "persist/magnification_range.h"
 
@@ -32,6 +33,10 @@ std::string Printed(const char* format, int nDigits, mpfr_ptr v) {
   mpfr_free_str(text);
   return s;
 }
+
+// The decimals of a place or point shown in full; deeper, the status line cuts the centre
+// there and the coordinate pane tells the point from the picture's middle.
+constexpr int kShownDecimals = 24;
 
 // log2 of a positive MPFR number, to a double's precision.
 double Log2Of(mpfr_ptr v) {
@@ -229,8 +234,27 @@ void DeepPoint(const CDeepFrame& frame, CComplex v, CComplex t, long nBits, std:
   im = Printed("%.*Re", digits, y);
 }
 
-std::string DeepPointText(const CDeepFrame& frame, CComplex v, CSize size) {
-  const int decimals = DecimalsFor(Log2PixelStep(frame, size));
+std::string DeepPointText(const CDeepFrame& frame, CComplex v, const CPlaneRect& window,
+                          CSize size) {
+  const double stepX = (window.dRight - window.dLeft) / std::max(size.cx, 1);
+  const double stepY = (window.dTop - window.dBottom) / std::max(size.cy, 1);
+  const double dLog2Step = std::log2(std::min(stepX, stepY)) - static_cast<double>(frame.nScale);
+  const int decimals = DecimalsFor(dLog2Step);
+  if (decimals > kShownDecimals) {
+    // From the picture's middle, in pixels and in plane units (exact in the frame's doubles).
+    const CComplex middle{(window.dLeft + window.dRight) / 2, (window.dBottom + window.dTop) / 2};
+    const CComplex d{v.re - middle.re, v.im - middle.im};
+    CMp re(64), im(64);
+    mpfr_set_d(re, d.re, MPFR_RNDN);
+    mpfr_mul_2si(re, re, -frame.nScale, MPFR_RNDN);
+    mpfr_set_d(im, std::fabs(d.im), MPFR_RNDN);
+    mpfr_mul_2si(im, im, -frame.nScale, MPFR_RNDN);
+    char pixels[64];  // to half a pixel: a corner of a picture of odd size lies between
+    std::snprintf(pixels, sizeof pixels, "  (%+g, %+g px)", std::round(d.re / stepX * 2) / 2,
+                  std::round(d.im / stepY * 2) / 2);
+    return "center " + Printed("%+.*Re", 5, re) + (d.im < 0 ? " - " : " + ") +
+           Printed("%.*Re", 5, im) + "i" + pixels;
+  }
   const long bits = frame.nBits + 16;
   CMp re(bits), im(bits);
   FramePoint(frame, v, re, im, bits);
@@ -242,12 +266,15 @@ std::string DeepPointText(const CDeepFrame& frame, CComplex v, CSize size) {
 
 std::string DeepPlaceText(const CDeepFrame& frame, CSize size) {
   const int decimals = DecimalsFor(Log2PixelStep(frame, size));
+  const int shown = std::min(decimals, kShownDecimals);
+  const char* more = decimals > shown ? "\u2026" : "";  // an ellipsis: digits left out
   const long bits = frame.nBits + 16;
   CMp re(bits), im(bits), mag(64);
   FramePoint(frame, {0, 0}, re, im, bits);
   mpfr_set_str(mag, frame.magnification.c_str(), 10, MPFR_RNDN);
-  return "Center_R=" + Printed("%.*Rf", decimals, re) +
-         ", Center_I=" + Printed("%.*Rf", decimals, im) + ", M=" + Printed("%.*Re", 6, mag);
+  // Cut toward zero, the digits shown are the first of the full centre's.
+  return "Center_R=" + Printed("%.*RZf", shown, re) + more +
+         ", Center_I=" + Printed("%.*RZf", shown, im) + more + ", M=" + Printed("%.*Re", 6, mag);
 }
 
 CZoomAnchor AnchorAt(const CShownPlace& shown, CSize size, int x, int y) {

@@ -62,12 +62,17 @@ void SetDeepPlace(CParameterSet& p, const std::string& re, const std::string& im
 // log2 of the plane step between pixels of a picture of the frame at size.
 double Log2PixelStep(const CDeepFrame& frame, CSize size);
 
-// The plane point at frame coordinates v, with as many decimals as tell pixels of a
-// picture at size apart: "-0.74364388703715… + 0.13182590420533…i".
-std::string DeepPointText(const CDeepFrame& frame, CComplex v, CSize size);
+// The plane point at frame coordinates v of a picture at size that shows `window` (frame
+// coordinates), with as many decimals as tell its pixels apart:
+// "-0.74364388703715… + 0.13182590420533…i". Where that takes more than 24 decimals, the
+// point from the picture's middle, in plane units and in pixels (right and up):
+// "center +1.23457e-298 - 4.56789e-299i  (+312, -45 px)".
+std::string DeepPointText(const CDeepFrame& frame, CComplex v, const CPlaneRect& window,
+                          CSize size);
 
-// The status line of a deep picture: centre with the digits the zoom needs, and the
-// magnification in e-notation.
+// The status line of a deep picture: its centre with the digits the zoom needs, up to 24
+// decimals (cut, and an ellipsis after them, where it needs more: the parameter file holds
+// them all), and the magnification in e-notation.
 std::string DeepPlaceText(const CDeepFrame& frame, CSize size);
 
 // frame.re and .im, plus v · 2^−nScale, multiplied by t: decimal strings of nBits.

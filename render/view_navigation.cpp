@@ -60,7 +60,7 @@ std::string CPlovenarView::PointText(int x, int y) const {
   const CShownPlace shown = ShownPlace();
   const CSize size = ImageSize();
   const CComplex point = PointOfPixel(shown.window, size, x, y);
-  if (shown.deep) return DeepPointText(*shown.deep, point, size);
+  if (shown.deep) return DeepPointText(*shown.deep, point, shown.window, size);
   return ::PointText(point, shown.window, size);
 }
 
