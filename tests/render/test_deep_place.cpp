@@ -4,6 +4,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <chrono>
@@ -14,12 +15,49 @@
 #include "persist/text_fields.h"
 #include "render/deep_place.h"
 #include "render/deep_render.h"
+#include "render/dialog_place.h"
 #include "support/view_fixture.h"
 
 namespace {
 
 const char* const kDendriteRe = "-0.100778201608892538072380991779646771860287";
 const char* const kDendriteIm = "0.9566012382287462968699547372514145758434869";
+
+// The Parameters dialog keeps its three place fields as typed only where doubles would
+// lose something; elsewhere it reads doubles, as it always has.
+TEST(DeepPlace, TheDialogKeepsTheDigitsOnlyWhereDoublesLoseThem) {
+  EXPECT_EQ(SignificantDigits("-0.00123000"), 3);
+  EXPECT_EQ(SignificantDigits("1.0000000000000000000001"), 23);
+  EXPECT_EQ(SignificantDigits("0"), 0);
+  EXPECT_EQ(SignificantDigits("12345678901234567890e-30"), 19);  // the last 0 says nothing
+  const std::string long18 = "-0.743643887037158704";  // 18 digits
+  struct CCase {
+    CPlaceText text;
+    bool bShownDeep;  // the dialog opened on DeepPlaceFields of a deep place
+    bool bKeeps;
+  } const cases[] = {
+      {{"1", "-0.75", "0.1"}, false, false},
+      {{"3.3", "-0.743643887037159", "0.131825904205312"}, false, false},
+      {{"1e5", "-0.74364388703715870", "0.1"}, false, false},  // 17 digits
+      {{"1e5", long18, "0.1"}, false, true},
+      {{"1e5", "-0.75", long18}, false, true},
+      {{"1e400", "-0.75", "0.1"}, false, true},     // beyond the doubles
+      {{"4.67e20", "-0.75", "0.1"}, false, true},   // a deep picture
+      {{"1e5", "0", "1"}, true, true},              // as the deep place showed it
+      {{"1", "-0.75", "0.1"}, true, false},          // all typed anew, shallow
+      {{"1e5", "0x1p-3", "0.1"}, false, false},      // not decimal: doubles alone
+      {{"1e5", long18 + " ", "0.1"}, false, false},
+  };
+  for (const CCase& c : cases) {
+    CParameterSet p;
+    p.m_dMagnification = std::min(std::strtod(c.text.strMagnification.c_str(), nullptr), DBL_MAX);
+    p.m_dCenterX = std::strtod(c.text.strCenterX.c_str(), nullptr);
+    p.m_dCenterY = std::strtod(c.text.strCenterY.c_str(), nullptr);
+    const CPlaceText shown = c.bShownDeep ? CPlaceText{"1e5", "0", "1"} : CPlaceText{};
+    EXPECT_EQ(KeepsPlaceText(c.text, shown, p, {320, 240}), c.bKeeps)
+        << c.text.strMagnification << " " << c.text.strCenterX << " " << c.text.strCenterY;
+  }
+}
 
 TEST(DeepPlace, DeepArithmeticEngagesWhereDoublesNoLongerPlaceThePixels) {
   struct CCase {
