@@ -252,8 +252,9 @@ std::string DeepPointText(const CDeepFrame& frame, CComplex v, const CPlaneRect&
     char pixels[64];  // to half a pixel: a corner of a picture of odd size lies between
     std::snprintf(pixels, sizeof pixels, "  (%+g, %+g px)", std::round(d.re / stepX * 2) / 2,
                   std::round(d.im / stepY * 2) / 2);
-    return "center " + Printed("%+.*Re", 5, re) + (d.im < 0 ? " - " : " + ") +
-           Printed("%.*Re", 5, im) + "i" + pixels;
+    const std::string x = d.re == 0 ? "0" : Printed("%+.*Re", 5, re);
+    const std::string y = d.im == 0 ? "0" : Printed("%.*Re", 5, im);
+    return "center " + x + (d.im < 0 ? " - " : " + ") + y + "i" + pixels;
   }
   const long bits = frame.nBits + 16;
   CMp re(bits), im(bits);
