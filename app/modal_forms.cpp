@@ -69,7 +69,15 @@ CParametersDialog::CParametersDialog(CMainWindow& main, CPlovenarView& view)
   auto* filterRows = new QFormLayout(filter);
   for (int i = 0; i < CParametersForm::kFields; ++i) {
     const QString label = CParametersForm::kLabels[i];
-    (i < 7 ? fractalRows : filterRows)->addRow(label, AddField(label, m_form.m_strFields[i]));
+    QLineEdit* field = AddField(label, i < 3 ? std::string() : m_form.m_strFields[i]);
+    if (i < 3) {
+      // A deep place's centre has as many digits as its magnification has in its
+      // exponent (up to a million); shown from its first digit.
+      field->setMaxLength(1 << 22);
+      field->setText(QString::fromStdString(m_form.m_strFields[i]));
+      field->setCursorPosition(0);
+    }
+    (i < 7 ? fractalRows : filterRows)->addRow(label, field);
   }
   groups->addWidget(fractal);
   groups->addWidget(filter, 0, Qt::AlignTop);

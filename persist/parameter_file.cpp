@@ -159,6 +159,12 @@ void ReadDeepPlace(const std::vector<std::string>& lines, CParameterSet& set) {
 
 }  // namespace
 
+bool DeepLinesHold(const CParameterSet& set) {
+  const CDeepPlace& d = set.m_deep;
+  return !d.strCenterRe.empty() && !d.strCenterIm.empty() && !d.strMagnification.empty() &&
+         set.m_dCenterX == d.dCenterX && set.m_dCenterY == d.dCenterY;
+}
+
 std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom) {
   std::string text = set.m_strFormulaTag + "\r\n";
   for (const CLineRule& rule : kLines) text += FormatLine(rule, set, bNewViewOnZoom) + "\r\n";
@@ -237,8 +243,9 @@ std::string ParameterSetProblem(const CParameterSet& set) {
              " is not a finite number";
     }
   }
-  // A deep place's window is its centre to the nearest doubles, without width.
-  if (DeepPlaceHolds(set)) return MagnificationProblem(set);
+  // A deep place's window is its centre to the nearest doubles, without width. The deep
+  // lines hold as read, before a reader derives the magnification from them.
+  if (DeepLinesHold(set)) return MagnificationProblem(set);
   const double width = set.m_dRight - set.m_dLeft;
   const double height = set.m_dTop - set.m_dBottom;
   if (width == 0 || !std::isfinite(width)) {

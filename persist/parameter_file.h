@@ -25,6 +25,10 @@ std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom);
 int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
                       bool& bNewViewOnZoom);
 
+// Whether the set holds the deep place its deep lines gave, as ReadParameterFile leaves it:
+// DeepPlaceHolds but for the magnification, which the reader of the set derives from them.
+bool DeepLinesHold(const CParameterSet& set);
+
 // A decimal number as the deep lines hold one (and MPFR and strtod both read): sign,
 // digits with at most one point, and an exponent of at most nine digits.
 bool IsDecimalNumber(const std::string& text);

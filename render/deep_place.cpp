@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cmath>
+#include <cstdio>
 
 #include "persist/magnification_range.h"
 
@@ -32,6 +33,10 @@ std::string Printed(const char* format, int nDigits, mpfr_ptr v) {
   mpfr_free_str(text);
   return s;
 }
+
+// The decimals of a place or point shown in full; deeper, the status line cuts the centre
+// there and the coordinate pane tells the point from the picture's middle.
+constexpr int kShownDecimals = 24;
 
 // log2 of a positive MPFR number, to a double's precision.
 double Log2Of(mpfr_ptr v) {
@@ -229,8 +234,28 @@ void DeepPoint(const CDeepFrame& frame, CComplex v, CComplex t, long nBits, std:
   im = Printed("%.*Re", digits, y);
 }
 
-std::string DeepPointText(const CDeepFrame& frame, CComplex v, CSize size) {
-  const int decimals = DecimalsFor(Log2PixelStep(frame, size));
+std::string DeepPointText(const CDeepFrame& frame, CComplex v, const CPlaneRect& window,
+                          CSize size) {
+  const double stepX = (window.dRight - window.dLeft) / std::max(size.cx, 1);
+  const double stepY = (window.dTop - window.dBottom) / std::max(size.cy, 1);
+  const double dLog2Step = std::log2(std::min(stepX, stepY)) - static_cast<double>(frame.nScale);
+  const int decimals = DecimalsFor(dLog2Step);
+  if (decimals > kShownDecimals) {
+    // From the picture's middle, in pixels and in plane units (exact in the frame's doubles).
+    const CComplex middle{(window.dLeft + window.dRight) / 2, (window.dBottom + window.dTop) / 2};
+    const CComplex d{v.re - middle.re, v.im - middle.im};
+    CMp re(64), im(64);
+    mpfr_set_d(re, d.re, MPFR_RNDN);
+    mpfr_mul_2si(re, re, -frame.nScale, MPFR_RNDN);
+    mpfr_set_d(im, std::fabs(d.im), MPFR_RNDN);
+    mpfr_mul_2si(im, im, -frame.nScale, MPFR_RNDN);
+    char pixels[64];  // to half a pixel: a corner of a picture of odd size lies between
+    std::snprintf(pixels, sizeof pixels, "  (%+g, %+g px)", std::round(d.re / stepX * 2) / 2,
+                  std::round(d.im / stepY * 2) / 2);
+    const std::string x = d.re == 0 ? "0" : Printed("%+.*Re", 5, re);
+    const std::string y = d.im == 0 ? "0" : Printed("%.*Re", 5, im);
+    return "center " + x + (d.im < 0 ? " - " : " + ") + y + "i" + pixels;
+  }
   const long bits = frame.nBits + 16;
   CMp re(bits), im(bits);
   FramePoint(frame, v, re, im, bits);
@@ -242,12 +267,58 @@ std::string DeepPointText(const CDeepFrame& frame, CComplex v, CSize size) {
 
 std::string DeepPlaceText(const CDeepFrame& frame, CSize size) {
   const int decimals = DecimalsFor(Log2PixelStep(frame, size));
+  const int shown = std::min(decimals, kShownDecimals);
+  const char* more = decimals > shown ? "\u2026" : "";  // an ellipsis: digits left out
   const long bits = frame.nBits + 16;
   CMp re(bits), im(bits), mag(64);
   FramePoint(frame, {0, 0}, re, im, bits);
   mpfr_set_str(mag, frame.magnification.c_str(), 10, MPFR_RNDN);
-  return "Center_R=" + Printed("%.*Rf", decimals, re) +
-         ", Center_I=" + Printed("%.*Rf", decimals, im) + ", M=" + Printed("%.*Re", 6, mag);
+  // Cut toward zero, the digits shown are the first of the full centre's.
+  return "Center_R=" + Printed("%.*RZf", shown, re) + more +
+         ", Center_I=" + Printed("%.*RZf", shown, im) + more + ", M=" + Printed("%.*Re", 6, mag);
+}
+
+CZoomAnchor AnchorAt(const CShownPlace& shown, CSize size, int x, int y) {
+  CZoomAnchor anchor{x, y, size, {}, {}, PointOfPixel(shown.window, size, x, y)};
+  if (shown.deep) {
+    const CDeepFrame& frame = *shown.deep;
+    DeepPoint(frame, anchor.near, {1, 0}, frame.nBits + 64, anchor.re, anchor.im);
+    anchor.near = {std::strtod(anchor.re.c_str(), nullptr),
+                   std::strtod(anchor.im.c_str(), nullptr)};
+    return anchor;
+  }
+  // A double is an integer times 2^(e − 53), e its binary exponent: 53 − e decimals hold
+  // it exactly.
+  CMp v(64);
+  for (auto [value, text] : {std::pair{anchor.near.re, &anchor.re},
+                             std::pair{anchor.near.im, &anchor.im}}) {
+    int e = 0;
+    std::frexp(value, &e);
+    mpfr_set_d(v, value, MPFR_RNDN);
+    *text = Printed("%.*Rf", std::max(1, 53 - e), v);
+  }
+  return anchor;
+}
+
+void PinToAnchor(CParameterSet& p, const CZoomAnchor& anchor) {
+  const CDeepFrame frame = DeepFrameOf(p);
+  const CComplex offset =
+      PointOfPixel(WindowAround(frame.Placement(), anchor.size), anchor.size, anchor.x, anchor.y);
+  const long bits = frame.nBits + 16 +
+                    static_cast<long>(3.33 * static_cast<double>(
+                                                 std::max(anchor.re.size(), anchor.im.size())));
+  CMp re(bits), im(bits), d(64);
+  const auto pinned = [&](mpfr_ptr to, const std::string& at, double dOffset) {
+    mpfr_set_str(to, at.c_str(), 10, MPFR_RNDN);
+    mpfr_set_d(d, dOffset, MPFR_RNDN);
+    mpfr_mul_2si(d, d, -frame.nScale, MPFR_RNDN);
+    mpfr_sub(to, to, d, MPFR_RNDN);
+  };
+  pinned(re, anchor.re, offset.re);
+  pinned(im, anchor.im, offset.im);
+  const int decimals = DecimalsFor(-static_cast<double>(frame.nBits));
+  SetDeepPlace(p, Printed("%.*Rf", decimals, re), Printed("%.*Rf", decimals, im),
+               frame.magnification);
 }
 
 std::string ZoomMagnification(const std::string& end, int nFrames, int k,

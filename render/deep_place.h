@@ -62,17 +62,39 @@ void SetDeepPlace(CParameterSet& p, const std::string& re, const std::string& im
 // log2 of the plane step between pixels of a picture of the frame at size.
 double Log2PixelStep(const CDeepFrame& frame, CSize size);
 
-// The plane point at frame coordinates v, with as many decimals as tell pixels of a
-// picture at size apart: "-0.74364388703715… + 0.13182590420533…i".
-std::string DeepPointText(const CDeepFrame& frame, CComplex v, CSize size);
+// The plane point at frame coordinates v of a picture at size that shows `window` (frame
+// coordinates), with as many decimals as tell its pixels apart:
+// "-0.74364388703715… + 0.13182590420533…i". Where that takes more than 24 decimals, the
+// point from the picture's middle, in plane units and in pixels (right and up):
+// "center +1.23457e-298 - 4.56789e-299i  (+312, -45 px)".
+std::string DeepPointText(const CDeepFrame& frame, CComplex v, const CPlaneRect& window,
+                          CSize size);
 
-// The status line of a deep picture: centre with the digits the zoom needs, and the
-// magnification in e-notation.
+// The status line of a deep picture: its centre with the digits the zoom needs, up to 24
+// decimals (cut, and an ellipsis after them, where it needs more: the parameter file holds
+// them all), and the magnification in e-notation.
 std::string DeepPlaceText(const CDeepFrame& frame, CSize size);
 
 // frame.re and .im, plus v · 2^−nScale, multiplied by t: decimal strings of nBits.
 void DeepPoint(const CDeepFrame& frame, CComplex v, CComplex t, long nBits, std::string& re,
                std::string& im);
+
+// The point a run of wheel notches at one pixel zooms about, to every digit it has: taken
+// from the picture shown at the run's first notch and kept, so that the rounding of each
+// notch's window does not add up over the run.
+struct CZoomAnchor {
+  int x = -1, y = -1;  // the pixel, y from the top
+  CSize size;
+  std::string re, im;  // the plane point, decimal
+  CComplex near;       // and to the nearest doubles
+};
+
+// The anchor at pixel (x, y from the top) of a picture of size shown at `shown`.
+CZoomAnchor AnchorAt(const CShownPlace& shown, CSize size, int x, int y);
+
+// Moves the centre of p's deep place so that the corner of anchor's pixel in p's picture
+// (as a render places it in its frame) lies on the anchor's point; the magnification stays.
+void PinToAnchor(CParameterSet& p, const CZoomAnchor& anchor);
 
 // Frame k (1-based) of a zoom of nFrames frames towards the magnification `end`: end /
 // f^(nFrames − k), where f is `factor`, or, when that is empty, follows from the first

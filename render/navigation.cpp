@@ -28,20 +28,24 @@ CComplex PointOfPixel(const CPlaneRect& window, CSize size, int x, int yFromTop)
           window.dBottom + y * (window.dTop - window.dBottom) / size.cy};
 }
 
-CPlacement ZoomedAbout(const CPlaneRect& window, const CPlacement& place, CSize size, double dFactor,
-                       int x, int yFromTop) {
-  const CComplex p = PointOfPixel(window, size, x, yFromTop);
-  CPlacement zoomed;
-  zoomed.dMagnification = place.dMagnification * dFactor;
-  // The window of the new magnification around the origin: moved so that the pixel's
-  // corner lands on p.
-  const CPlaneRect around = WindowAround({{0, 0}, zoomed.dMagnification}, size);
+CPlacement PlacedAbout(CComplex p, double dMagnification, CSize size, int x, int yFromTop) {
+  CPlacement placed;
+  placed.dMagnification = dMagnification;
+  // The window of the magnification around the origin: moved so that the pixel's corner
+  // lands on p.
+  const CPlaneRect around = WindowAround({{0, 0}, dMagnification}, size);
   const double halfWidth = around.dRight;
   const double halfHeight = around.dTop;
   const int y = size.cy - 1 - yFromTop;
-  zoomed.centre.re = p.re - x * (2 * halfWidth) / size.cx + halfWidth;
-  zoomed.centre.im = p.im - y * (2 * halfHeight) / size.cy + halfHeight;
-  return zoomed;
+  placed.centre.re = p.re - x * (2 * halfWidth) / size.cx + halfWidth;
+  placed.centre.im = p.im - y * (2 * halfHeight) / size.cy + halfHeight;
+  return placed;
+}
+
+CPlacement ZoomedAbout(const CPlaneRect& window, const CPlacement& place, CSize size, double dFactor,
+                       int x, int yFromTop) {
+  return PlacedAbout(PointOfPixel(window, size, x, yFromTop), place.dMagnification * dFactor,
+                     size, x, yFromTop);
 }
 
 CPlacement Panned(const CPlaneRect& window, const CPlacement& place, CSize size, double dx,

@@ -29,6 +29,9 @@ CPlaneRect WindowAround(const CPlacement& place, CSize size);
 // counted from the top row on screen (the picture's rows run bottom-up).
 CComplex PointOfPixel(const CPlaneRect& window, CSize size, int x, int yFromTop);
 
+// The placement of that magnification whose pixel (x, yFromTop) has the plane point p.
+CPlacement PlacedAbout(CComplex p, double dMagnification, CSize size, int x, int yFromTop);
+
 // The placement that shows the plane magnified by dFactor, with the point of pixel
 // (x, yFromTop) where it was: the pixel keeps its plane point.
 CPlacement ZoomedAbout(const CPlaneRect& window, const CPlacement& place, CSize size, double dFactor,

@@ -1,6 +1,11 @@
 #include "render/parameter_forms.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+
 #include "persist/magnification_range.h"
+#include "persist/parameter_file.h"
 #include "render/plovenar_view.h"
 
 const std::array<const char*, CParametersForm::kFields> CParametersForm::kLabels = {
@@ -8,10 +13,37 @@ const std::array<const char*, CParametersForm::kFields> CParametersForm::kLabels
     "Julia X =",    "Julia Y =",    "Bay Factor 1", "Bay Factor 2", "Strands",
     "Lower watermark", "Upper watermark"};
 
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// The magnification field: any exponent in decimal (to the greatest double as a double),
+// else the double it reads as; the message when it is none or lies beyond the range.
+std::optional<CFieldError> ExchangeMagnification(const std::string& text, double& value) {
+  const std::string decimal = Trimmed(text);
+  if (IsDecimalNumber(decimal)) {
+    value = std::min(std::strtod(decimal.c_str(), nullptr), DBL_MAX);
+    if (IsMagnificationInRange(decimal)) return std::nullopt;
+  } else {
+    if (auto error = ExchangeRealField(0, text, value)) return error;
+    if (IsMagnificationInRange(value)) return std::nullopt;
+  }
+  return CFieldError{0, "Please enter a magnification " + MagnificationRangeText() + "."};
+}
+
+}  // namespace
+
 void CParametersForm::Fill(const CPlovenarView& view) {
   const CParameterValues v = view.ParameterDialogValues();
-  m_strFields = {FormatRealField(v.dMagnification), FormatRealField(v.dCenterX),
-                 FormatRealField(v.dCenterY),       FormatIntField(v.nMaxIter),
+  const CPlaceText& deep = v.place;  // where doubles do not say it all
+  m_strFields = {deep.IsEmpty() ? FormatRealField(v.dMagnification) : deep.strMagnification,
+                 deep.IsEmpty() ? FormatRealField(v.dCenterX) : deep.strCenterX,
+                 deep.IsEmpty() ? FormatRealField(v.dCenterY) : deep.strCenterY,
+                 FormatIntField(v.nMaxIter),
                  FormatRealField(v.dBailout),       FormatRealField(v.dJuliaX),
                  FormatRealField(v.dJuliaY),        FormatRealField(v.dBayFactor1),
                  FormatRealField(v.dBayFactor2),    FormatRealField(v.dStrands),
@@ -25,15 +57,12 @@ std::optional<CFieldError> CParametersForm::Apply(CPlovenarView& view) const {
                             &v.dBayFactor2,    &v.dStrands,    &v.dLowerWatermark,
                             &v.dUpperWatermark};
   for (int i = 0; i < kFields; ++i) {
-    const auto error = reals[i] ? ExchangeRealField(i, m_strFields[i], *reals[i])
-                                : ExchangeIntField(i, m_strFields[i], v.nMaxIter);
+    const auto error = i == 0    ? ExchangeMagnification(m_strFields[0], v.dMagnification)
+                       : reals[i] ? ExchangeRealField(i, m_strFields[i], *reals[i])
+                                  : ExchangeIntField(i, m_strFields[i], v.nMaxIter);
     if (error) return error;
-    // A deep place beyond the doubles shows their greatest, which reads back as infinity.
-    if (i == 0 && !IsMagnificationInRange(v.dMagnification)) {
-      return CFieldError{0, "Please enter a magnification between 1e-300 and "
-                            "1.79769313486231e+308."};
-    }
   }
+  v.place = {Trimmed(m_strFields[0]), Trimmed(m_strFields[1]), Trimmed(m_strFields[2])};
   view.OnParameters(v);
   return std::nullopt;
 }

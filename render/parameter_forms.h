@@ -18,9 +18,12 @@ struct CParametersForm {
   static const std::array<const char*, kFields> kLabels;
   std::array<std::string, kFields> m_strFields;
 
+  // Where doubles do not say where the picture is, Magnif, X Mid and Y Mid show its place
+  // to every digit (dialog_place.h); elsewhere doubles with 15 digits.
   void Fill(const CPlovenarView& view);
   // OK: nothing changes and the error comes back when a field does not parse, or the
-  // magnification lies beyond what a picture can have (magnification_range.h).
+  // magnification lies beyond what a picture can have (magnification_range.h). Magnif
+  // takes a decimal of any exponent within that range.
   std::optional<CFieldError> Apply(CPlovenarView& view) const;
 };
 

@@ -20,6 +20,8 @@
 #include "render/app_values.h"
 #include "render/color_controls_dlg.h"
 #include "render/color_cycling.h"
+#include "render/deep_place.h"
+#include "render/dialog_place.h"
 #include "render/formula_library.h"
 #include "render/kernel_dlg.h"
 #include "render/navigation.h"
@@ -45,6 +47,9 @@ struct CParameterValues {
   double dBayFactor1 = 1, dBayFactor2 = 1;
   double dStrands = 0.02;
   double dJuliaX = 0, dJuliaY = 0;
+  // The place to every digit (dialog_place.h): what the dialog shows where doubles do not
+  // say it all, and on OK the text of its three place fields; empty: the doubles alone.
+  CPlaceText place;
 };
 
 // What a paint draws besides the picture.
@@ -375,6 +380,7 @@ class CPlovenarView {
   // after "Not a parameter file: strFileName (…)".
   bool IsPlaceable(const CParameterSet& set, const std::string& strFileName);
   bool IsPlaceable(const std::vector<std::string>& lines, const std::string& strFileName);
+  bool LoadParameterLines(const std::vector<std::string>& lines, const std::string& strName);
   bool IsSettingsText(const std::string& path, const char* kind, const std::string& text);
   bool ReadSettingsText(const std::string& path, const char* kind, std::string& text);
   void SizePresetAfterRead(bool bSmallPreset);
@@ -390,8 +396,12 @@ class CPlovenarView {
   CHistoryStep LeavingStep();
   void GoTo(const CHistoryStep& step, std::unique_ptr<CKeptPicture> kept);
   // to is in the coordinates of from (a deep picture's frame, or the plane).
+  // A deep move with an anchor pins the anchor's pixel to its point.
   void MoveTo(const CShownPlace& from, const CPlacement& to, EStep kind,
-              bool bContinuing = false);
+              bool bContinuing = false, const CZoomAnchor* pAnchor = nullptr);
+  // The anchor of the wheel's run at pixel (x, y), taken anew unless the last notch was at
+  // that pixel and nothing has moved the place since.
+  const CZoomAnchor& WheelAnchor(const CShownPlace& from, int x, int y);
   // The deep render of the parameters at size, or null where doubles resolve them (or the
   // formula has no deep arithmetic: the status line says so).
   std::shared_ptr<CDeepRender> MakeDeepRender(CSize size);
@@ -472,6 +482,8 @@ class CPlovenarView {
   CViewHistory m_history;
   EStep m_lastStep = EStep::Command;
   int m_nWheelRest = 0;  // eighths of a degree short of a notch
+  CZoomAnchor m_wheelAnchor;
+  CParameterSet m_anchoredPlace;  // the set as the anchor's last notch left it
   std::uint64_t m_nPlanesOwedTo = 0;
 
   // The modeless dialogs (their logic; the shell displays them).

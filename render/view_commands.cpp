@@ -2,6 +2,7 @@
 // the toggles and the parameters and orientation dialogs' OK.
 #include "base/truncate.h"
 #include "persist/plovenar_doc.h"
+#include "render/deep_place.h"
 #include "render/plovenar_view.h"
 
 void CPlovenarView::ClearSelection() {
@@ -232,15 +233,22 @@ CParameterValues CPlovenarView::ParameterDialogValues() const {
   v.dStrands = p.m_dStrands;
   v.dJuliaX = p.m_bJulia ? p.m_dJuliaX : 0;
   v.dJuliaY = p.m_bJulia ? p.m_dJuliaY : 0;
+  v.place = DeepPlaceFields(p, ImageSize());
   return v;
 }
 
 void CPlovenarView::OnParameters(const CParameterValues& v) {
   RecordStep();
   CParameterSet& p = m_params;
+  const CPlaceText shown = DeepPlaceFields(p, ImageSize());
   p.m_dMagnification = v.dMagnification;
   p.m_dCenterX = v.dCenterX;
   p.m_dCenterY = v.dCenterY;
+  // The same doubles, and the digits beyond them where the place needs them.
+  const bool bFreshJulia = p.m_bJulia && !p.m_bJuliaFixed;
+  if (!v.place.IsEmpty() && !bFreshJulia && KeepsPlaceText(v.place, shown, p, ImageSize())) {
+    SetDeepPlace(p, v.place.strCenterX, v.place.strCenterY, v.place.strMagnification);
+  }
   p.m_nMaxIter = v.nMaxIter;
   p.m_dUpperWatermark = v.dUpperWatermark;
   p.m_dLowerWatermark = v.dLowerWatermark;

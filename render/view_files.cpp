@@ -141,16 +141,24 @@ void CPlovenarView::OnLoadParameters() {
   LoadParametersFrom(path);
 }
 
+// The lines of a parameter file, or of text pasted as one, into the view: one step, read
+// as every parameter file is read. False, with the message, when the set they give can
+// have no picture (nothing changes).
+bool CPlovenarView::LoadParameterLines(const std::vector<std::string>& lines,
+                                       const std::string& strName) {
+  if (!lines.empty()) {  // an empty file changes nothing
+    if (!IsPlaceable(lines, strName)) return false;
+    RecordStep();
+  }
+  ReadParameterLines(lines, strName);
+  SizePresetAfterRead(false);
+  return true;
+}
+
 bool CPlovenarView::LoadParametersFrom(const std::string& path) {
   std::string text;
   if (!ReadSettingsText(path, "parameter", text)) return false;
-  const std::vector<std::string> lines = SplitLines(text);
-  if (!lines.empty()) {  // an empty file changes nothing
-    if (!IsPlaceable(lines, path)) return false;
-    RecordStep();
-  }
-  ReadParameterLines(lines, path);
-  SizePresetAfterRead(false);
+  if (!LoadParameterLines(SplitLines(text), path)) return false;
   // The document is now the picture these parameters belong to, whether it exists or not.
   const std::string image = CompanionPath(path, "bmp");
   m_doc.SetPathName(image);
@@ -159,6 +167,8 @@ bool CPlovenarView::LoadParametersFrom(const std::string& path) {
   return true;
 }
 
+// No file name vouches for the clipboard's text: it must be a whole parameter file whose
+// set gives a picture; then it is read as the file would be.
 bool CPlovenarView::PasteParameters(const std::string& text) {
   static const char* const kName = "the clipboard";
   std::vector<std::string> lines;
@@ -167,9 +177,7 @@ bool CPlovenarView::PasteParameters(const std::string& text) {
     m_platform.MessageBox(refusal);
     return false;
   }
-  RecordStep();
-  ReadParameterLines(lines, kName);
-  SizePresetAfterRead(false);
+  if (!LoadParameterLines(lines, kName)) return false;
   RequestRender();
   return true;
 }

@@ -64,7 +64,7 @@ std::string CPlovenarView::PointText(int x, int y) const {
   const CShownPlace shown = ShownPlace();
   const CSize size = ImageSize();
   const CComplex point = PointOfPixel(shown.window, size, x, y);
-  if (shown.deep) return DeepPointText(*shown.deep, point, size);
+  if (shown.deep) return DeepPointText(*shown.deep, point, shown.window, size);
   return ::PointText(point, shown.window, size);
 }
 
@@ -82,7 +82,26 @@ void CPlovenarView::OnWheel(int nDelta, bool bFine, int x, int y) {
   if (nNotches == 0 || !CanNavigate()) return;
   const double dFactor = std::exp2(bFine ? nNotches * 0.25 : nNotches);
   const CShownPlace from = ShownPlace();
-  MoveTo(from, ZoomedAbout(from.window, from.place, ImageSize(), dFactor, x, y), EStep::Wheel);
+  const CZoomAnchor& anchor = WheelAnchor(from, x, y);
+  const double dMagnification = from.place.dMagnification * dFactor;
+  // The anchor's point to the nearest doubles is what a plane move pins to the pixel; a
+  // move in a deep frame pins it to every digit.
+  const CPlacement to = from.deep ? ZoomedAbout(from.window, from.place, ImageSize(), dFactor, x, y)
+                                  : PlacedAbout(anchor.near, dMagnification, ImageSize(), x, y);
+  MoveTo(from, to, EStep::Wheel, false, &anchor);
+  m_anchoredPlace = m_params;
+}
+
+const CZoomAnchor& CPlovenarView::WheelAnchor(const CShownPlace& from, int x, int y) {
+  const CParameterSet& p = m_params;
+  const CParameterSet& a = m_anchoredPlace;
+  const bool bHolds = m_wheelAnchor.x == x && m_wheelAnchor.y == y &&
+                      m_wheelAnchor.size == ImageSize() && p.m_deep == a.m_deep &&
+                      p.m_dCenterX == a.m_dCenterX && p.m_dCenterY == a.m_dCenterY &&
+                      p.m_dMagnification == a.m_dMagnification && p.m_bJulia == a.m_bJulia &&
+                      p.m_bJuliaFixed == a.m_bJuliaFixed && p.m_nFormula == a.m_nFormula;
+  if (!bHolds) m_wheelAnchor = AnchorAt(from, ImageSize(), x, y);
+  return m_wheelAnchor;
 }
 
 void CPlovenarView::OnZoomIn() {
@@ -120,7 +139,7 @@ void CPlovenarView::OnPanStep(int nRight, int nUp) {
 // The new place becomes the parameters' (as the parameters dialog would set it), the
 // picture shows the old one moved there, and the render begins.
 void CPlovenarView::MoveTo(const CShownPlace& from, const CPlacement& to, EStep kind,
-                           bool bContinuing) {
+                           bool bContinuing, const CZoomAnchor* pAnchor) {
   if (!(to.dMagnification > 0) || !std::isfinite(to.dMagnification) ||
       !std::isfinite(to.centre.re) || !std::isfinite(to.centre.im)) {
     return;  // beyond what the numbers hold: the view stays where it is
@@ -128,6 +147,7 @@ void CPlovenarView::MoveTo(const CShownPlace& from, const CPlacement& to, EStep 
   if (from.deep) {
     CParameterSet moved = m_params;
     if (!MoveDeepPlace(moved, *from.deep, to)) return;  // past the range: it stops
+    if (pAnchor) PinToAnchor(moved, *pAnchor);
     RecordStep(kind, bContinuing);
     m_params = moved;
   } else {

@@ -105,25 +105,115 @@ class FormsTest : public QObject {
   }
 
   void aMagnificationBeyondTheRangeKeepsTheFormOpenAndChangesNothing() {
-    // Deeper than doubles reach, the field shows their greatest, which reads back as
-    // infinity.
+    // Deeper than doubles reach the field shows the exponent itself, and reads it back.
     SetDeepPlace(View().Params(), "-0.75", "0.1", "1e400");
     View().ComputeWindow();
     const CParameterSet before = View().Params();
     CParametersDialog dialog(*m_run->m_window, View());
     dialog.show();
-    QCOMPARE(dialog.Field(0)->text(), QString("1.79769313486232e+308"));
-    for (const QString& typed : {QString(), QString("inf"), QString("1e-301")}) {
-      if (!typed.isEmpty()) Type(dialog.Field(0), typed);
+    QCOMPARE(dialog.Field(0)->text(), QString("1e400"));
+    for (const QString& typed : {QString("inf"), QString("1e-301"), QString("1e1000000"),
+                                 QString("-1e30")}) {
+      Type(dialog.Field(0), typed);
       m_run->m_messages.clear();
       ClickOk(dialog);
       QCOMPARE(m_run->m_messages,
-               QStringList{"Please enter a magnification between 1e-300 and "
-                           "1.79769313486231e+308."});
+               QStringList{"Please enter a magnification from 1e-300 to below 1e1000000."});
       QVERIFY(dialog.isVisible());
       QCOMPARE(dialog.focusWidget(), dialog.Field(0));
       QVERIFY(View().Params() == before);
       QVERIFY(!m_run->m_session.NeedsTicks());
+    }
+    Type(dialog.Field(0), "1e400");
+    ClickOk(dialog);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(View().Params().m_deep == before.m_deep);
+  }
+
+  // Changing the limit alone keeps a deep place to its last digit: the fields show it
+  // whole and read it back whole.
+  void okKeepsADeepPlace() {
+    const std::string re = "-1.7490930921" + std::string(320, '3') + "7";
+    const std::string im = "0.0000000000" + std::string(325, '8') + "1";
+    SetDeepPlace(View().Params(), re, im, "2.5e300");
+    View().ComputeWindow();
+    const CParameterSet before = View().Params();
+    const std::string file = View().ParameterFileText();
+    CParametersDialog dialog(*m_run->m_window, View());
+    dialog.show();
+    QCOMPARE(dialog.Field(0)->text().toStdString(), std::string("2.5e300"));
+    QCOMPARE(dialog.Field(1)->text().toStdString(), re);
+    QCOMPARE(dialog.Field(2)->text().toStdString(), im);
+    Type(dialog.Field(3), "5000");
+    ClickOk(dialog);
+    QVERIFY(!dialog.isVisible());
+    CParameterSet expected = before;
+    expected.m_nMaxIter = 5000;
+    expected.m_dJuliaX = expected.m_dJuliaY = 0;  // as OK leaves them in Mandelbrot mode
+    QVERIFY(View().Params() == expected);
+    QVERIFY(DeepPlaceHolds(View().Params()));
+    const std::string after = View().ParameterFileText();
+    QCOMPARE(after.substr(after.find("deep-")), file.substr(file.find("deep-")));
+    // Longer than a line edit holds by default.
+    const std::string deeper = "0." + std::string(40000, '7');
+    SetDeepPlace(View().Params(), deeper, "1", "1e39990");
+    CParametersDialog whole(*m_run->m_window, View());
+    QCOMPARE(whole.Field(1)->text().size(), qsizetype(deeper.size()));
+  }
+
+  // A centre typed with more digits than a double holds is kept as typed, deep or not.
+  void aLongCentreTypedInIsKept() {
+    const std::string re = "-0.7436438870371587047522" + std::string(315, '1');
+    const std::string im = "0.1318259042053119704931" + std::string(316, '9');
+    QCOMPARE(re.size(), std::size_t(340));
+    for (const char* magnification : {"4.67e300", "1"}) {
+      CParametersDialog dialog(*m_run->m_window, View());
+      dialog.show();
+      Type(dialog.Field(0), magnification);
+      Type(dialog.Field(1), QString::fromStdString(re));
+      Type(dialog.Field(2), QString::fromStdString(im));
+      ClickOk(dialog);
+      QVERIFY(!dialog.isVisible());
+      const CParameterSet& p = View().Params();
+      QVERIFY(DeepPlaceHolds(p));
+      QCOMPARE(p.m_deep.strCenterRe, re);
+      QCOMPARE(p.m_deep.strCenterIm, im);
+      QCOMPARE(p.m_deep.strMagnification, std::string(magnification));
+      // The doubles are those the typed text reads as.
+      QCOMPARE(p.m_dCenterX, std::strtod(re.c_str(), nullptr));
+      QCOMPARE(p.m_dMagnification, std::strtod(magnification, nullptr));
+      CParametersDialog again(*m_run->m_window, View());
+      QCOMPARE(again.Field(1)->text().toStdString(), re);
+    }
+  }
+
+  // Where doubles say it all the form shows them with 15 digits and reads them back, as
+  // the forms always have: no digits are added.
+  void aShallowPlaceReadsBackItsDoubles() {
+    struct Case {
+      QString magnification, re, im;  // empty: as shown
+    };
+    const Case cases[] = {{"", "", ""}, {"37", "-0.75", "0.1"}, {"1e5", "", "0.12345678901234567"}};
+    for (const Case& c : cases) {
+      View().Params().m_dCenterX = -0.743643887037158704752191506114774;
+      View().Params().m_dCenterY = 0.131825904205311970493132056385139;
+      View().Params().m_dMagnification = 3.3;
+      View().ComputeWindow();
+      CParametersDialog dialog(*m_run->m_window, View());
+      QCOMPARE(dialog.Field(1)->text(), QString("-0.743643887037159"));
+      QString fields[3];
+      for (int i = 0; i < 3; ++i) {
+        const QString& typed = i == 0 ? c.magnification : i == 1 ? c.re : c.im;
+        if (!typed.isEmpty()) Type(dialog.Field(i), typed);
+        fields[i] = dialog.Field(i)->text();
+      }
+      ClickOk(dialog);
+      const CParameterSet& p = View().Params();
+      QCOMPARE(p.m_dMagnification, fields[0].toDouble());
+      QCOMPARE(p.m_dCenterX, fields[1].toDouble());
+      QCOMPARE(p.m_dCenterY, fields[2].toDouble());
+      QVERIFY(!DeepPlaceHolds(p));
+      QVERIFY(View().ParameterFileText().find("deep-") == std::string::npos);
     }
   }
 

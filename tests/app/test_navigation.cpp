@@ -24,6 +24,7 @@
 #include "app/julia_preview_dock.h"
 #include "app/main_window.h"
 #include "app/view_window.h"
+#include "render/deep_place.h"
 #include "render/navigation.h"
 #include "support/program_run.h"
 #include "support/qt_menus.h"
@@ -243,6 +244,40 @@ class NavigationTest : public QObject {
     Settle();
     QCOMPARE(Picture(), start);
     QVERIFY(m_run->m_messages.isEmpty());
+  }
+
+  // Ctrl+C in a deep window, Ctrl+V in another: the place arrives whole, as its text
+  // would from a file.
+  void aDeepPlaceCopiedInOneWindowPastesIntoAnother() {
+    Start();
+    const struct {
+      const char *re, *im, *magnification;
+    } places[] = {
+        {"-0.74364388703715870475219150611477", "0.13182590420531197049313205638514", "1e20"},
+        {"-0.74364388703715870475219150611477", "0.13182590420531197049313205638514", "3e37"},
+        {"0.0000000000000000000000000000000000000000000000001", "1", "1e300"},
+    };
+    for (const auto& place : places) {
+      CViewWindow* from = Active();
+      SetDeepPlace(View().Params(), place.re, place.im, place.magnification);
+      View().ComputeWindow();
+      View().RequestRender();
+      Main().AfterToolAction();  // the render goes on in the program's idle time
+      Settle();
+      QTest::keyClick(from, Qt::Key_C, Qt::ControlModifier);
+      const CParameterSet copied = View().Params();
+      Main().Execute(kNew);
+      Settle();
+      QVERIFY(Active() != from);
+      QTest::keyClick(Active(), Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(m_run->m_messages, QStringList());
+      QVERIFY(m_run->m_session.NeedsTicks());
+      Settle();
+      QVERIFY(DeepPlaceHolds(View().Params()));
+      QVERIFY(View().Params().m_deep == copied.m_deep);
+      QCOMPARE(View().Params().m_nFormula, copied.m_nFormula);
+      QVERIFY(View().CanGoBack());
+    }
   }
 
   void pastingJunkChangesNothing() {

@@ -4,6 +4,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <chrono>
@@ -14,12 +15,49 @@
 #include "persist/text_fields.h"
 #include "render/deep_place.h"
 #include "render/deep_render.h"
+#include "render/dialog_place.h"
 #include "support/view_fixture.h"
 
 namespace {
 
 const char* const kDendriteRe = "-0.100778201608892538072380991779646771860287";
 const char* const kDendriteIm = "0.9566012382287462968699547372514145758434869";
+
+// The Parameters dialog keeps its three place fields as typed only where doubles would
+// lose something; elsewhere it reads doubles, as it always has.
+TEST(DeepPlace, TheDialogKeepsTheDigitsOnlyWhereDoublesLoseThem) {
+  EXPECT_EQ(SignificantDigits("-0.00123000"), 3);
+  EXPECT_EQ(SignificantDigits("1.0000000000000000000001"), 23);
+  EXPECT_EQ(SignificantDigits("0"), 0);
+  EXPECT_EQ(SignificantDigits("12345678901234567890e-30"), 19);  // the last 0 says nothing
+  const std::string long18 = "-0.743643887037158704";  // 18 digits
+  struct CCase {
+    CPlaceText text;
+    bool bShownDeep;  // the dialog opened on DeepPlaceFields of a deep place
+    bool bKeeps;
+  } const cases[] = {
+      {{"1", "-0.75", "0.1"}, false, false},
+      {{"3.3", "-0.743643887037159", "0.131825904205312"}, false, false},
+      {{"1e5", "-0.74364388703715870", "0.1"}, false, false},  // 17 digits
+      {{"1e5", long18, "0.1"}, false, true},
+      {{"1e5", "-0.75", long18}, false, true},
+      {{"1e400", "-0.75", "0.1"}, false, true},     // beyond the doubles
+      {{"4.67e20", "-0.75", "0.1"}, false, true},   // a deep picture
+      {{"1e5", "0", "1"}, true, true},              // as the deep place showed it
+      {{"1", "-0.75", "0.1"}, true, false},          // all typed anew, shallow
+      {{"1e5", "0x1p-3", "0.1"}, false, false},      // not decimal: doubles alone
+      {{"1e5", long18 + " ", "0.1"}, false, false},
+  };
+  for (const CCase& c : cases) {
+    CParameterSet p;
+    p.m_dMagnification = std::min(std::strtod(c.text.strMagnification.c_str(), nullptr), DBL_MAX);
+    p.m_dCenterX = std::strtod(c.text.strCenterX.c_str(), nullptr);
+    p.m_dCenterY = std::strtod(c.text.strCenterY.c_str(), nullptr);
+    const CPlaceText shown = c.bShownDeep ? CPlaceText{"1e5", "0", "1"} : CPlaceText{};
+    EXPECT_EQ(KeepsPlaceText(c.text, shown, p, {320, 240}), c.bKeeps)
+        << c.text.strMagnification << " " << c.text.strCenterX << " " << c.text.strCenterY;
+  }
+}
 
 TEST(DeepPlace, DeepArithmeticEngagesWhereDoublesNoLongerPlaceThePixels) {
   struct CCase {
@@ -263,18 +301,39 @@ TEST_F(DeepView, TheOrbitUnderTheMouseStartsAtItsPixelAtDepth) {
   EXPECT_NEAR(path.startY, 30, 1);
 }
 
-TEST_F(DeepView, TheStatusLineShowsTheCentreToTheDigitsTheZoomNeeds) {
-  CPlovenarView& v = RenderedAt("0", "1", "4.67e1000", 5000);
-  v.OnPaint({80, 60}, {0, 0});
-  const std::string& status = m_platform.m_statusTexts.back();
-  EXPECT_EQ(status.rfind("Center_R=0.000", 0), 0u) << status.substr(0, 40);
-  EXPECT_NE(status.find(", Center_I=1.000"), std::string::npos);
-  EXPECT_NE(status.find(", M=4.670000e+1000"), std::string::npos)
-      << status.substr(status.size() - 40);
-  EXPECT_GT(status.size(), 2000u);  // two centres of about a thousand decimals
-  // The coordinate pane tells neighbouring pixels apart.
-  EXPECT_NE(v.PointText(10, 10), v.PointText(11, 10));
-  EXPECT_NE(v.PointText(10, 10), v.PointText(10, 11));
+TEST_F(DeepView, TheStatusLineAndTheCoordinatePaneStayReadableAtAnyDepth) {
+  struct CCase {
+    const char *re, *im, *magnification;
+    const char* status;  // its start; the magnification follows
+    const char* point;   // of pixel (10, 10), the start
+  } const cases[] = {
+      // Where 24 decimals tell the pixels apart: every digit.
+      {kDendriteRe, kDendriteIm, "4.67e20",
+       "Center_R=-0.10077820160889253807238, Center_I=0.95660123822874629686995, M=4.670000e+20",
+       "-0.10077820160889253807"},
+      // Deeper: the centre cut, the point told from the picture's middle.
+      {kDendriteRe, kDendriteIm, "4.67e30",
+       "Center_R=-0.100778201608892538072380\u2026, Center_I=0.956601238228746296869954\u2026, "
+       "M=4.670000e+30",
+       "center -3.74732e-31 + 2.37330e-31i  (-30, +19 px)"},
+      {"0", "1", "4.67e1000",
+       "Center_R=0.000000000000000000000000\u2026, Center_I=1.000000000000000000000000\u2026, "
+       "M=4.670000e+1000",
+       "center -3.74732e-1001 + 2.37330e-1001i  (-30, +19 px)"},
+  };
+  for (const CCase& c : cases) {
+    CPlovenarView& v = RenderedAt(c.re, c.im, c.magnification, 300);
+    v.OnPaint({80, 60}, {0, 0});
+    EXPECT_EQ(m_platform.m_statusTexts.back(), c.status);
+    EXPECT_EQ(v.PointText(10, 10).rfind(c.point, 0), 0u) << v.PointText(10, 10);
+    // Neighbouring pixels never read alike.
+    EXPECT_NE(v.PointText(10, 10), v.PointText(11, 10));
+    EXPECT_NE(v.PointText(10, 10), v.PointText(10, 11));
+    EXPECT_LT(v.PointText(10, 10).size(), 60u);
+    // The full centre is one copy away: the parameter text holds every digit.
+    EXPECT_NE(v.ParameterFileText().find(std::string("deep-center-real=") + c.re),
+              std::string::npos);
+  }
 }
 
 TEST_F(DeepView, AFormulaWithoutDeepArithmeticSaysSoAndComputesInDoubles) {

@@ -103,17 +103,16 @@ TEST_F(MagnificationBeyond, AFileOrPastedTextWithOneChangesNothing) {
 TEST_F(MagnificationBeyond, TheParametersFormRefusesOneAndChangesNothing) {
   CPlovenarView& v = MakeView(64, 48);
   RenderToEnd(v);
-  // Deeper than doubles reach, the form shows their greatest, which reads back as infinity.
+  // Deeper than doubles reach, the form shows the exponent itself and reads it back.
   SetDeepPlace(v.Params(), "-0.75", "0.1", "1e400");
   v.ComputeWindow();
   const CParameterSet before = v.Params();
   CParametersForm form;
   form.Fill(v);
-  EXPECT_EQ(form.m_strFields[0], "1.79769313486232e+308");
-  const std::string message =
-      "Please enter a magnification between 1e-300 and 1.79769313486231e+308.";
-  for (const char* typed : {"1.79769313486232e+308", "inf", "-inf", "nan", "0", "-3", "1e-301",
-                            "1e309"}) {
+  EXPECT_EQ(form.m_strFields[0], "1e400");
+  const std::string message = "Please enter a magnification from 1e-300 to below 1e1000000.";
+  for (const char* typed : {"inf", "-inf", "nan", "0", "-3", "1e-301", "1e1000000",
+                            "1e999999999", "1e1234567890"}) {
     form.m_strFields[0] = typed;
     const auto error = form.Apply(v);
     ASSERT_TRUE(error.has_value()) << typed;
@@ -122,9 +121,13 @@ TEST_F(MagnificationBeyond, TheParametersFormRefusesOneAndChangesNothing) {
     EXPECT_EQ(v.Params(), before) << typed;
     EXPECT_FALSE(v.IsRendering()) << typed;
   }
-  form.m_strFields[0] = "1e308";
-  EXPECT_FALSE(form.Apply(v).has_value());
-  EXPECT_EQ(v.Params().m_dMagnification, 1e308);
+  for (const char* typed : {"1e309", "9.9e999999", "1e308"}) {
+    form.m_strFields[0] = typed;
+    EXPECT_FALSE(form.Apply(v).has_value()) << typed;
+    EXPECT_EQ(v.Params().m_deep.strMagnification, typed);
+    EXPECT_EQ(v.Params().m_dMagnification, std::min(std::strtod(typed, nullptr), DBL_MAX));
+    EXPECT_TRUE(DeepPlaceHolds(v.Params())) << typed;
+  }
 }
 
 TEST_F(MagnificationBeyond, AZoomThatWouldLeaveTheRangeStaysWhereItIs) {
