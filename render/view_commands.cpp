@@ -56,6 +56,7 @@ void CPlovenarView::ZoomDeep() {
   if (!m_app.g_bNewViewOnZoom) RecordStep();
   CParameterSet& p = m_params;
   const double dLog2From = Log2Magnification(p);
+  const int nByRuleBefore = m_nLimitByRule;
   p = moved;
   FollowLimit(dLog2From);
   p.m_dJuliaLeft = m_sel.plane.dLeft;
@@ -68,6 +69,7 @@ void CPlovenarView::ZoomDeep() {
   if (m_app.g_bNewViewOnZoom) {
     SpawnNewView(false);
     m_params = before;
+    m_nLimitByRule = nByRuleBefore;
     m_sel.rcTracker = CRect{};
     return;
   }

@@ -158,6 +158,27 @@ TEST_F(ViewAutomaticLimit, WhileOnEachMoveRaisesTheLimitUntilThePictureShowsStru
   EXPECT_EQ(v.Params().m_nMaxIter, 512);
 }
 
+TEST_F(ViewAutomaticLimit, ARectangleZoomRaisesItInPlaceAndForTheWindowItOpens) {
+  m_app.g_bAutomaticLimit = true;
+  for (const bool bNewView : {false, true}) {
+    m_app.g_bNewViewOnZoom = bNewView;
+    CPlovenarView& v = FlatDeepPicture();
+    v.OnSelectionDragged(CRect{40, 30, 120, 90}, {160, 120}, {0, 0});
+    ASSERT_TRUE(v.HasSelection());
+    int nHanded = -1;
+    m_platform.m_onNewDocument = [&] {
+      if (m_app.spawn) nHanded = m_app.spawn->params.m_nMaxIter;  // the new view's start
+    };
+    v.OnZoom();
+    if (!bNewView) {
+      EXPECT_EQ(v.Params().m_nMaxIter, 512);
+      continue;
+    }
+    EXPECT_EQ(v.Params().m_nMaxIter, 128);  // this window stays as it was
+    EXPECT_EQ(nHanded, 512);
+  }
+}
+
 TEST_F(ViewAutomaticLimit, OffEveryMoveKeepsTheLimit) {
   CPlovenarView& v = FlatDeepPicture();
   ASSERT_FALSE(v.AutomaticLimit());
