@@ -1,5 +1,6 @@
 #include "batch/batch_render.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -70,8 +71,9 @@ class CBatchRun {
 
   // --auto-limit: the frame's limit from the last frame's counts and magnification.
   void FollowLimit(CPlovenarView& view);
-  // ", sequence 12 s, about 3 min left" while a sequence runs; empty otherwise.
-  std::string SequenceText() const;
+  // " · sequence 12 s, about 3 min left for 40 frames" while a sequence runs, its present
+  // frame nPercent done; empty otherwise.
+  std::string SequenceText(int nPercent) const;
 
   std::ostream& m_err;
   bool m_bProgress;
@@ -110,7 +112,7 @@ bool CBatchRun::Drive(CPlovenarView& view, const char* what) {
     lastShown = percent;
     const int bar = percent * 30 / 100;
     m_err << "\r" << what << " [" << std::string(bar, '#') << std::string(30 - bar, ' ')
-          << "] " << percent << "%" << SequenceText() << "\x1b[K" << std::flush;
+          << "] " << percent << "%" << SequenceText(percent) << "\x1b[K" << std::flush;
   }
   if (m_bProgress) m_err << "\n";
   if (!view.RenderFinished()) {
@@ -338,7 +340,7 @@ void CBatchRun::FollowLimit(CPlovenarView& view) {
 }
 
 // The rest of the sequence at the pace of its last frame: deeper frames cost no less.
-std::string CBatchRun::SequenceText() const {
+std::string CBatchRun::SequenceText(int nPercent) const {
   if (!m_sequence || m_sequence->nFrames < 2) return {};
   const CSequence& q = *m_sequence;
   const double dElapsed =
@@ -346,7 +348,8 @@ std::string CBatchRun::SequenceText() const {
   std::string text = " \u00b7 sequence " + DurationText(dElapsed);
   if (q.nDone > 0) {
     const int nLeft = q.nFrames - q.nDone;
-    text += ", about " + DurationText(q.dLastFrame * nLeft) + " left for " +
+    const double dFramesLeft = nLeft - std::clamp(nPercent, 0, 100) / 100.0;
+    text += ", about " + DurationText(q.dLastFrame * dFramesLeft) + " left for " +
             std::to_string(nLeft) + (nLeft == 1 ? " frame" : " frames");
   }
   return text;
