@@ -32,6 +32,15 @@ bool ParseNumber(const std::string& text, int lo, int hi, int& n) {
   return n >= lo && n <= hi;
 }
 
+// An iteration limit: digits of a number from 1 to 2000000000.
+bool ParseLimit(const std::string& text, int& n) {
+  if (!IsDigits(text) || text.size() > 10) return false;
+  const long long v = std::stoll(text);
+  if (v < 1 || v > 2000000000) return false;
+  n = static_cast<int>(v);
+  return true;
+}
+
 // "WxH", each from 4 to kMaxBandedSide (the caller holds a whole picture to kMaxSide),
 // rounded down to a multiple of 4 as the image-size command rounds a custom size.
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -263,7 +272,7 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
     } else if (a == "--limit") {
       std::string text;
       error = value(text);
-      if (!error && !ParseNumber(text, 1, 2000000000, o.nLimit)) {
+      if (!error && !ParseLimit(text, o.nLimit)) {
         error = "bad iteration limit \"" + text + "\": expected a number from 1 to 2000000000";
       }
     } else if (a == "--auto-limit") {

@@ -592,6 +592,30 @@ class NavigationTest : public QObject {
     Settle();
   }
 
+  void aLongRenderShowsABarWithItsTimeAndAnEstimate() {
+    Start();
+    auto* pane = Main().findChild<QWidget*>("progressPane");
+    auto* text = Main().findChild<QLabel*>("progressText");
+    QVERIFY(pane && text);
+    QVERIFY(!pane->isVisible());  // the seed's render was quick
+    // Deep in the seahorse valley the orbits take millions of steps to escape: minutes.
+    CParameterSet& p = View().Params();
+    p.m_dCenterX = -0.75;
+    p.m_dCenterY = 1e-6;
+    p.m_dMagnification = 1e5;
+    p.m_nMaxIter = 10000000;
+    View().RequestRender();
+    Main().AfterToolAction();
+    QVERIFY(RunUntil([&] { return pane->isVisible(); }, 10000));
+    QVERIFY(View().IsRendering());
+    QVERIFY2(text->text().endsWith(" s") || text->text().contains(" left"),
+             qPrintable(text->text()));
+    Main().Execute(kAbort);
+    Settle();
+    Main().AfterToolAction();
+    QVERIFY(!pane->isVisible());
+  }
+
   void theWindowIsFoundAsItWasLeft() {
     Start();
     Main().showNormal();

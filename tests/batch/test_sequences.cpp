@@ -118,6 +118,9 @@ TEST_F(Sequences, AutomaticLimitsRiseFrameByFrameAndTheFilesRecordThem) {
             0)
       << err;
   EXPECT_EQ(SplitLines(ReadAll(P("l.plv")))[4], "77");
+  CBatchOptions o;
+  EXPECT_FALSE(ParseBatchOptions({"--render", "a.plv", "--limit", "2000000000"}, o));
+  EXPECT_EQ(o.nLimit, 2000000000);
 }
 
 // Deep frames close together share their reference orbits, and are still what a single
@@ -311,6 +314,8 @@ TEST_F(Sequences, UsageErrorsWriteNothing) {
       {"--render", end, P("a.png")},
       {"--render", end, "--limit", "0"},
       {"--render", end, "--limit", "12x"},
+      {"--render", end, "--limit", "2000000001"},
+      {"--render", end, "--limit", "99999999999"},
       {"--render", end, "--limit"},
       {"--render", end, "--auto-limit"},
       {"--open", P("x.png"), "--limit", "500", "--output", P("o.png")},
