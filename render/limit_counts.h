@@ -11,11 +11,17 @@ struct CLimitCounts {
   // The escaped pixels' indices 1 .. nLimit, in kBins equal parts of that range.
   static constexpr int kBins = 32;
 
-  int nLimit = 0;          // the limit the pixels were computed with; 0: nothing counted
+  int nLimit = 0;          // the limit the pixels were computed with (SetLimit)
   long long nAtLimit = 0;  // pixels that ran to the limit
   long long nEscaped = 0;  // pixels that stopped before it
   long long nBlack = 0;
   std::array<long long, kBins> bins{};  // nEscaped, by index
+  double dBinsPerIndex = 0;
+
+  void SetLimit(int n) {
+    nLimit = n;
+    dBinsPerIndex = n > 0 ? static_cast<double>(kBins) / n : 0.0;
+  }
 
   long long Pixels() const { return nAtLimit + nEscaped + nBlack; }
   bool Empty() const { return Pixels() == 0; }
@@ -25,7 +31,9 @@ struct CLimitCounts {
       ++nAtLimit;
     } else if (nIndex > 0) {
       ++nEscaped;
-      ++bins[static_cast<std::size_t>(static_cast<long long>(nIndex - 1) * kBins / nLimit)];
+      // A multiplication rather than a division: this runs for every pixel.
+      const int nBin = static_cast<int>((nIndex - 1) * dBinsPerIndex);
+      ++bins[static_cast<std::size_t>(nBin < kBins ? nBin : kBins - 1)];
     } else {
       ++nBlack;
     }
@@ -34,7 +42,7 @@ struct CLimitCounts {
   // Another part of the same picture (counted with the same limit).
   void Merge(const CLimitCounts& other) {
     if (other.Empty()) return;
-    if (Empty()) nLimit = other.nLimit;
+    if (Empty()) SetLimit(other.nLimit);
     nAtLimit += other.nAtLimit;
     nEscaped += other.nEscaped;
     nBlack += other.nBlack;

@@ -214,7 +214,7 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
   // Blocks sized by their work as well, so a cancelled job lets go of its worker soon.
   const int nBlock = static_cast<int>(std::clamp<long long>(
       (1LL << 20) / std::max(recipe.nLimit, 1), 32, CPixelBlock::kBlock));
-  out.counts.nLimit = recipe.nLimit;
+  out.counts.SetLimit(recipe.nLimit);
   thread_local CPixelBlock tBlock;  // 40 KB: kept, not made for every chunk
   CPixelBlock& block = tBlock;
   int px[CPixelBlock::kBlock], py[CPixelBlock::kBlock];

@@ -12,7 +12,7 @@ namespace {
 // [nLow, nHigh].
 CLimitCounts Counts(int nLimit, long long nAt, int nLow, int nHigh, long long nEach) {
   CLimitCounts c;
-  c.nLimit = nLimit;
+  c.SetLimit(nLimit);
   for (long long i = 0; i < nAt; ++i) c.Add(nLimit + 1);
   for (int n = nLow; n <= nHigh && nLow > 0; ++n) {
     for (long long i = 0; i < nEach; ++i) c.Add(n);
@@ -65,7 +65,7 @@ TEST(AutomaticLimit, TheRuleOnATableOfPictures) {
       {"nothing counted: it stays", CLimitCounts{}, 777, 128, 10, kZoomIn, 777},
       {"black pixels only (a filter's): it stays", [] {
          CLimitCounts c;
-         c.nLimit = 128;
+         c.SetLimit(128);
          for (int i = 0; i < 1000; ++i) c.Add(0);
          return c;
        }(), 128, 128, 10, kZoomIn, 128},
@@ -99,7 +99,7 @@ TEST(AutomaticLimit, ALoweredLimitComesDownInStepsAndIsNeverRaisedAgain) {
 
 TEST(AutomaticLimit, CountsSortIndicesIntoTheirBins) {
   CLimitCounts c;
-  c.nLimit = 64;
+  c.SetLimit(64);
   for (const int n : {0, -5, 1, 2, 64, 65, 1000}) c.Add(n);
   EXPECT_EQ(c.nBlack, 2);
   EXPECT_EQ(c.nEscaped, 3);
