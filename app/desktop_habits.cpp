@@ -151,6 +151,7 @@ void CMainWindow::SaveSettings() {
   settings.setValue(kGeometryKey, normalGeometry());
   settings.setValue(kMaximizedKey, isMaximized());
   settings.setValue(kStateKey, saveState());
+  SaveAutomaticLimit();
 }
 
 // ---- Signals

@@ -294,6 +294,7 @@ void CMainWindow::BuildStatusBar() {
   m_coordinates->setMinimumWidth(
       m_coordinates->fontMetrics().horizontalAdvance("-0.0000000 + 0.0000000i") + 8);
   statusBar()->addPermanentWidget(m_coordinates);
+  BuildRenderPanes();
   const char* names[3] = {"CAP", "NUM", "SCRL"};
   for (int i = 0; i < 3; ++i) {
     m_indicators[i] = new QLabel(names[i]);
@@ -362,6 +363,7 @@ void CMainWindow::AfterToolAction() {
   SyncToolWindows();
   TicksIfNeeded();
   UpdateToolbar();
+  UpdateRenderPanes();
 }
 
 void CMainWindow::SyncToolWindows() {

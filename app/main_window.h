@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -104,6 +105,10 @@ class CMainWindow : public QMainWindow {
   // After a tool window's button or field: the tool windows, ticks and toolbar follow.
   void AfterToolAction();
   void SyncToolWindows();
+  // The automatic limit as the settings keep it between runs (on, the first time).
+  void RestoreAutomaticLimit();
+  // The limit and progress panes, after a step or a command (render_status.cpp).
+  void UpdateRenderPanes();
   // Called by a view window when it is going away.
   void ViewWindowClosing(CViewWindow* window);
 
@@ -122,6 +127,8 @@ class CMainWindow : public QMainWindow {
   void BuildToolBar();
   void BuildStatusBar();
   void BuildNavigateBar();
+  void BuildRenderPanes();
+  void SaveAutomaticLimit();
   QToolBar* CommandBar(const QString& title, const char* name, const std::vector<int>& buttons);
   void BuildAccelerators();
   void SaveSettings();
@@ -151,6 +158,15 @@ class CMainWindow : public QMainWindow {
   QLabel* m_coordinates = nullptr;
   QPointer<CFullScreenWindow> m_fullScreen;
   QLabel* m_indicators[3] = {};
+  QLabel* m_limitPane = nullptr;
+  QWidget* m_progressPane = nullptr;
+  class QProgressBar* m_progressBar = nullptr;
+  QLabel* m_progressText = nullptr;
+  QTimer m_progressTimer;
+  QElapsedTimer m_renderClock, m_phaseClock;  // since the render, and its present part, began
+  const CPlovenarView* m_pTimedView = nullptr;  // the view whose render the clocks time
+  std::uint64_t m_nTimedSerial = 0;
+  bool m_bTimedReference = false;
   QTimer m_idle;
   int m_nPaused = 0;
   std::atomic<bool> m_bWakePosted{false};  // a wake of the pool is on its way

@@ -21,6 +21,7 @@ std::unique_ptr<CMainWindow> StartProgram(CSession& session, const std::vector<s
   if (showMessage) window->SetMessageHandler(showMessage);
   if (!session.Start(window->AppPlatform())) return nullptr;
   session.Values().g_bStepsInFlight = true;  // the window's steps never wait for the workers
+  window->RestoreAutomaticLimit();
   if (window->RestoreGeometry()) {
     window->show();  // where it was left
   } else {

@@ -32,6 +32,15 @@ bool ParseNumber(const std::string& text, int lo, int hi, int& n) {
   return n >= lo && n <= hi;
 }
 
+// An iteration limit: digits of a number from 1 to 2000000000.
+bool ParseLimit(const std::string& text, int& n) {
+  if (!IsDigits(text) || text.size() > 10) return false;
+  const long long v = std::stoll(text);
+  if (v < 1 || v > 2000000000) return false;
+  n = static_cast<int>(v);
+  return true;
+}
+
 // "WxH", each from 4 to kMaxBandedSide (the caller holds a whole picture to kMaxSide),
 // rounded down to a multiple of 4 as the image-size command rounds a custom size.
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -144,6 +153,9 @@ std::optional<std::string> CheckCombination(const CBatchOptions& o,
         "--frames, --zoom-per-frame, --start-magnification and --range belong to "
         "--zoom-sequence");
   }
+  if (o.strSequenceEnd.empty() && o.bAutoLimit) {
+    return std::string("--auto-limit belongs to --zoom-sequence");
+  }
   if (o.nTiles != 0 && o.strParams.empty()) return std::string("--tile belongs to --render");
   if (o.nTiles == 0 && (o.nWidth > kMaxSide || o.nHeight > kMaxSide)) {
     return "bad size \"" + sizeText + "\": expected WxH, each a number from 4 to 32000 (to " +
@@ -155,7 +167,8 @@ std::optional<std::string> CheckCombination(const CBatchOptions& o,
       return std::string("--join needs --output POSTER.png: it writes PNG");
     }
     if (o.bSizeGiven || !o.strColors.empty() || !o.strCenterRe.empty() ||
-        !o.strMagnification.empty() || !o.steps.empty() || o.bAntiAlias || o.bSkipExisting) {
+        !o.strMagnification.empty() || !o.steps.empty() || o.bAntiAlias || o.bSkipExisting ||
+        o.nLimit != 0) {
       return std::string("--join takes the bands and --output, nothing else");
     }
     return std::nullopt;
@@ -164,10 +177,10 @@ std::optional<std::string> CheckCombination(const CBatchOptions& o,
   if (!o.strPicture.empty()) {
     if (o.strOutput.empty()) return std::string("--open needs --output OUT.bmp or OUT.png");
     if (o.bSizeGiven || !o.strColors.empty() || !o.strCenterRe.empty() ||
-        !o.strMagnification.empty() || o.bSkipExisting) {
+        !o.strMagnification.empty() || o.bSkipExisting || o.nLimit != 0) {
       return std::string(
-          "--size, --colors, --center, --magnification and --skip-existing belong to "
-          "--render: an opened picture keeps its own");
+          "--size, --colors, --center, --magnification, --limit and --skip-existing belong "
+          "to --render: an opened picture keeps its own");
     }
   }
   if (!o.strSequenceEnd.empty()) {
@@ -256,6 +269,14 @@ std::optional<std::string> ParseBatchOptions(const std::vector<std::string>& arg
       if (!error && !ParseNumber(text, 1, 256, o.nThreads)) {
         error = "bad thread count \"" + text + "\": expected a number from 1 to 256";
       }
+    } else if (a == "--limit") {
+      std::string text;
+      error = value(text);
+      if (!error && !ParseLimit(text, o.nLimit)) {
+        error = "bad iteration limit \"" + text + "\": expected a number from 1 to 2000000000";
+      }
+    } else if (a == "--auto-limit") {
+      o.bAutoLimit = true;
     } else if (a == "--center") {
       error = value(o.strCenterRe);
       if (!error) error = value(o.strCenterIm);
@@ -337,9 +358,10 @@ std::string BatchUsage() {
          "--zoom-sequence renders the frames of a zoom video towards the end view: the\n"
          "centre is the end view's, the magnification grows by the same factor from frame\n"
          "to frame, the last frame is the end view itself, and every frame keeps the end\n"
-         "view's iteration limit. Each frame gets its parameter file beside it. A frame's\n"
-         "bytes do not depend on the range, the machine or the number of threads, so the\n"
-         "frames can be split among processes and machines (scripts/render-frames.sh).\n"
+         "view's iteration limit (or --limit's; but see --auto-limit). Each frame gets its\n"
+         "parameter file beside it. A frame's bytes do not depend on the range, the machine\n"
+         "or the number of threads, so the frames can be split among processes and machines\n"
+         "(scripts/render-frames.sh).\n"
          "--tile renders one horizontal band of a picture too large for one machine, and\n"
          "--join puts the bands together a row at a time: the poster is the same, byte for\n"
          "byte, as the picture rendered whole.\n"
@@ -359,6 +381,8 @@ std::string BatchUsage() {
          "                      1e1000000 (2.5e1000); below the width doubles resolve,\n"
          "                      formulas 1 and 10..13 compute in arbitrary precision (deep\n"
          "                      zoom)\n"
+         "  --limit N           the iteration limit, over the file's (its line 5): from 1 to\n"
+         "                      2000000000; the parameter file written records it\n"
          "  --operator NAME     one kernel pass with a preset: edge, sharpen, emboss, blur or\n"
          "                      average; may be repeated, and the passes run in the order given\n"
          "  --contour           the operators that follow trace contours only\n"
@@ -383,6 +407,12 @@ std::string BatchUsage() {
          "                      the first frame's magnification (default 1); the factor then\n"
          "                      follows. Not together with --zoom-per-frame\n"
          "  --range A-B         only frames A to B (1-based, inclusive)\n"
+         "  --auto-limit        each frame's iteration limit follows from the frame before\n"
+         "                      it, as the window's \"Automatic Iteration Limit\" follows a\n"
+         "                      zoom: raised while the last frame's pixels crowd the limit,\n"
+         "                      never below the file's (or --limit). The frames are then\n"
+         "                      rendered in order, and a range gives the same frames only\n"
+         "                      when it starts at the same frame\n"
          "\n"
          "Posters:\n"
          "  --tile I/N          band I of N (from the top) of the picture of --size; each band\n"
@@ -395,5 +425,6 @@ std::string BatchUsage() {
          "Exit status: 0 when the picture was written, 1 on an error (nothing is written;\n"
          "of a sequence, the frames before the one that failed stay), 2 for a usage error.\n"
          "Warnings (a setting the render could not use) go to standard error and the picture\n"
-         "is still written. A progress bar is shown on standard error when it is a terminal.\n";
+         "is still written. A progress bar is shown on standard error when it is a terminal;\n"
+         "for a zoom sequence it also estimates the time the rest of the sequence takes.\n";
 }

@@ -24,6 +24,8 @@ struct CBatchOptions {
   int nHeight = 240;
   bool bSizeGiven = false;
   int nThreads = 0;               // 0: one per CPU the process may use
+  int nLimit = 0;                 // --limit N: the iteration limit, over the file's; 0: the file's
+  bool bAutoLimit = false;        // --auto-limit: a sequence's frames follow the automatic rule
   std::vector<CBatchStep> steps;  // in the order given
   bool bAntiAlias = false;
   bool bHelp = false;

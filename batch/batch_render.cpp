@@ -1,5 +1,9 @@
 #include "batch/batch_render.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
 #include "base/atomic_file_writer.h"
 #include "base/regular_file.h"
 #include "base/usable_cpus.h"
@@ -13,9 +17,11 @@
 #include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
+#include "render/automatic_limit.h"
 #include "render/deep_place.h"
 #include "render/picture_band.h"
 #include "render/plovenar_view.h"
+#include "render/render_estimate.h"
 
 namespace {
 
@@ -63,8 +69,26 @@ class CBatchRun {
   bool CheckFiles(const CBatchOptions& o, const std::string& output, bool bCompanion);
   bool Save(CPlovenarView& view, const std::string& output, bool bCompanion);
 
+  // --auto-limit: the frame's limit from the last frame's counts and magnification.
+  void FollowLimit(CPlovenarView& view);
+  // " · sequence 12 s, about 3 min left for 40 frames" while a sequence runs, its present
+  // frame nPercent done; empty otherwise.
+  std::string SequenceText(int nPercent) const;
+
   std::ostream& m_err;
   bool m_bProgress;
+  // A zoom sequence: its frames, those done in this run and when the run began; the
+  // automatic limit's state from frame to frame.
+  struct CSequence {
+    int nFrames = 0, nDone = 0;
+    std::chrono::steady_clock::time_point start;
+    double dLastFrame = 0;  // seconds the last frame took
+    bool bAutoLimit = false;
+    CLimitCounts counts;  // the last frame's
+    int nLimit = 0, nFloor = 0;
+    double dLog2 = 0;
+  };
+  std::optional<CSequence> m_sequence;
   CConsolePlatform m_platform;
   // The frames of a sequence share the end view's centre: each takes over the reference
   // orbits of the one before where their precision is the same (the same orbits).
@@ -88,7 +112,7 @@ bool CBatchRun::Drive(CPlovenarView& view, const char* what) {
     lastShown = percent;
     const int bar = percent * 30 / 100;
     m_err << "\r" << what << " [" << std::string(bar, '#') << std::string(30 - bar, ' ')
-          << "] " << percent << "%" << std::flush;
+          << "] " << percent << "%" << SequenceText(percent) << "\x1b[K" << std::flush;
   }
   if (m_bProgress) m_err << "\n";
   if (!view.RenderFinished()) {
@@ -169,6 +193,7 @@ bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
                  o.strMagnification.empty() ? place.magnification : o.strMagnification);
     view.ComputeWindow();
   }
+  if (o.nLimit > 0) view.Params().m_nMaxIter = o.nLimit;
   const std::string problem = ParameterSetProblem(view.Params());
   if (!problem.empty()) return !Error(o.strParams + " " + problem);
   return o.strColors.empty() || !Failed(view.LoadColorsFrom(o.strColors), view);
@@ -214,7 +239,9 @@ int CBatchRun::Run(const CBatchOptions& o, const std::string& what) {
     if (OutputComplete(output, OutputSize(o), view.ParameterFileText())) return 0;
   }
   view.TakeDeepReferences(m_pDeepReferences);
+  if (m_sequence && m_sequence->bAutoLimit) FollowLimit(view);
   if (o.strPicture.empty() && !Drive(view, what.c_str())) return 1;
+  if (m_sequence) m_sequence->counts = view.LimitCounts();
   m_pDeepReferences = view.DeepReferences();
   // Only the reference orbits from 0 serve the next frame.
   if (m_pDeepReferences) m_pDeepReferences->DropOwnReferences();
@@ -269,7 +296,12 @@ int CBatchRun::RunSequence(const CBatchOptions& o) {
   }
   const int first = o.nRangeFirst > 0 ? o.nRangeFirst : 1;
   const int last = o.nRangeLast > 0 ? o.nRangeLast : o.nFrames;
+  m_sequence.emplace();
+  m_sequence->nFrames = last - first + 1;
+  m_sequence->start = std::chrono::steady_clock::now();
+  m_sequence->bAutoLimit = o.bAutoLimit;
   for (int k = first; k <= last; ++k) {
+    const auto frameStart = std::chrono::steady_clock::now();
     CBatchOptions frame = o;
     frame.strSequenceEnd.clear();
     frame.strParams = o.strSequenceEnd;
@@ -281,8 +313,46 @@ int CBatchRun::RunSequence(const CBatchOptions& o) {
     const int code =
         Run(frame, "frame " + std::to_string(k) + " of " + std::to_string(o.nFrames));
     if (code != 0) return code;
+    ++m_sequence->nDone;
+    m_sequence->dLastFrame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
   }
   return 0;
+}
+
+void CBatchRun::FollowLimit(CPlovenarView& view) {
+  CSequence& q = *m_sequence;
+  CParameterSet& p = view.Params();
+  const double dLog2 = Log2Magnification(p);
+  if (q.nFloor == 0) {
+    q.nFloor = p.m_nMaxIter;  // the first frame's: the file's, or --limit
+  } else if (p.m_nFilter == 0) {
+    CLimitStep step;
+    step.last = q.counts;
+    step.nLimit = q.nLimit;
+    step.nFloor = q.nFloor;
+    step.dLog2From = q.dLog2;
+    step.dLog2To = dLog2;
+    p.m_nMaxIter = AutomaticLimit(step);
+  }
+  q.nLimit = p.m_nMaxIter;
+  q.dLog2 = dLog2;
+}
+
+// The rest of the sequence at the pace of its last frame: deeper frames cost no less.
+std::string CBatchRun::SequenceText(int nPercent) const {
+  if (!m_sequence || m_sequence->nFrames < 2) return {};
+  const CSequence& q = *m_sequence;
+  const double dElapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - q.start).count();
+  std::string text = " \u00b7 sequence " + DurationText(dElapsed);
+  if (q.nDone > 0) {
+    const int nLeft = q.nFrames - q.nDone;
+    const double dFramesLeft = nLeft - std::clamp(nPercent, 0, 100) / 100.0;
+    text += ", about " + DurationText(q.dLastFrame * dFramesLeft) + " left for " +
+            std::to_string(nLeft) + (nLeft == 1 ? " frame" : " frames");
+  }
+  return text;
 }
 
 }  // namespace

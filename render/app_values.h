@@ -21,6 +21,9 @@ struct CAppValues {
   int g_nDefaultWidth = 320;  // size of the next new view
   int g_nDefaultHeight = 240;
   bool g_bNewViewOnZoom = true;    // Zoom and Draw Julia open a new window
+  // Moves about the plane set the iteration limit the new place needs (the window turns
+  // it on, as its settings remember; the command line asks for it).
+  bool g_bAutomaticLimit = false;
   std::optional<CViewSpawn> spawn;  // the window being opened, until its start-up takes it
   // The window's steps hand units to the workers and commit them at later steps, never
   // waiting; elsewhere (the command line, tests) a step waits for the units it commits.

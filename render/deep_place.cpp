@@ -45,12 +45,16 @@ double Log2Of(mpfr_ptr v) {
   return std::log2(m) + static_cast<double>(e);
 }
 
+}  // namespace
+
 double Log2Magnification(const CParameterSet& p) {
   if (!DeepPlaceHolds(p)) return std::log2(p.m_dMagnification);
   CMp mag(64);
   mpfr_set_str(mag, p.m_deep.strMagnification.c_str(), 10, MPFR_RNDN);
   return Log2Of(mag);
 }
+
+namespace {
 
 // The bits the centre of a place of this magnification needs, with room for the pixels
 // and for the orbit's growth in error.

@@ -59,6 +59,9 @@ CPlacement PlacementInFrame(const CDeepFrame& frame, const CParameterSet& p);
 void SetDeepPlace(CParameterSet& p, const std::string& re, const std::string& im,
                   const std::string& magnification);
 
+// log2 of the set's magnification: of its deep place where that holds, else of its double.
+double Log2Magnification(const CParameterSet& p);
+
 // log2 of the plane step between pixels of a picture of the frame at size.
 double Log2PixelStep(const CDeepFrame& frame, CSize size);
 

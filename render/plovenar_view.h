@@ -31,6 +31,7 @@
 #include "render/pixel_pipeline.h"
 #include "render/render_job.h"
 #include "render/render_pool.h"
+#include "render/limit_counts.h"
 #include "render/render_progress.h"
 #include "render/selection.h"
 #include "render/view_history.h"
@@ -171,6 +172,16 @@ class CPlovenarView {
   // True while the workers compute what this view's next step would commit: a step now
   // would do nothing. The pool's wake tells when that changes.
   bool WaitingForWorkers() const;
+  // Where the running render stands, for a progress bar: while its reference orbit is
+  // computed, the share of that done; then the share of its units committed. nSerial
+  // tells one render from the next (a request during a render starts another).
+  struct CStanding {
+    bool bRunning = false;
+    bool bReference = false;
+    double dDone = 0;  // 0 .. 1
+    std::uint64_t nSerial = 0;
+  };
+  CStanding Standing() const;
   // The highest colour index of the last render, for the status line.
   int MaxIterReached() const { return m_nMaxIterReached; }
   // The filter of the last render is one of the statistics filters, whose orbit arrays
@@ -219,6 +230,19 @@ class CPlovenarView {
   // The plane point of pixel (x, y from the top) of the picture shown, to the nearest
   // doubles.
   CComplex PlanePointUnder(int x, int y) const;
+
+  // ---- The automatic iteration limit (view_limit.cpp)
+  // While it is on (for every window of the run), each move about the plane gives the
+  // limit the new place needs (render/automatic_limit.h); pictures read from files and the
+  // seed keep their own until the view moves.
+  void OnAutomaticLimit() { m_app.g_bAutomaticLimit = !m_app.g_bAutomaticLimit; }
+  bool AutomaticLimit() const { return m_app.g_bAutomaticLimit; }
+  // The limit now was set by the rule (not by the user, a file or the seed).
+  bool LimitIsAutomatic() const { return m_params.m_nMaxIter == m_nLimitByRule; }
+  // How the pixels of the last picture (as far as it was computed) stood to its limit.
+  const CLimitCounts& LimitCounts() const { return m_limitCounts; }
+  // "limit 5000 (auto) · 3.1 % at limit", for the status line.
+  std::string LimitText() const;
 
   // ---- Back and Forward (view_back_forward.cpp)
   // Zooms, pans, Julia and Mandel, Reset, a formula, the parameter dialogs and loaded or
@@ -408,6 +432,9 @@ class CPlovenarView {
   // The parameters' placement in the coordinates the picture shown is in.
   CPlacement PlacementInShown() const;
   void ZoomDeep();
+  // After a move from a magnification of 2^dLog2From: the limit the rule gives the place
+  // the parameters now hold, when the rule is on.
+  void FollowLimit(double dLog2From);
   bool ShowPreview(const CPlacement& to);
   std::shared_ptr<const CPreviewRemap> OwedPreview() const;
   void PrepareSpare();
@@ -458,6 +485,13 @@ class CPlovenarView {
   int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds
   CEngineSettings m_engineSettings;    // what the engine gets for the whole render
   int m_nMaxIterReached = 0;
+  std::uint64_t m_nRenderSerial = 0;   // renders set up so far
+  // The limit counts of the running render, and of the last picture that counted any
+  // pixel (the running one, once it has); the limit the rule set last (-1: none), and the
+  // user's own limit, below which it never goes.
+  CLimitCounts m_renderCounts, m_limitCounts;
+  int m_nLimitByRule = -1;
+  int m_nLimitFloor = 0;
   bool m_bFdErrorShown = false;        // "FD Error" was reported in this render
   CPixelState m_lastPixel;
   std::shared_ptr<const CPlaneTables> m_pTables;  // made for m_tableWindow and the size

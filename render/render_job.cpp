@@ -31,6 +31,7 @@ struct CChunkResult {
   bool bFdError = false;
   int nMaxReached = INT_MIN;
   CPixelState last;
+  CLimitCounts counts;
 };
 
 // One unit handed to the workers: what computes its pixels, where they go, what its chunks
@@ -225,6 +226,7 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
   // Blocks sized by their work as well, so a cancelled job lets go of its worker soon.
   const int nBlock = static_cast<int>(std::clamp<long long>(
       (1LL << 20) / std::max(recipe.nLimit, 1), 32, CPixelBlock::kBlock));
+  out.counts.SetLimit(recipe.nLimit);
   thread_local CPixelBlock tBlock;  // 40 KB: kept, not made for every chunk
   CPixelBlock& block = tBlock;
   int px[CPixelBlock::kBlock], py[CPixelBlock::kBlock];
@@ -240,6 +242,7 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
       int rgb[3];
       const int nIndex = block.Colour(recipe, b, ch, rgb);
       out.nMaxReached = std::max(out.nMaxReached, nIndex);
+      out.counts.Add(nIndex);
       const CPlaneEntry entry = PlaneEntryOf(nIndex, ch);
       const std::array<std::uint8_t, 3> bgr{static_cast<std::uint8_t>(rgb[2]),
                                             static_cast<std::uint8_t>(rgb[1]),
@@ -295,6 +298,7 @@ CUnitSummary CRenderJob::Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes
   for (const CChunkResult& chunk : unit->chunks) {
     summary.bFdError = summary.bFdError || chunk.bFdError;
     summary.nMaxReached = std::max(summary.nMaxReached, chunk.nMaxReached);
+    summary.counts.Merge(chunk.counts);
     if (chunk.bLast) {
       summary.bHasLast = true;
       summary.last = chunk.last;

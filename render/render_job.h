@@ -23,6 +23,7 @@
 #include "image/image_buffer.h"
 #include "image/kernel.h"
 #include "image/pixel_planes.h"
+#include "render/limit_counts.h"
 #include "render/pixel_pipeline.h"
 #include "render/render_pool.h"
 #include "render/unit_order.h"
@@ -66,6 +67,7 @@ struct CUnitSummary {
   bool bFdError = false;      // a fractal-dimension variant outside 1..10 was met
   bool bHasLast = false;      // last holds the state of its last pixel
   CPixelState last;
+  CLimitCounts counts;        // its pixels' indices against the limit
 };
 
 // Where a unit's pixels go when it is computed in place.

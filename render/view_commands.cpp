@@ -20,6 +20,8 @@ void CPlovenarView::OnZoom() {
   }
   if (!m_app.g_bNewViewOnZoom) RecordStep();  // a new window starts a history of its own
   CParameterSet& p = m_params;
+  const double dLog2From = Log2Magnification(p);
+  const int nLimitBefore = p.m_nMaxIter, nByRuleBefore = m_nLimitByRule;
   m_saved = {p.m_dLeft, p.m_dRight, p.m_dBottom, p.m_dTop};
   p.m_dLeft = p.m_dJuliaLeft = m_sel.plane.dLeft;
   p.m_dRight = p.m_dJuliaRight = m_sel.plane.dRight;
@@ -27,13 +29,20 @@ void CPlovenarView::OnZoom() {
   p.m_dTop = p.m_dJuliaTop = m_sel.plane.dTop;
   ClearSelection();
   m_sel.bFresh = false;
+  // The box's magnification decides the limit; a spawned window works its own out again.
+  const double dMagnification = p.m_dMagnification;
+  if (!p.m_bJulia || p.m_bJuliaFixed) {
+    MagnificationFromWindow();
+    FollowLimit(dLog2From);
+  }
   if (m_app.g_bNewViewOnZoom) {
+    p.m_dMagnification = dMagnification;
     SpawnNewView(false);
     RestoreAfterSpawn();
+    p.m_nMaxIter = nLimitBefore;
+    m_nLimitByRule = nByRuleBefore;
     return;
   }
-  // In a fresh Julia render the window stays ±2; the selection only moved the centre.
-  if (!p.m_bJulia || p.m_bJuliaFixed) MagnificationFromWindow();
   RequestRender();
 }
 
@@ -46,7 +55,10 @@ void CPlovenarView::ZoomDeep() {
   if (!MoveDeepPlace(moved, *m_sel.deep, SelectionPlacement(m_sel.framePlane, size))) return;
   if (!m_app.g_bNewViewOnZoom) RecordStep();
   CParameterSet& p = m_params;
+  const double dLog2From = Log2Magnification(p);
+  const int nByRuleBefore = m_nLimitByRule;
   p = moved;
+  FollowLimit(dLog2From);
   p.m_dJuliaLeft = m_sel.plane.dLeft;
   p.m_dJuliaRight = m_sel.plane.dRight;
   p.m_dJuliaBottom = m_sel.plane.dBottom;
@@ -57,6 +69,7 @@ void CPlovenarView::ZoomDeep() {
   if (m_app.g_bNewViewOnZoom) {
     SpawnNewView(false);
     m_params = before;
+    m_nLimitByRule = nByRuleBefore;
     m_sel.rcTracker = CRect{};
     return;
   }

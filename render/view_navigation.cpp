@@ -144,6 +144,7 @@ void CPlovenarView::MoveTo(const CShownPlace& from, const CPlacement& to, EStep 
       !std::isfinite(to.centre.re) || !std::isfinite(to.centre.im)) {
     return;  // beyond what the numbers hold: the view stays where it is
   }
+  const double dLog2From = Log2Magnification(m_params);
   if (from.deep) {
     CParameterSet moved = m_params;
     if (!MoveDeepPlace(moved, *from.deep, to)) return;  // past the range: it stops
@@ -158,6 +159,7 @@ void CPlovenarView::MoveTo(const CShownPlace& from, const CPlacement& to, EStep 
     m_params.m_dMagnification = to.dMagnification;
   }
   m_bMovedAbout = true;
+  FollowLimit(dLog2From);
   ComputeWindow();
   ClearSelection();
   m_sel.rcTracker = CRect{};

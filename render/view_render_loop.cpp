@@ -106,6 +106,7 @@ bool CPlovenarView::SetUp() {
     return false;
   }
   m_progress.Start(plan);
+  ++m_nRenderSerial;
   ComputeWindow();
   m_renderPlace = PlaceOfParameters();
   m_renderPlace.bKnown = true;
@@ -131,6 +132,7 @@ bool CPlovenarView::SetUp() {
     m_cycling.Restart();
   }
   m_nMaxIterReached = 0;
+  m_renderCounts = CLimitCounts{};
   m_bFdErrorShown = false;
   m_pRecipe.reset();
   m_engineSettings = EngineSettingsOf(m_params);
@@ -188,6 +190,7 @@ bool CPlovenarView::SetUpKernelPass() {
     return false;
   }
   m_progress.Start(CUnitPlan::For(size.cx, size.cy));
+  ++m_nRenderSerial;
   CRenderRequest request;
   request.kind = CRenderRequest::EKind::Kernel;
   request.plan = m_progress.Plan();
@@ -328,6 +331,8 @@ bool CPlovenarView::CommitNext() {
       m_platform.MessageBox("FD Error");
     }
     m_nMaxIterReached = std::max(m_nMaxIterReached, summary.nMaxReached);
+    m_renderCounts.Merge(summary.counts);
+    if (!m_renderCounts.Empty()) m_limitCounts = m_renderCounts;
     if (summary.bHasLast) {
       if (bKernel) {
         m_lastPixel.x = summary.last.x;
@@ -407,4 +412,20 @@ bool CPlovenarView::WaitingForWorkers() const {
   }
   if (!m_bInstalled) return !m_pJob->SetUpDone();
   return !m_pJob->UnitDone(m_progress.UnitsCommitted());
+}
+
+CPlovenarView::CStanding CPlovenarView::Standing() const {
+  CStanding s;
+  s.nSerial = m_nRenderSerial;
+  s.bRunning = m_progress.Running() && !m_progress.AbortRequested() && m_pJob;
+  if (!s.bRunning) return s;
+  if (!m_bInstalled && m_pDeep && !m_pJob->SetUpDone()) {
+    s.bReference = true;
+    const long long needed = std::max(m_pDeep->ReferenceStepsNeeded(), 1);
+    s.dDone = std::min(static_cast<double>(m_pDeep->ReferenceStepsDone()) / needed, 1.0);
+    return s;
+  }
+  const int nUnits = std::max(m_progress.Plan().Units(), 1);
+  s.dDone = static_cast<double>(m_progress.UnitsCommitted()) / nUnits;
+  return s;
 }

@@ -139,6 +139,7 @@ constexpr int kPasteParameters = 35005;
 constexpr int kFullScreen = 35006;
 constexpr int kOrbitView = 35007;
 constexpr int kJuliaPreview = 35008;
+constexpr int kAutomaticLimit = 35020;
 
 }  // namespace commands
 

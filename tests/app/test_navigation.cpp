@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -501,7 +502,8 @@ class NavigationTest : public QObject {
     QCOMPARE(titles, (QStringList{"Back|Alt+Left", "Forward|Alt+Right", "Zoom In|+",
                                   "Zoom Out|-", "Copy Picture|Ctrl+C",
                                   "Paste Parameters|Ctrl+V", "Full Screen|F11",
-                                  "Orbit View|F8", "Julia Preview|F9"}));
+                                  "Orbit View|F8", "Julia Preview|F9",
+                                  "Automatic Iteration Limit|"}));
     emit navigate->aboutToShow();
     QVERIFY(!navigate->actions()[0]->isEnabled());  // nothing to go back to yet
     // The second toolbar carries the moves; the first stays as it was.
@@ -570,6 +572,84 @@ class NavigationTest : public QObject {
     QVERIFY(RunUntil([this] { return Main().MdiArea()->subWindowList().size() == 2; }));
     QCOMPARE(Active()->Document().Title(), std::string("dropped.bmp"));
     QVERIFY(m_run->m_messages.isEmpty());
+  }
+
+  void theLimitRisesAsTheWheelGoesFromTheSeedToDepth() {
+    Start();
+    QAction* automatic = nullptr;
+    for (QAction* a : Popup(Main().menuBar(), "&Navigate")->actions()) {
+      if (a->text() == "Automatic Iteration Limit") automatic = a;
+    }
+    QVERIFY(automatic && automatic->isCheckable());
+    emit Popup(Main().menuBar(), "&Navigate")->aboutToShow();
+    QVERIFY(automatic->isChecked());  // on, the first time
+    // The seed's place moved to c = i, as a file would give it; the wheel over the pixel
+    // whose corner is the centre keeps i there.
+    CParameterSet p = View().Params();
+    p.m_dCenterX = 0;
+    p.m_dCenterY = 1;
+    View().TakeParameterSet(p);
+    View().RequestRender();
+    Main().AfterToolAction();
+    Settle();
+    QCOMPARE(View().Params().m_nMaxIter, 128);
+    const QPointF origin = Active()->PicturePoint(QPointF(0, 0));
+    const QPoint at(qRound(160 - origin.x()), qRound(119 - origin.y()));
+    auto* pane = Main().findChild<QLabel*>("limitPane");
+    QVERIFY(pane);
+    int nLimit = View().Params().m_nMaxIter;
+    for (int notch = 1; notch <= 166; ++notch) {  // 2^166: 1e50
+      Wheel(at, 120);
+      QVERIFY(View().Params().m_nMaxIter >= nLimit);
+      nLimit = View().Params().m_nMaxIter;
+      Settle();
+    }
+    QVERIFY(View().Params().m_dMagnification > 9e49);
+    QVERIFY2(nLimit > 158, qPrintable(QString::number(nLimit)));  // the counts there
+    QVERIFY(View().LimitIsAutomatic());
+    // The picture shows structure: hardly a pixel at the limit, and many colours.
+    QVERIFY(View().LimitCounts().ShareAtLimit() < 0.05);
+    const QByteArray picture = Picture();
+    QSet<QByteArray> colours;
+    for (int i = 0; i + 3 <= picture.size(); i += 3) colours.insert(picture.mid(i, 3));
+    QVERIFY(colours.size() > 20);
+    Main().AfterToolAction();
+    QVERIFY2(pane->text().startsWith("limit " + QString::number(nLimit) + " (auto) \u00b7 "),
+             qPrintable(pane->text()));
+    QVERIFY(pane->text().endsWith("% at limit"));
+    // Off: the next move keeps the limit, and the setting outlives the run.
+    Main().Execute(kAutomaticLimit);
+    Wheel(at, 120);
+    QCOMPARE(View().Params().m_nMaxIter, nLimit);
+    Settle();
+    m_run->End();
+    QVERIFY(m_run->Start());
+    QVERIFY(!m_run->m_session.Values().g_bAutomaticLimit);
+    Settle();
+  }
+
+  void aLongRenderShowsABarWithItsTimeAndAnEstimate() {
+    Start();
+    auto* pane = Main().findChild<QWidget*>("progressPane");
+    auto* text = Main().findChild<QLabel*>("progressText");
+    QVERIFY(pane && text);
+    QVERIFY(!pane->isVisible());  // the seed's render was quick
+    // Deep in the seahorse valley the orbits take millions of steps to escape: minutes.
+    CParameterSet& p = View().Params();
+    p.m_dCenterX = -0.75;
+    p.m_dCenterY = 1e-6;
+    p.m_dMagnification = 1e5;
+    p.m_nMaxIter = 10000000;
+    View().RequestRender();
+    Main().AfterToolAction();
+    QVERIFY(RunUntil([&] { return pane->isVisible(); }, 10000));
+    QVERIFY(View().IsRendering());
+    QVERIFY2(text->text().endsWith(" s") || text->text().contains(" left"),
+             qPrintable(text->text()));
+    Main().Execute(kAbort);
+    Settle();
+    Main().AfterToolAction();
+    QVERIFY(!pane->isVisible());
   }
 
   void theWindowIsFoundAsItWasLeft() {

@@ -85,6 +85,44 @@ TEST_F(Sequences, EachFrameIsASingleRenderOfItsParameterFile) {
   EXPECT_FALSE(SameBytes(Frame("all", 1), Frame("all", 2)));
 }
 
+// With --auto-limit the frames into c = i, whose counts grow with the depth (130 to 158
+// at 1e50), raise the limit from --limit's as they go; each frame's file records its
+// limit, so a single render of it gives its bytes.
+TEST_F(Sequences, AutomaticLimitsRiseFrameByFrameAndTheFilesRecordThem) {
+  fs::create_directories(m_dir / "auto");
+  std::string err;
+  ASSERT_EQ(RunInProcess({"--zoom-sequence", P("end.plv"), "--center", "0", "1",
+                          "--magnification", "1e60", "--frames", "13", "--size", "48x36",
+                          "--limit", "100", "--auto-limit", "--output",
+                          (m_dir / "auto" / "f-%02d.png").string()},
+                         err),
+            0)
+      << err;
+  int nLast = 0;
+  for (int k = 1; k <= 13; ++k) {
+    const int nLimit = std::stoi(SplitLines(ReadAll(Frame("auto", k, "plv")))[4]);
+    EXPECT_GE(nLimit, std::max(nLast, 100)) << k;
+    nLast = nLimit;
+  }
+  EXPECT_GT(nLast, 190) << "frame 13, at 1e60, needs more than its counts";
+  ASSERT_EQ(RunInProcess({"--render", Frame("auto", 13, "plv"), "--size", "48x36", "--output",
+                          P("single.png")},
+                         err),
+            0)
+      << err;
+  EXPECT_TRUE(SameBytes(P("single.png"), Frame("auto", 13)));
+  // --limit alone sets every frame's, and --render's.
+  ASSERT_EQ(RunInProcess({"--render", P("end.plv"), "--size", "48x36", "--limit", "77",
+                          "--output", P("l.png")},
+                         err),
+            0)
+      << err;
+  EXPECT_EQ(SplitLines(ReadAll(P("l.plv")))[4], "77");
+  CBatchOptions o;
+  EXPECT_FALSE(ParseBatchOptions({"--render", "a.plv", "--limit", "2000000000"}, o));
+  EXPECT_EQ(o.nLimit, 2000000000);
+}
+
 // Deep frames close together share their reference orbits, and are still what a single
 // render of each gives.
 TEST_F(Sequences, FramesSharingAReferenceAreSingleRenders) {
@@ -274,6 +312,14 @@ TEST_F(Sequences, UsageErrorsWriteNothing) {
       {"--join", P("a.png"), "--output", P("poster.bmp")},
       {"--join", P("a.png"), "--size", "64x48", "--output", P("poster.png")},
       {"--render", end, P("a.png")},
+      {"--render", end, "--limit", "0"},
+      {"--render", end, "--limit", "12x"},
+      {"--render", end, "--limit", "2000000001"},
+      {"--render", end, "--limit", "99999999999"},
+      {"--render", end, "--limit"},
+      {"--render", end, "--auto-limit"},
+      {"--open", P("x.png"), "--limit", "500", "--output", P("o.png")},
+      {"--join", P("a.png"), "--limit", "500", "--output", P("poster.png")},
   };
   for (const auto& args : cases) {
     std::string err;

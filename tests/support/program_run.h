@@ -18,6 +18,7 @@ struct CProgramRun {
   CProgramRun() : m_oldDir(QDir::currentPath()) {
     QDir::setCurrent(m_dir.path());
     QSettings().remove("mainWindow");
+    QSettings().remove("navigate");
   }
   ~CProgramRun() {
     End();
