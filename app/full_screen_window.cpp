@@ -64,3 +64,8 @@ void CFullScreenWindow::keyPressEvent(QKeyEvent* event) {
   }
   if (!m_navigation.Key(event)) QWidget::keyPressEvent(event);
 }
+
+void CFullScreenWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_pWindow) m_pWindow->FitPicture(size());
+}

@@ -161,6 +161,9 @@ std::vector<CCommand> FixedCommands() {
       shell(kJuliaPreview, "Julia Preview", "F9",
             "Show the Julia set of the point under the mouse in a panel", "Julia Preview",
             E::JuliaPreview, false),
+      shell(kFitPicture, "Fit Picture to Window", "",
+            "Render the picture at the size of its window, following every resize",
+            "Fit Picture to Window", E::FitPicture, false),
       // No menu, button or key sends this one.
       view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
            [](V v) { return v.ShowSelBox(); }),
@@ -281,7 +284,8 @@ std::vector<CMenuEntry> BuildMenuBarWithDocument() {
                           Item(kZoomIn, "Zoom In"), Item(kZoomOut, "Zoom Out"), Separator(),
                           Item(kCopyPicture, "Copy Picture"),
                           Item(kPasteParameters, "Paste Parameters"), Separator(),
-                          Item(kFullScreen, "Full Screen"), Separator(),
+                          Item(kFullScreen, "Full Screen"),
+                          Item(kFitPicture, "Fit Picture to Window"), Separator(),
                           Item(kOrbitView, "Orbit View"), Item(kJuliaPreview, "Julia Preview")}),
       Popup("&Window", {Item(kNewWindow, "&New Window"), Item(kCascade, "&Cascade"),
                         Item(kTile, "&Tile"), Item(kArrangeIcons, "&Arrange Icons"),
@@ -330,13 +334,13 @@ const std::vector<int>& ToolbarButtons() {
 
 const std::vector<int>& NavigateButtons() {
   static const std::vector<int> buttons = {kBack, kForward, 0, kZoomIn, kZoomOut, 0,
-                                           kFullScreen};
+                                           kFullScreen, kFitPicture};
   return buttons;
 }
 
 bool IsPressedButton(int nId) {
   return nId == kDrawFractal || nId == kInsideOut || nId == kDrawJulia ||
-         nId == kColorControls || nId == kNewViewOnZoom;
+         nId == kColorControls || nId == kNewViewOnZoom || nId == kFitPicture;
 }
 
 const std::vector<CCommand>& Commands() {
