@@ -67,5 +67,8 @@ void CFullScreenWindow::keyPressEvent(QKeyEvent* event) {
 
 void CFullScreenWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (m_pWindow) m_pWindow->FitPicture(size());
+  // Only while it is the full screen: on its way out it may be resized once more.
+  if (m_pWindow && m_main.FullScreenWindow() == this) {
+    m_pWindow->FitPicture(size());
+  }
 }

@@ -110,7 +110,7 @@ void CViewWindow::resizeEvent(QResizeEvent* event) {
   // The user's resizes, of a window on screen; not the program's own sizing of it, nor
   // while the picture is on the full screen.
   const CFullScreenWindow* full = m_main.FullScreenWindow();
-  if (isVisible() && !m_bOwnResize && !(full && full->ViewWindow() == this)) {
+  if (m_bPainted && isVisible() && !m_bOwnResize && !(full && full->ViewWindow() == this)) {
     FitPicture(maximumViewportSize());
   }
   UpdateScrollRange();
@@ -138,6 +138,7 @@ void CViewWindow::DrawTracker(QPainter& painter, const QRect& rect) const {
 }
 
 void CViewWindow::paintEvent(QPaintEvent*) {
+  m_bPainted = true;
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), Qt::white);
   const CSize client{viewport()->width(), viewport()->height()};

@@ -101,6 +101,7 @@ class CViewWindow : public QAbstractScrollArea {
   CNavigationInput m_navigation;
   QTimer m_fitSettle;  // the render after a run of resizes
   bool m_bOwnResize = false;
+  bool m_bPainted = false;  // shown and laid out: from now on a resize is the user's
   bool m_bClosing = false;
 
   // A drag in progress: a new rubber band, or the tracker moved or resized.

@@ -4,6 +4,7 @@
 // selects nothing; and without a display the program says so.
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -95,6 +96,24 @@ class WindowFitTest : public QObject {
     Settle();
     QCOMPARE(PictureSize(), (CSize{640, 480}));
     QCOMPARE(Active()->SubWindow()->size(), QSize(680, 540));
+  }
+
+  void aStartThatFindsTheSeedShowsItAsItIsWithFitOn() {
+    Start();
+    const QString seedDir = m_run->m_dir.path();
+    QVERIFY(QFile::exists("Gorvel.bmp"));
+    m_run->End();
+    auto second = std::make_unique<CProgramRun>();
+    for (const char* name : {"Gorvel.bmp", "Gorvel.plv", "Gorvel.clr"}) {
+      QVERIFY(QFile::copy(seedDir + "/" + name, name));
+    }
+    m_run = std::move(second);
+    QVERIFY(m_run->Start());
+    QTest::qWait(400);  // longer than a resize takes to settle
+    Settle();
+    QCOMPARE(View().ImageSize(), (CSize{320, 240}));
+    QCOMPARE(View().Params().m_dMagnification, 1.0);
+    QVERIFY(!View().PlanesValid());  // shown as read, not rendered again
   }
 
   void aResizeShowsTheOldPictureAtOnceAndRendersAtTheViewportsSize() {
