@@ -98,7 +98,11 @@ void CViewWindow::closeEvent(QCloseEvent* event) { QAbstractScrollArea::closeEve
 
 void CViewWindow::UpdateScrollRange() {
   const CSize size = m_pView->ImageSize();
-  const QSize client = viewport()->size();
+  // A picture that fits the window without scroll bars needs none: scroll bars left from a
+  // larger one must not keep themselves.
+  const QSize whole = maximumViewportSize();
+  const QSize client =
+      size.cx <= whole.width() && size.cy <= whole.height() ? whole : viewport()->size();
   horizontalScrollBar()->setRange(0, std::max(0, size.cx - client.width()));
   verticalScrollBar()->setRange(0, std::max(0, size.cy - client.height()));
   horizontalScrollBar()->setPageStep(client.width());

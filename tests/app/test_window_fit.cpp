@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
@@ -232,6 +233,9 @@ class WindowFitTest : public QObject {
     QVERIFY(!Main().FullScreenWindow());
     Settle();
     QCOMPARE(PictureSize(), Fitted());
+    // The scroll bars the larger picture brought go with it.
+    QCOMPARE(Active()->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(Active()->verticalScrollBar()->maximum(), 0);
   }
 
   void minusAndTheArrowsWorkAtOnceAfterEscapeClosesAMenu() {
