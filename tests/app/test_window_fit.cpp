@@ -149,7 +149,7 @@ class WindowFitTest : public QObject {
     const CSize before = PictureSize();
     for (int i = 0; i < 5; ++i) {
       Active()->SubWindow()->resize(500 + 40 * i, 400 + 20 * i);
-      QTest::qWait(20);  // faster than the settling time
+      QCoreApplication::processEvents();  // as a drag's moves come, well within the settling
       QVERIFY(View().FitPending());
       QVERIFY(!View().IsRendering());
     }
