@@ -65,7 +65,11 @@ void CViewWindow::FitPicture(QSize client) {
 void CViewWindow::FitPictureToWindow() {
   // The client area without scroll bars: the fitted picture needs none.
   const CFullScreenWindow* full = m_main.FullScreenWindow();
-  FitPicture(full && full->ViewWindow() == this ? full->size() : maximumViewportSize());
+  if (full && full->ViewWindow() == this) {
+    FitPicture(full->size());
+  } else if (isVisible()) {  // a minimised window keeps its picture for when it comes back
+    FitPicture(maximumViewportSize());
+  }
 }
 
 void CViewWindow::ResizeFrame(QSize size) {
