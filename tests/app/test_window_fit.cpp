@@ -101,20 +101,27 @@ class WindowFitTest : public QObject {
 
   void aStartThatFindsTheSeedShowsItAsItIsWithFitOn() {
     Start();
-    const QString seedDir = m_run->m_dir.path();
-    QVERIFY(QFile::exists("Gorvel.bmp"));
-    m_run->End();
-    auto second = std::make_unique<CProgramRun>();
+    // The seed files of that run, into the folder of the next one.
+    QMap<QString, QByteArray> seed;
     for (const char* name : {"Gorvel.bmp", "Gorvel.plv", "Gorvel.clr"}) {
-      QVERIFY(QFile::copy(seedDir + "/" + name, name));
+      QFile file(name);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      seed[name] = file.readAll();
     }
-    m_run = std::move(second);
+    m_run.reset();
+    m_run = std::make_unique<CProgramRun>();
+    for (auto it = seed.cbegin(); it != seed.cend(); ++it) {
+      QFile file(it.key());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QCOMPARE(file.write(it.value()), it.value().size());
+    }
     QVERIFY(m_run->Start());
     QTest::qWait(400);  // longer than a resize takes to settle
     Settle();
     QCOMPARE(View().ImageSize(), (CSize{320, 240}));
     QCOMPARE(View().Params().m_dMagnification, 1.0);
     QVERIFY(!View().PlanesValid());  // shown as read, not rendered again
+    QVERIFY(!View().RenderFinished());
   }
 
   void aResizeShowsTheOldPictureAtOnceAndRendersAtTheViewportsSize() {
@@ -278,7 +285,7 @@ class WindowFitTest : public QObject {
       QVERIFY2(it.value() == 1, qPrintable(it.key()));
     }
     // Each menu key, pressed with the menu bar holding the keys, is no ambiguity.
-    for (const QString& key : {"-", "+", "F8", "Alt+Left"}) {
+    for (const char* key : {"-", "+", "F8", "Alt+Left"}) {
       Main().menuBar()->setFocus();
       QTest::keySequence(Main().menuBar(), QKeySequence(key));
       QCoreApplication::processEvents();
