@@ -563,6 +563,10 @@ std::vector<CViewWindow*> CMainWindow::ViewWindows() const {
 void CMainWindow::OnSubWindowActivated(QMdiSubWindow*) {
   CViewWindow* window = ActiveViewWindow();
   m_session.Activate(window ? &window->Document() : nullptr);
+  for (CViewWindow* other : ViewWindows()) {
+    if (other != window) other->Deactivated();
+  }
+  if (window) window->Activated();
   UpdateTitle();
   UpdateToolbar();
   TicksIfNeeded();

@@ -49,9 +49,22 @@ CViewWindow::CViewWindow(CMainWindow& main, CPlovenarDoc& doc)
   m_fitSettle.setSingleShot(true);
   m_fitSettle.setInterval(kFitSettleMs);
   connect(&m_fitSettle, &QTimer::timeout, this, [this] {
+    // Only the active window renders: another one (Tile resizes them all) keeps the moved
+    // old picture, with no render waiting, until it is activated.
+    const CFullScreenWindow* full = m_main.FullScreenWindow();
+    if (m_main.ActiveViewWindow() != this && !(full && full->ViewWindow() == this)) return;
     m_pView->OnFitSettled();
     m_main.AfterToolAction();
   });
+}
+
+void CViewWindow::Deactivated() { m_pView->OnFitDeactivated(); }
+
+void CViewWindow::Activated() {
+  if (!m_fitSettle.isActive() && m_pView->FitPending()) {
+    m_pView->OnFitSettled();
+    m_main.AfterToolAction();
+  }
 }
 
 void CViewWindow::FitPicture(QSize client) {

@@ -48,6 +48,10 @@ class CViewWindow : public QAbstractScrollArea {
   // once no resize has come for a moment.
   void FitPicture(QSize client);
   void FitPictureToWindow();
+  // The window became the active one: a fitted picture that waited for that renders.
+  void Activated();
+  // Another window became the active one.
+  void Deactivated();
   // Sizes the child window as the view asks; such a resize is the program's, which the
   // picture does not follow.
   void ResizeFrame(QSize size);

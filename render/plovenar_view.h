@@ -153,6 +153,7 @@ class CPlovenarView {
   // ---- Render loop (view_render_loop.cpp)
   void RequestRender() {
     m_progress.Request();
+    m_bFitRender = false;
     m_lastStep = EStep::Command;  // a later notch or key is a step of its own
   }
   void OnUpdate(int nHint);  // kTickHint: one step of work
@@ -318,6 +319,9 @@ class CPlovenarView {
   // The resizes have settled: the picture renders at its new size.
   void OnFitSettled();
   bool FitPending() const { return m_bFitPending; }
+  // Another window became the active one while this one's picture rendered for its new
+  // size: that render would only wait, so it stops, and OnFitSettled starts it again.
+  void OnFitDeactivated();
 
   // ---- Bands
   // The picture is the given band of a taller one (a poster's part): the window, the
@@ -453,6 +457,7 @@ class CPlovenarView {
   // A run of resizes: the picture they all remap (the one before the first of them), where
   // it lies, and where the last preview put the picture shown.
   bool m_bFitPending = false;
+  bool m_bFitRender = false;  // the render wanted or running is OnFitSettled's
   std::unique_ptr<CPictureLease> m_pFitSource;
   CShownPlace m_fitSourcePlace;
   CShownPlace m_fitShown;

@@ -120,4 +120,13 @@ void CPlovenarView::OnFitSettled() {
   m_bFitPending = false;
   m_pFitSource.reset();
   RequestRender();
+  m_bFitRender = true;
+}
+
+void CPlovenarView::OnFitDeactivated() {
+  if (!m_bFitRender || !m_progress.Requested() || m_progress.KernelPass()) return;
+  CancelJob();
+  m_progress.GiveUp();
+  m_bFitRender = false;
+  m_bFitPending = true;
 }
