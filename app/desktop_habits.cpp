@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kGeometryKey = "mainWindow/geometry";
 constexpr const char* kStateKey = "mainWindow/state";
 constexpr const char* kMaximizedKey = "mainWindow/maximized";
+constexpr const char* kFitPictureKey = "mainWindow/fitPicture";
 
 // The files of a drag that this window takes.
 QStringList DroppedFiles(const QMimeData* mime) {
@@ -82,9 +83,28 @@ void CMainWindow::ShowFullScreen(CViewWindow* window) {
 
 void CMainWindow::LeaveFullScreen() {
   if (!m_fullScreen) return;
+  CViewWindow* window = m_fullScreen->ViewWindow();
   m_fullScreen->close();
   m_fullScreen = nullptr;
   activateWindow();
+  // Back from the screen's size to the window's.
+  if (window && !m_bClosing) window->FitPictureToWindow();
+}
+
+// ---- Fit to window
+
+void CMainWindow::SetFitPicture(bool bOn) {
+  m_bFitPicture = bOn;
+  QSettings().setValue(kFitPictureKey, bOn);
+  if (bOn) {
+    for (CViewWindow* window : ViewWindows()) window->FitPictureToWindow();
+  }
+  UpdateToolbar();
+}
+
+// On unless it was turned off: what viewers do.
+void CMainWindow::RestoreFitPicture() {
+  m_bFitPicture = QSettings().value(kFitPictureKey, true).toBool();
 }
 
 void CMainWindow::PictureChanged(CViewWindow* window) {
@@ -152,6 +172,7 @@ void CMainWindow::SaveSettings() {
   settings.setValue(kMaximizedKey, isMaximized());
   settings.setValue(kStateKey, saveState());
   SaveAutomaticLimit();
+  settings.setValue(kFitPictureKey, m_bFitPicture);
 }
 
 // ---- Signals

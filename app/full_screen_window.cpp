@@ -64,3 +64,11 @@ void CFullScreenWindow::keyPressEvent(QKeyEvent* event) {
   }
   if (!m_navigation.Key(event)) QWidget::keyPressEvent(event);
 }
+
+void CFullScreenWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Only while it is the full screen: on its way out it may be resized once more.
+  if (m_pWindow && m_main.FullScreenWindow() == this) {
+    m_pWindow->FitPicture(size());
+  }
+}

@@ -1,4 +1,5 @@
-// CFullScreenWindow: one view's picture alone on the screen, as large as fits, on black.
+// CFullScreenWindow: one view's picture alone on the screen, as large as fits, on black;
+// with "Fit Picture to Window" on, rendered at the screen's size.
 // The wheel, the middle button, the side buttons and the arrow keys move about as in the
 // child window; Escape or F11 leaves.
 #pragma once
@@ -28,6 +29,7 @@ class CFullScreenWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   CMainWindow& m_main;

@@ -142,6 +142,14 @@ void Draw(QPainter& p, int nId) {
         p.drawLine(c, c + QPointF(0, dy));
       }
       break;
+    case kFitPicture:
+      // A frame with arrows out to its sides: the picture grows to the window.
+      p.drawRect(QRectF(8, 2.5, 13, 10));
+      p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawLine(QPointF(10.5, 7.5), QPointF(18.5, 7.5));
+      p.drawPolyline(QPolygonF({{12.5, 5.5}, {10.5, 7.5}, {12.5, 9.5}}));
+      p.drawPolyline(QPolygonF({{16.5, 5.5}, {18.5, 7.5}, {16.5, 9.5}}));
+      break;
     default: break;
   }
 }

@@ -24,6 +24,7 @@
 #include "app/file_dialog.h"
 #include "app/full_screen_window.h"
 #include "app/icons.h"
+#include "app/menu_keys.h"
 #include "app/modal_forms.h"
 #include "app/printing.h"
 #include "app/recent_files.h"
@@ -81,6 +82,8 @@ CMainWindow::CMainWindow(CSession& session) : m_session(session), m_appPlatform(
     if (m_bWakePosted.exchange(true, std::memory_order_relaxed)) return;
     QMetaObject::invokeMethod(this, [this] { OnWorkDone(); }, Qt::QueuedConnection);
   });
+  RestoreFitPicture();
+  m_menuKeys = new CMenuKeys(*this, [this]() -> QWidget* { return ActiveViewWindow(); });
   BuildToolBar();
   BuildNavigateBar();
   BuildStatusBar();
@@ -108,7 +111,8 @@ QAction* CMainWindow::CommandAction(int nId, const QString& label, QObject* pare
   if (const CCommand* c = FindCommand(nId)) {
     action->setStatusTip(QString::fromStdString(c->strPrompt));
     action->setCheckable(static_cast<bool>(c->isChecked) || nId == kToolbar ||
-                         nId == kStatusBar || nId == kOrbitView || nId == kJuliaPreview);
+                         nId == kStatusBar || nId == kOrbitView || nId == kJuliaPreview ||
+                         nId == kFitPicture);
   }
   connect(action, &QAction::triggered, this, [this, nId] { Execute(nId); });
   return action;
@@ -159,6 +163,7 @@ void CMainWindow::BuildMenuBar() {
     QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.strLabel));
     FillMenu(menu, popup.children);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+    m_menuKeys->Watch(menu);
   }
   m_bHadDocuments = bDocuments;
 }
@@ -168,6 +173,7 @@ bool CMainWindow::CommandChecked(int nId, const CCommandState& state) const {
   if (nId == kStatusBar) return statusBar()->isVisible();
   if (nId == kOrbitView) return m_bOrbitView;
   if (nId == kJuliaPreview) return m_previewDock && m_previewDock->isVisible();
+  if (nId == kFitPicture) return m_bFitPicture;
   return state.bChecked;
 }
 
@@ -277,7 +283,7 @@ void CMainWindow::UpdateToolbar() {
       if (!bOk) continue;
       const CCommandState state = CommandState(nId, window ? &window->View() : nullptr);
       action->setEnabled(state.bEnabled);
-      if (action->isCheckable()) action->setChecked(state.bChecked);
+      if (action->isCheckable()) action->setChecked(CommandChecked(nId, state));
     }
   }
 }
@@ -452,6 +458,7 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
     case EShellCommand::FullScreen: ShowFullScreen(window); break;
     case EShellCommand::OrbitView: ToggleOrbitView(); break;
     case EShellCommand::JuliaPreview: m_previewDock->setVisible(!m_previewDock->isVisible()); break;
+    case EShellCommand::FitPicture: SetFitPicture(!m_bFitPicture); break;
     case EShellCommand::ColorControls:
     case EShellCommand::KernelDialog:
     case EShellCommand::None:
@@ -562,6 +569,10 @@ std::vector<CViewWindow*> CMainWindow::ViewWindows() const {
 void CMainWindow::OnSubWindowActivated(QMdiSubWindow*) {
   CViewWindow* window = ActiveViewWindow();
   m_session.Activate(window ? &window->Document() : nullptr);
+  for (CViewWindow* other : ViewWindows()) {
+    if (other != window) other->Deactivated();
+  }
+  if (window) window->Activated();
   UpdateTitle();
   UpdateToolbar();
   TicksIfNeeded();

@@ -22,6 +22,7 @@
 
 class CFullScreenWindow;
 class CJuliaPreviewDock;
+class CMenuKeys;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -68,6 +69,10 @@ class CMainWindow : public QMainWindow {
   void SetCoordinateText(const QString& text);
   // Whether the orbit of the point under the mouse is drawn (F8).
   bool OrbitViewOn() const { return m_bOrbitView; }
+  // Whether pictures render at their window's size and follow its resizes; kept between
+  // runs. Turned on, every picture fits its window at once.
+  bool FitPictureOn() const { return m_bFitPicture; }
+  void SetFitPicture(bool bOn);
   // The "Julia Preview" panel (F9).
   CJuliaPreviewDock* PreviewDock() const { return m_previewDock; }
   QString CoordinateText() const;
@@ -132,6 +137,7 @@ class CMainWindow : public QMainWindow {
   QToolBar* CommandBar(const QString& title, const char* name, const std::vector<int>& buttons);
   void BuildAccelerators();
   void SaveSettings();
+  void RestoreFitPicture();
   void CopyPicture(CViewWindow* window);
   void PasteParameters(CViewWindow* window);
   void ShowFullScreen(CViewWindow* window);
@@ -173,7 +179,9 @@ class CMainWindow : public QMainWindow {
   int m_nNextDocument = 1;
   bool m_bHadDocuments = false;
   bool m_bOrbitView = false;
+  bool m_bFitPicture = true;
   CJuliaPreviewDock* m_previewDock = nullptr;
+  CMenuKeys* m_menuKeys = nullptr;
   bool m_bClosing = false;
   bool m_bClosingOnSignal = false;
   std::function<void(const std::string&)> m_messageHandler;

@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <clocale>
+#include <cstdio>
 
+#include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/view_window.h"
 #include "base/atomic_file_writer.h"
@@ -46,6 +48,10 @@ void EndProgram(CSession& session, std::unique_ptr<CMainWindow> window) {
 }
 
 int RunWindowedProgram(int argc, char** argv) {
+  if (const std::string problem = DisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
   // Qt takes the user's locale for everything; numbers in files and on the clipboard are
   // written and read with a point whatever the language.

@@ -44,10 +44,7 @@ CSize CQtPlatform::MainWindowSize() {
 }
 
 void CQtPlatform::ResizeChildFrame(CSize size) {
-  if (m_pWindow && m_pWindow->SubWindow()) {
-    m_pWindow->SubWindow()->resize(size.cx, size.cy);
-    m_pWindow->UpdateScrollRange();
-  }
+  if (m_pWindow) m_pWindow->ResizeFrame(QSize(size.cx, size.cy));
 }
 
 void CQtPlatform::OpenNewDocument() { m_main.NewDocument(); }

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
+#include "app/full_screen_window.h"
 #include "app/julia_preview_dock.h"
 #include "app/main_window.h"
 #include "app/picture_image.h"
@@ -17,6 +18,9 @@
 namespace {
 
 constexpr int kHandle = 6;  // the tracker's handles and hatched border, in pixels
+// How long after the last resize the picture renders: a drag of the window's border sends
+// resizes far faster than that, so it renders once, when the border stops.
+constexpr int kFitSettleMs = 200;
 
 QRect ToQRect(const CRect& r) {
   return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
@@ -42,6 +46,51 @@ CViewWindow::CViewWindow(CMainWindow& main, CPlovenarDoc& doc)
   m_pView = &main.Session().NewView(doc, m_platform);
   m_pColorWindow = new CColorControlsWindow(*this);
   m_pKernelWindow = new CKernelWindow(*this);
+  m_fitSettle.setSingleShot(true);
+  m_fitSettle.setInterval(kFitSettleMs);
+  connect(&m_fitSettle, &QTimer::timeout, this, [this] {
+    // Only the active window renders: another one (Tile resizes them all) keeps the moved
+    // old picture, with no render waiting, until it is activated.
+    const CFullScreenWindow* full = m_main.FullScreenWindow();
+    if (m_main.ActiveViewWindow() != this && !(full && full->ViewWindow() == this)) return;
+    m_pView->OnFitSettled();
+    m_main.AfterToolAction();
+  });
+}
+
+void CViewWindow::Deactivated() { m_pView->OnFitDeactivated(); }
+
+void CViewWindow::Activated() {
+  if (!m_fitSettle.isActive() && m_pView->FitPending()) {
+    m_pView->OnFitSettled();
+    m_main.AfterToolAction();
+  }
+}
+
+void CViewWindow::FitPicture(QSize client) {
+  if (m_bClosing || !m_main.FitPictureOn()) return;
+  if (m_pView->OnFitResize({client.width(), client.height()})) {
+    m_fitSettle.start();  // again from now: the render waits for the last resize
+    m_main.UpdateToolbar();
+  }
+}
+
+void CViewWindow::FitPictureToWindow() {
+  // The client area without scroll bars: the fitted picture needs none.
+  const CFullScreenWindow* full = m_main.FullScreenWindow();
+  if (full && full->ViewWindow() == this) {
+    FitPicture(full->size());
+  } else if (isVisible()) {  // a minimised window keeps its picture for when it comes back
+    FitPicture(maximumViewportSize());
+  }
+}
+
+void CViewWindow::ResizeFrame(QSize size) {
+  if (!SubWindow()) return;
+  m_bOwnResize = true;
+  SubWindow()->resize(size);
+  m_bOwnResize = false;
+  UpdateScrollRange();
 }
 
 void CViewWindow::SyncToolWindows() {
@@ -50,6 +99,7 @@ void CViewWindow::SyncToolWindows() {
 }
 
 CViewWindow::~CViewWindow() {
+  m_bClosing = true;
   // The tool windows read the view's dialog objects: they go first.
   delete m_pColorWindow;
   delete m_pKernelWindow;
@@ -65,7 +115,11 @@ void CViewWindow::closeEvent(QCloseEvent* event) { QAbstractScrollArea::closeEve
 
 void CViewWindow::UpdateScrollRange() {
   const CSize size = m_pView->ImageSize();
-  const QSize client = viewport()->size();
+  // A picture that fits the window without scroll bars needs none: scroll bars left from a
+  // larger one must not keep themselves.
+  const QSize whole = maximumViewportSize();
+  const QSize client =
+      size.cx <= whole.width() && size.cy <= whole.height() ? whole : viewport()->size();
   horizontalScrollBar()->setRange(0, std::max(0, size.cx - client.width()));
   verticalScrollBar()->setRange(0, std::max(0, size.cy - client.height()));
   horizontalScrollBar()->setPageStep(client.width());
@@ -74,6 +128,12 @@ void CViewWindow::UpdateScrollRange() {
 
 void CViewWindow::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  // The user's resizes, of a window on screen; not the program's own sizing of it, nor
+  // while the picture is on the full screen.
+  const CFullScreenWindow* full = m_main.FullScreenWindow();
+  if (m_bPainted && isVisible() && !m_bOwnResize && !(full && full->ViewWindow() == this)) {
+    FitPicture(maximumViewportSize());
+  }
   UpdateScrollRange();
 }
 
@@ -99,6 +159,7 @@ void CViewWindow::DrawTracker(QPainter& painter, const QRect& rect) const {
 }
 
 void CViewWindow::paintEvent(QPaintEvent*) {
+  m_bPainted = true;
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), Qt::white);
   const CSize client{viewport()->width(), viewport()->height()};
@@ -282,10 +343,16 @@ void CViewWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (m_navigation.Release(event)) return;
   if (!m_bDragging || event->button() != Qt::LeftButton) return;
   m_bDragging = false;
-  m_dragRect = DraggedRect(event->position().toPoint()).normalized();
+  const QPoint end = event->position().toPoint();
+  m_dragRect = DraggedRect(end).normalized();
   const CSize client{viewport()->width(), viewport()->height()};
   const CSize scroll{horizontalScrollBar()->value(), verticalScrollBar()->value()};
-  m_pView->OnSelectionDragged(ToCRect(m_dragRect), client, scroll);
+  // A click that drags nothing out selects nothing: no box, not even a one-pixel one with
+  // its handles about it.
+  const bool bClick = m_drag == EHit::None && end == m_dragStart;
+  m_pView->OnSelectionDragged(bClick ? CRect{end.x(), end.y(), end.x(), end.y()}
+                                     : ToCRect(m_dragRect),
+                              client, scroll);
   m_main.UpdateToolbar();  // a selection enables Zoom and Julia
 }
 

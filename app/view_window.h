@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 
 #include "app/navigation_input.h"
 #include "app/qt_platform.h"
@@ -42,6 +43,18 @@ class CViewWindow : public QAbstractScrollArea {
   void UpdateScrollRange();
   // The orbit overlay was turned on or off (F8).
   void OrbitViewChanged();
+  // With "Fit Picture to Window" on: the picture takes the size of a client area of
+  // client (the window's own, or the full screen's) at once, as a preview, and renders
+  // once no resize has come for a moment.
+  void FitPicture(QSize client);
+  void FitPictureToWindow();
+  // The window became the active one: a fitted picture that waited for that renders.
+  void Activated();
+  // Another window became the active one.
+  void Deactivated();
+  // Sizes the child window as the view asks; such a resize is the program's, which the
+  // picture does not follow.
+  void ResizeFrame(QSize size);
   // The orbit drawn now (none when the overlay is off or the mouse is away).
   const COrbitPath& Orbit() const { return m_orbit; }
 
@@ -90,6 +103,10 @@ class CViewWindow : public QAbstractScrollArea {
   CColorControlsWindow* m_pColorWindow = nullptr;
   CKernelWindow* m_pKernelWindow = nullptr;
   CNavigationInput m_navigation;
+  QTimer m_fitSettle;  // the render after a run of resizes
+  bool m_bOwnResize = false;
+  bool m_bPainted = false;  // shown and laid out: from now on a resize is the user's
+  bool m_bClosing = false;
 
   // A drag in progress: a new rubber band, or the tracker moved or resized.
   EHit m_drag = EHit::None;

@@ -349,3 +349,21 @@ std::string ZoomMagnification(const std::string& end, int nFrames, int k,
   mpfr_exp(m, log, MPFR_RNDN);
   return Printed("%.*Rg", 17, m);
 }
+
+bool ScaleMagnification(CParameterSet& p, double dFactor) {
+  if (!(dFactor > 0) || !std::isfinite(dFactor)) return false;
+  if (!DeepPlaceHolds(p)) {
+    const double m = p.m_dMagnification * dFactor;
+    if (!IsMagnificationInRange(m)) return false;
+    p.m_dMagnification = m;
+    return true;
+  }
+  CMp mag(64);
+  mpfr_set_str(mag, p.m_deep.strMagnification.c_str(), 10, MPFR_RNDN);
+  mpfr_mul_d(mag, mag, dFactor, MPFR_RNDN);
+  const std::string magnification = Printed("%.*Rg", 17, mag);
+  if (!IsMagnificationInRange(magnification)) return false;
+  const std::string re = p.m_deep.strCenterRe, im = p.m_deep.strCenterIm;
+  SetDeepPlace(p, re, im, magnification);
+  return true;
+}

@@ -105,3 +105,8 @@ void PinToAnchor(CParameterSet& p, const CZoomAnchor& anchor);
 // the same decimal (17 digits; the last frame's is `end` itself).
 std::string ZoomMagnification(const std::string& end, int nFrames, int k,
                               const std::string& factor, const std::string& start);
+
+// p's magnification multiplied by dFactor, its centre left exactly as it is: the deep
+// place's decimals where it has one, else the doubles. False (p unchanged) where the result
+// is beyond the range a picture can have.
+bool ScaleMagnification(CParameterSet& p, double dFactor);

@@ -159,6 +159,7 @@ class CPlovenarView {
   // ---- Render loop (view_render_loop.cpp)
   void RequestRender() {
     m_progress.Request();
+    m_bFitRender = false;
     m_lastStep = EStep::Command;  // a later notch or key is a step of its own
   }
   void OnUpdate(int nHint);  // kTickHint: one step of work
@@ -333,6 +334,24 @@ class CPlovenarView {
   int SizePreset() const { return m_nSizePreset; }
   void FitFrame();
 
+  // ---- Fitting the picture to its window (view_fit.cpp)
+  // The size of a picture that fills a client area: the width rounded down to a multiple
+  // of 4 (a BMP's rows), neither side below 4.
+  static CSize FittedSize(CSize client);
+  // The picture's window now has a client area of client: the picture takes the fitted
+  // size at once, keeping its centre and its plane step per pixel, so that a larger window
+  // shows more of the plane. It shows the old picture moved into place (background where
+  // that does not reach) and waits for OnFitSettled to render. False when nothing changed:
+  // the size is the same, or the picture cannot follow (a kernel pass; a picture read
+  // without its parameters; a place beyond the range).
+  bool OnFitResize(CSize client);
+  // The resizes have settled: the picture renders at its new size.
+  void OnFitSettled();
+  bool FitPending() const { return m_bFitPending; }
+  // Another window became the active one while this one's picture rendered for its new
+  // size: that render would only wait, so it stops, and OnFitSettled starts it again.
+  void OnFitDeactivated();
+
   // ---- Bands
   // The picture is the given band of a taller one (a poster's part): the window, the
   // pixels' places and the deep references are the whole picture's, and the render goes
@@ -442,6 +461,7 @@ class CPlovenarView {
   void NoteWholePicture();
   bool PictureIsWhole() const;
   void SetWindow(const CPlaneRect& window);
+  void ShowFittedPreview(const CShownPlace& to, CSize size);
 
   CPlovenarDoc& m_doc;
   CPlatform& m_platform;
@@ -481,6 +501,13 @@ class CPlovenarView {
   };
   CPreviewOwed m_previewOwed;
   bool m_bMovedAbout = false;
+  // A run of resizes: the picture they all remap (the one before the first of them), where
+  // it lies, and where the last preview put the picture shown.
+  bool m_bFitPending = false;
+  bool m_bFitRender = false;  // the render wanted or running is OnFitSettled's
+  std::unique_ptr<CPictureLease> m_pFitSource;
+  CShownPlace m_fitSourcePlace;
+  CShownPlace m_fitShown;
   bool m_bOrbitStats = false;
   int m_nOrbitArraySize = 0;           // samples each statistics orbit array holds
   CEngineSettings m_engineSettings;    // what the engine gets for the whole render

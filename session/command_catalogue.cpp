@@ -165,6 +165,9 @@ std::vector<CCommand> FixedCommands() {
            "Let each move about the plane set the iteration limit the new place needs",
            "Automatic Iteration Limit", [](auto& v) { v.OnAutomaticLimit(); },
            [](V v) { return v.AutomaticLimit(); }),
+      shell(kFitPicture, "Fit Picture to Window", "",
+            "Render the picture at the size of its window, following every resize",
+            "Fit Picture to Window", E::FitPicture, false),
       // No menu, button or key sends this one.
       view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
            [](V v) { return v.ShowSelBox(); }),
@@ -285,7 +288,8 @@ std::vector<CMenuEntry> BuildMenuBarWithDocument() {
                           Item(kZoomIn, "Zoom In"), Item(kZoomOut, "Zoom Out"), Separator(),
                           Item(kCopyPicture, "Copy Picture"),
                           Item(kPasteParameters, "Paste Parameters"), Separator(),
-                          Item(kFullScreen, "Full Screen"), Separator(),
+                          Item(kFullScreen, "Full Screen"),
+                          Item(kFitPicture, "Fit Picture to Window"), Separator(),
                           Item(kOrbitView, "Orbit View"), Item(kJuliaPreview, "Julia Preview"), Separator(),
                           Item(kAutomaticLimit, "Automatic Iteration Limit")}),
       Popup("&Window", {Item(kNewWindow, "&New Window"), Item(kCascade, "&Cascade"),
@@ -335,13 +339,13 @@ const std::vector<int>& ToolbarButtons() {
 
 const std::vector<int>& NavigateButtons() {
   static const std::vector<int> buttons = {kBack, kForward, 0, kZoomIn, kZoomOut, 0,
-                                           kFullScreen};
+                                           kFullScreen, kFitPicture};
   return buttons;
 }
 
 bool IsPressedButton(int nId) {
   return nId == kDrawFractal || nId == kInsideOut || nId == kDrawJulia ||
-         nId == kColorControls || nId == kNewViewOnZoom;
+         nId == kColorControls || nId == kNewViewOnZoom || nId == kFitPicture;
 }
 
 const std::vector<CCommand>& Commands() {

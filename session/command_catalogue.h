@@ -41,6 +41,7 @@ enum class EShellCommand {
   FullScreen,       // the active picture alone on the screen
   OrbitView,        // the orbit of the point under the mouse drawn over the picture
   JuliaPreview,     // the panel with the Julia set of the point under the mouse
+  FitPicture,       // pictures rendered at their window's size, following its resizes
 };
 
 struct CCommand {
@@ -140,6 +141,7 @@ constexpr int kFullScreen = 35006;
 constexpr int kOrbitView = 35007;
 constexpr int kJuliaPreview = 35008;
 constexpr int kAutomaticLimit = 35020;
+constexpr int kFitPicture = 35021;
 
 }  // namespace commands
 

@@ -502,8 +502,8 @@ class NavigationTest : public QObject {
     QCOMPARE(titles, (QStringList{"Back|Alt+Left", "Forward|Alt+Right", "Zoom In|+",
                                   "Zoom Out|-", "Copy Picture|Ctrl+C",
                                   "Paste Parameters|Ctrl+V", "Full Screen|F11",
-                                  "Orbit View|F8", "Julia Preview|F9",
-                                  "Automatic Iteration Limit|"}));
+                                  "Fit Picture to Window|", "Orbit View|F8",
+                                  "Julia Preview|F9", "Automatic Iteration Limit|"}));
     emit navigate->aboutToShow();
     QVERIFY(!navigate->actions()[0]->isEnabled());  // nothing to go back to yet
     // The second toolbar carries the moves; the first stays as it was.
