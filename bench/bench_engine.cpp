@@ -114,7 +114,8 @@ void BM_FormulaStepsBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FormulaStepsBatch)->Arg(1)->Arg(10)->Arg(12)->Unit(benchmark::kMillisecond);
 
-// The two views of bench/compare.sh (1024 × 768, limit 1000) through the batch entry in
+// The two standard views (1024 × 768, limit 1000: the whole set, and the boundary zoom at
+// width 1e-4 by the seahorse valley) through the batch entry in
 // blocks of 512 points, as a render's units hand them over: the engine's share of those
 // jobs, on one thread and on two at once (each doing whole jobs: the time is per job, so
 // perfect scaling halves it). Argument 0 is the full view, 1 the zoom.

@@ -60,7 +60,7 @@ void BM_FormulaeDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_FormulaeDirectly)->Unit(benchmark::kMillisecond);
 
-// The parameter file of bench/compare.sh's job: zoom 0 the full view, 1 the boundary zoom.
+// The parameter file of a standard job: zoom 0 the full view, 1 the boundary zoom.
 std::string CompareJobFile(bool bZoom) {
   const double cx = bZoom ? -0.743643887037151 : -0.5;
   const double cy = bZoom ? 0.131825904205330 : 0.0;
@@ -85,7 +85,7 @@ std::string CompareJobFile(bool bZoom) {
   return path;
 }
 
-// The two jobs of bench/compare.sh (1024 × 768, limit 1000, formula 1) without process
+// The two standard jobs (1024 × 768, limit 1000, formula 1) without process
 // start-up and file writing: "in_flight" 0 as the command line renders them (no planes,
 // eight units a step, the steps waiting for their units), 1 as the window does (planes
 // kept, the units in the workers' hands between steps, and the steps resting until the
