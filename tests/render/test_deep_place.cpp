@@ -136,6 +136,37 @@ TEST_F(DeepParameterFile, TheDeepLinesFollowLine41AndTakePrecedence) {
   EXPECT_NEAR(shallow.m_dCenterY, std::strtod(kDendriteIm, nullptr), 1e-15);
 }
 
+TEST_F(DeepParameterFile, ADeepPlacePastedIntoAnotherViewIsTaken) {
+  CPlovenarView& v = MakeView(320, 240);
+  v.OnFormula(1);  // its tag begins the text
+  v.OnAbort();
+  SetDeepPlace(v.Params(), kDendriteRe, kDendriteIm, "2.5e1000");
+  v.ComputeWindow();
+  const std::string text = v.ParameterFileText();
+  // As the program writes a deep place, its window is the centre, without width.
+  const std::vector<std::string> lines = SplitLines(text);
+  ASSERT_EQ(lines[12], lines[14]);
+  struct {
+    const char* what;
+    const char* magnification;  // of the view pasted into; nullptr: a fresh one's 1
+  } const into[] = {{"a fresh view", nullptr}, {"a view at another deep place", "1e40"},
+                    {"a view at the same place", "2.5e1000"}};
+  for (const auto& w : into) {
+    CPlovenarView& other = MakeView(320, 240);
+    if (w.magnification) {
+      SetDeepPlace(other.Params(), "-0.75", "0.1", w.magnification);
+      other.ComputeWindow();
+    }
+    m_platform.m_messages.clear();
+    EXPECT_TRUE(other.PasteParameters(text)) << w.what;
+    EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{}) << w.what;
+    EXPECT_TRUE(DeepPlaceHolds(other.Params())) << w.what;
+    EXPECT_EQ(other.Params().m_deep, v.Params().m_deep) << w.what;
+    EXPECT_TRUE(other.IsRendering()) << w.what;
+    other.OnAbort();
+  }
+}
+
 TEST_F(DeepParameterFile, DeepLinesThatAreNotNumbersLeaveTheFileAsItsWindowSays) {
   const std::vector<std::string> base = SplitLines(MakeView(320, 240).ParameterFileText());
   const std::vector<std::vector<std::string>> cases = {
