@@ -298,9 +298,6 @@ std::string WholeParameterTextRefusal(const std::string& name, const std::string
   CParameterSet set = base;
   bool bNewViewOnZoom = false;
   ReadParameterFile(lines, set, bNewViewOnZoom);
-  // Taken, a deep place has the magnification of its own line, not the one of the set it
-  // is read over; judged with that one, its window without width is its own.
-  if (!set.m_deep.strMagnification.empty()) set.m_dMagnification = set.m_deep.dMagnification;
   const std::string problem = ParameterSetProblem(set);
   return problem.empty() ? std::string() : refuse(problem);
 }
