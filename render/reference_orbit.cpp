@@ -58,7 +58,10 @@ bool CReferenceOrbit::Compute(const CDeepCentre& c, int nPower, int nMaxIter, do
   m_c = c;
   m_dBailout = dBailout;
   m_nBits = nBits;
-  m_orbit.reserve(static_cast<std::size_t>(std::max(nMaxIter, 0)) + 1);
+  // Room for the steps most orbits take, not for the limit: an orbit that escapes early
+  // must not hold (or fail for want of) the address space of a limit of 2^31 steps.
+  constexpr int kReservedSteps = 1 << 22;  // 64 MiB
+  m_orbit.reserve(static_cast<std::size_t>(std::clamp(nMaxIter, 0, kReservedSteps)) + 1);
   return Iterate(z0, nMaxIter, cancel, pnDone);
 }
 

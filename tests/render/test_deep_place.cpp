@@ -2,11 +2,13 @@
 // file, and the window operations (wheel, selection, Back, status line) at any depth, on a
 // recording platform.
 #include <mpfr.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "render/deep_place.h"
 #include "render/deep_render.h"
 #include "render/dialog_place.h"
+#include "render/reference_orbit.h"
 #include "support/view_fixture.h"
 
 namespace {
@@ -419,6 +422,29 @@ TEST(DeepReference, TheLargestLimitNeedsTheLargestReferenceNotANegativeOne) {
     const CDeepRender deep(DeepSettingsOf(p, {16, 12}, nLimit));
     EXPECT_EQ(deep.ReferenceStepsNeeded(), nSteps) << "limit " << nLimit;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A reference at the largest limit whose centre escapes soon holds the memory of the
+// steps it made, not of the limit: under a 2 GB address space (a limit of 2^31 steps
+// would ask 32 GB up front) it is made, and says it escaped.
+TEST(DeepReference, AnOrbitThatEscapesSoonNeedsNoRoomForTheWholeLimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto made = [] {
+    const rlimit limit{2048L << 20, 2048L << 20};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
+    CReferenceOrbit orbit;
+    const bool bMade = orbit.Compute({"0.2600000000000000000000000000001", "0"}, 2, INT_MAX,
+                                     4, 256);
+    std::exit(bMade && orbit.Escaped() && orbit.Steps() < 100000 ? 0 : 1);
+  };
+  EXPECT_EXIT(made(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
