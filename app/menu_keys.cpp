@@ -6,11 +6,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 CMenuKeys::CMenuKeys(QMainWindow& main, std::function<QWidget*()> picture)
     : QObject(&main), m_main(main), m_picture(std::move(picture)) {
   m_main.menuBar()->installEventFilter(this);
+  qApp->installEventFilter(this);  // the open menus, the bar's and their submenus alike
 }
 
 void CMenuKeys::Watch(QMenu* menu) {
@@ -34,23 +36,36 @@ void CMenuKeys::GiveKeysBack() {
   }
 }
 
-bool CMenuKeys::IsAccelerator(const QKeyEvent* event) const {
+QAction* CMenuKeys::Accelerator(const QKeyEvent* event) const {
   const QKeySequence key(event->keyCombination());
-  for (const QAction* action : m_main.actions()) {
+  for (QAction* action : m_main.actions()) {
     for (const QKeySequence& shortcut : action->shortcuts()) {
-      if (shortcut.matches(key) == QKeySequence::ExactMatch) return true;
+      if (shortcut.matches(key) == QKeySequence::ExactMatch) return action;
     }
   }
-  return false;
+  return nullptr;
 }
 
 // Before Qt looks for the key's shortcut: with the keyboard back at the picture only the
-// accelerator matches it.
+// accelerator matches it. In an open menu the item showing the key would match it too.
 bool CMenuKeys::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride && watched == m_main.menuBar() &&
-      m_main.menuBar()->hasFocus() && !QApplication::activePopupWidget() &&
-      IsAccelerator(static_cast<QKeyEvent*>(event))) {
+  if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (watched == m_main.menuBar() && m_main.menuBar()->hasFocus() &&
+      !QApplication::activePopupWidget() && Accelerator(key)) {
     GiveKeysBack();
+  } else if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->isVisible()) {
+    if (QAction* action = Accelerator(key)) {
+      // Taken here: the menu's own item no longer competes for the key.
+      key->accept();
+      while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      QPointer<QAction> target(action);
+      QTimer::singleShot(0, this, [this, target] {
+        GiveKeysBack();
+        if (target) target->trigger();
+      });
+      return true;
+    }
   }
   return QObject::eventFilter(watched, event);
 }

@@ -3,7 +3,8 @@
 // of leaving the bar in its keyboard mode, where the arrows would walk the menus. And while
 // the bar has the focus (Alt pressed alone), a key that is one of the program's
 // accelerators leaves the bar and does its command: the menu items show their keys but only
-// the accelerators carry them out, so no key is claimed twice.
+// the accelerators carry them out, so no key is claimed twice. An accelerator pressed while
+// a menu is open closes the menus and does its command, as the same key does elsewhere.
 #pragma once
 
 #include <QObject>
@@ -27,7 +28,7 @@ class CMenuKeys : public QObject {
 
  private:
   void GiveKeysBack();
-  bool IsAccelerator(const class QKeyEvent* event) const;
+  class QAction* Accelerator(const class QKeyEvent* event) const;
 
   QMainWindow& m_main;
   std::function<QWidget*()> m_picture;

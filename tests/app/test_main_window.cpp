@@ -315,8 +315,8 @@ class MainWindowTest : public QObject {
     QMenu* file = Menu("&File");
     emit file->aboutToShow();
     QAction* recent = nullptr;
-    for (QAction* action : file->actions()) {
-      if (action->text().endsWith("big.png")) recent = action;
+    for (QAction* action : file->actions()) {  // the newest first: earlier runs' follow
+      if (!recent && action->text().endsWith("big.png")) recent = action;
     }
     QVERIFY(recent);
     int nTicks = 0;

@@ -274,6 +274,27 @@ class WindowFitTest : public QObject {
     for (const QString& w : g_warnings) QVERIFY2(!w.contains("Ambiguous"), qPrintable(w));
   }
 
+  // A key a menu item shows, pressed while its menu is open: the menus close and the
+  // command runs once, as the same key does elsewhere.
+  void aKeyPressedInAnOpenMenuClosesItAndDoesItsCommand() {
+    Start();
+    QMenu* navigate = Popup(Main().menuBar(), "&Navigate");
+    QVERIFY(navigate);
+    Main().menuBar()->setActiveAction(navigate->menuAction());
+    QVERIFY(RunUntil([&] { return navigate->isVisible(); }, 3000));
+    const double mag = View().Params().m_dMagnification;
+    QTest::keyClick(navigate, Qt::Key_Minus);
+    QVERIFY(RunUntil([&] { return View().Params().m_dMagnification == mag / 2; }, 3000));
+    QVERIFY(!navigate->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(View().Params().m_dMagnification, mag / 2);  // once
+    // The arrows are the picture's again.
+    const double x = View().Params().m_dCenterX;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QVERIFY(View().Params().m_dCenterX < x);
+    for (const QString& w : g_warnings) QVERIFY2(!w.contains("Ambiguous"), qPrintable(w));
+  }
+
   void everyKeyOfACommandIsCarriedOutByOneActionAlone() {
     Start();
     // The accelerators are the bindings; the items of the menus only show the keys.
