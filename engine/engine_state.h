@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/complex_math.h"
+#include "engine/frm_core.h"
 
 namespace frm {
 
@@ -23,6 +24,9 @@ struct EngineState {
   double* pOrbitY;
   int nStepRed, nStepGreen, nStepBlue;
   int nStartRed, nStartGreen, nStartBlue;
+  // Written by _continuous: where the continuous value goes (null: nowhere), and its flags.
+  EngineContinuous* pContinuousTarget;
+  int nContinuousFlags;
 
   // Per-pixel inputs, written by _formulae.
   int nFormula;
@@ -62,6 +66,17 @@ struct EngineState {
   double* pTraceY;
   int nTraceCapacity;
   int nTraceCount;
+
+  // What the continuous value needs of the orbit (continuous.h); bTrack is off but for
+  // the calls that write it.
+  bool bTrack;
+  int nTrackEnd;        // how the loop ended
+  int nDerivPower;      // the power of z in the derivative's step; 0: no derivative
+  double dDerivOne;     // what the derivative's step adds: 1 in Mandelbrot mode, else 0
+  Complex dz;           // the derivative of z
+  bool bCrossed;        // |z| has passed 10^10
+  int nCross;           // the step it did so at
+  Complex zCross, dzCross;
 
   // Outputs.
   int nIndex;
