@@ -31,38 +31,41 @@ double LogModulus(Complex z) { return std::log(std::hypot(z.x, z.y)); }
 
 }  // namespace
 
-void TrackStart(EngineState& s, int nFormula) {
-  s.nTrackEnd = kEndLimit;
-  s.nDerivPower = (s.nContinuousFlags & FRM_CONTINUOUS_DISTANCE) ? DerivativePower(nFormula) : 0;
+void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula) {
+  s.pNotes = &t;
+  t.nTrackEnd = kEndLimit;
+  t.nDerivPower = DerivativePower(nFormula);
   // In Mandelbrot mode z depends on c (and z0 on it only where z0 is c); in Julia mode
   // on z0.
-  s.dDerivOne = s.bJulia ? 0.0 : 1.0;
+  t.dDerivOne = s.bJulia ? 0.0 : 1.0;
   const bool bStartsOnC = s.bJulia || (s.z0.x == s.c.x && s.z0.y == s.c.y);
-  s.dz = Complex{bStartsOnC ? 1.0 : 0.0, 0.0};
-  s.bCrossed = SquaredModulus(s.z) >= kCrossRadius2;
-  s.nCross = 0;
-  s.zCross = s.z;
-  s.dzCross = s.dz;
+  t.dz = Complex{bStartsOnC ? 1.0 : 0.0, 0.0};
+  t.bCrossed = SquaredModulus(s.z) >= kCrossRadius2;
+  t.nCross = s.nIter;
+  t.zCross = s.z;
+  t.dzCross = t.dz;
 }
 
-void SettleContinuous(const EngineState& s) {
+void SettleContinuous(EngineState& s) {
+  const ContinuousNotes& t = *s.pNotes;
+  s.pNotes = nullptr;
   EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, 0};
   const int p = EscapePower(s.nFormula);
-  switch (s.nTrackEnd) {
+  switch (t.nTrackEnd) {
     case kEndEscaped:
     case kEndNotANumber: {
       // Formula 1 runs to overflow; a convergence formula whose steps overflowed, and an
       // escaped orbit without a power, have the count only.
-      const double lnZ = s.bCrossed ? LogModulus(s.zCross) : 0.0;
+      const double lnZ = t.bCrossed ? LogModulus(t.zCross) : 0.0;
       const bool bOverflow = s.nFormula == 1;
-      if (p > 0 && s.bCrossed && std::isfinite(lnZ) &&
-          (s.nTrackEnd == kEndEscaped || bOverflow)) {
+      if (p > 0 && t.bCrossed && std::isfinite(lnZ) &&
+          (t.nTrackEnd == kEndEscaped || bOverflow)) {
         const double lnR2 = bOverflow ? std::log(DBL_MAX)
                                       : std::log(std::max(static_cast<double>(s.nBailout), 2.0));
-        out.dValue = s.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / std::log(static_cast<double>(p));
+        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / std::log(static_cast<double>(p));
         out.nKind = FRM_CONTINUOUS_ESCAPE;
-        if (s.nDerivPower != 0) {
-          const double dz = std::hypot(s.dzCross.x, s.dzCross.y);
+        if (t.nDerivPower != 0) {
+          const double dz = std::hypot(t.dzCross.x, t.dzCross.y);
           const double de = 0.5 * std::exp(lnZ) * lnZ / dz;
           if (std::isfinite(de) && de > 0) out.dDistance = de;
         }

@@ -18,8 +18,9 @@ enum TrackEnd { kEndLimit = 0, kEndEscaped, kEndSettled, kEndNotANumber, kEndIns
 // grows linearly; the others converge).
 int EscapePower(int nFormula);
 
-// The start of a pixel's notes, after StartPixel and the formula's start value.
-void TrackStart(EngineState& s, int nFormula);
+// The start of a pixel's notes t, after StartPixel, from z where the loop begins; s then
+// notes into t.
+void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula);
 
 // The derivative's step from z before the step: dz ← p z^(p−1) dz + one.
 inline Complex DerivativeStep(int p, double one, Complex z, Complex dz) {
@@ -29,29 +30,29 @@ inline Complex DerivativeStep(int p, double one, Complex z, Complex dz) {
 }
 
 // After a step to z (from zPrev) counted as step n.
-inline void TrackStep(EngineState& s, Complex zPrev, Complex z, int n) {
-  if (s.nDerivPower != 0) s.dz = DerivativeStep(s.nDerivPower, s.dDerivOne, zPrev, s.dz);
-  if (!s.bCrossed && SquaredModulus(z) >= kCrossRadius2) {
-    s.bCrossed = true;
-    s.nCross = n;
-    s.zCross = z;
-    s.dzCross = s.dz;
+inline void TrackStep(ContinuousNotes& t, Complex zPrev, Complex z, int n) {
+  if (t.nDerivPower != 0) t.dz = DerivativeStep(t.nDerivPower, t.dDerivOne, zPrev, t.dz);
+  if (!t.bCrossed && SquaredModulus(z) >= kCrossRadius2) {
+    t.bCrossed = true;
+    t.nCross = n;
+    t.zCross = z;
+    t.dzCross = t.dz;
   }
 }
 
 // Escaped orbits of the bailout loop that have not passed 10^10 yet go on a few steps more
 // (their own copies: nothing of the pixel changes) until they do.
 template <class Step>
-inline void TrackBeyond(EngineState& s, Step step, Complex z, int n) {
-  for (int j = 0; j < 64 && !s.bCrossed && SquaredModulus(z) < kCrossRadius2; ++j) {
+inline void TrackBeyond(ContinuousNotes& t, Step step, Complex z, int n) {
+  for (int j = 0; j < 64 && !t.bCrossed && SquaredModulus(z) < kCrossRadius2; ++j) {
     const Complex next = step(z);
     ++n;
-    TrackStep(s, z, next, n);
+    TrackStep(t, z, next, n);
     z = next;
   }
 }
 
-// The value made of the notes, into the target.
-void SettleContinuous(const EngineState& s);
+// The value made of the notes, into the target; s notes nothing more.
+void SettleContinuous(EngineState& s);
 
 }  // namespace frm

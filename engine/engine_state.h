@@ -8,6 +8,17 @@
 
 namespace frm {
 
+// What the continuous value needs of an orbit while it runs (continuous.h).
+struct ContinuousNotes {
+  int nTrackEnd;     // how the loop ended
+  int nDerivPower;   // the power of z in the derivative's step; 0: no derivative
+  double dDerivOne;  // what the derivative's step adds: 1 in Mandelbrot mode, else 0
+  Complex dz;        // the derivative of z
+  bool bCrossed;     // |z| has passed 10^10
+  int nCross;        // the step it did so at
+  Complex zCross, dzCross;
+};
+
 constexpr double kTiny = 1e-20;  // a step this short (squared) has settled
 constexpr double kHuge = 1e20;   // colour methods see no orbit value above this
 
@@ -24,9 +35,8 @@ struct EngineState {
   double* pOrbitY;
   int nStepRed, nStepGreen, nStepBlue;
   int nStartRed, nStartGreen, nStartBlue;
-  // Written by _continuous: where the continuous value goes (null: nowhere), and its flags.
+  // Written by _continuous: where the continuous value goes (null: nowhere).
   EngineContinuous* pContinuousTarget;
-  int nContinuousFlags;
 
   // Per-pixel inputs, written by _formulae.
   int nFormula;
@@ -67,16 +77,10 @@ struct EngineState {
   int nTraceCapacity;
   int nTraceCount;
 
-  // What the continuous value needs of the orbit (continuous.h); bTrack is off but for
-  // the calls that write it.
-  bool bTrack;
-  int nTrackEnd;        // how the loop ended
-  int nDerivPower;      // the power of z in the derivative's step; 0: no derivative
-  double dDerivOne;     // what the derivative's step adds: 1 in Mandelbrot mode, else 0
-  Complex dz;           // the derivative of z
-  bool bCrossed;        // |z| has passed 10^10
-  int nCross;           // the step it did so at
-  Complex zCross, dzCross;
+  // What the continuous value needs of the orbit: the notes of the call that writes it,
+  // on its stack; null for every other call. (The record stays this small: a library
+  // loaded at run time gets its thread-local record from a small reserve.)
+  struct ContinuousNotes* pNotes;
 
   // Outputs.
   int nIndex;

@@ -46,7 +46,7 @@ void StartPixel(EngineState& s, int nFormula, int nFilter, int nColorMethod, int
   s.dAbsC = std::sqrt(c.x * c.x + c.y * c.y);
 
   s.nIter = 0;
-  s.bTrack = false;
+  s.pNotes = nullptr;
   s.nHitX = s.nHitY = s.nHitZ = s.nHitZ2 = 0;
   s.dRed = s.dGreen = s.dBlue = 0.0;
   s.dzx = s.dzy = 0.0;
@@ -88,10 +88,8 @@ void ApplyColorMethod(EngineState& s) {
 
 }  // namespace frm
 
-extern "C" void _continuous(EngineContinuous* pTarget, int nFlags) {
-  frm::EngineState& s = frm::g_state;
-  s.pContinuousTarget = pTarget;
-  s.nContinuousFlags = nFlags;
+extern "C" void _continuous(EngineContinuous* pTarget) {
+  frm::g_state.pContinuousTarget = pTarget;
 }
 
 extern "C" void _initialize(int bJulia, int bJuliaFixed, double dStrands, double dBayFactor1,
@@ -123,12 +121,10 @@ extern "C" EngineResult* _formulae(EngineResult* pResult, int nFormula, int nFil
   frm::EngineState& s = frm::g_state;
   frm::StartPixel(s, nFormula, nFilter, nColorMethod, nBailout, nMaxIter, {cx, cy},
                   {z0x, z0y});
-  if (s.pContinuousTarget) {
-    s.bTrack = true;
-    frm::TrackStart(s, nFormula);
-  }
+  frm::ContinuousNotes notes;
+  if (s.pContinuousTarget) frm::TrackStart(s, notes, nFormula);
   frm::RunFormula(s);
-  if (s.bTrack) frm::SettleContinuous(s);
+  if (s.pNotes) frm::SettleContinuous(s);
   frm::SettleChannels(s);
   frm::ApplyColorMethod(s);
   pResult->dIndex = s.nIndex;

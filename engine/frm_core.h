@@ -132,7 +132,7 @@ typedef void (*PFN_FORMULAE_PERTURBED_BATCH)(EngineResult* pResults, int* pStatu
 // where neither applies (an orbit of a formula without a power that escaped): the count.
 // dDistance: for formulas 1 and 10..13, ½ |z| ln|z| / |dz/dc| (dz/dz0 in Julia mode) where
 // the orbit passed 10^10, an estimate of the distance to the set in the plane of c; 0
-// where none was asked for or none is known.
+// where none is known (a deep pixel that skipped steps).
 typedef struct EngineContinuous {
   double dValue;
   double dDistance;
@@ -145,17 +145,14 @@ typedef struct EngineContinuous {
 #define FRM_CONTINUOUS_CONVERGE 2
 #define FRM_CONTINUOUS_COUNT 3
 
-// nFlags of _continuous: carry the derivative for the distance estimate.
-#define FRM_CONTINUOUS_DISTANCE 1
-
 // From now on every _formulae and _formulae_perturbed call on this thread also writes its
 // pixel's continuous value into *pTarget (the caller's memory); null turns that off. The
 // batch forms and the traced orbit never write it. Changes no result of any call.
-typedef void (*PFN_CONTINUOUS)(EngineContinuous* pTarget, int nFlags);
+typedef void (*PFN_CONTINUOUS)(EngineContinuous* pTarget);
 
 #ifdef FRM_CORE_BUILDING
 #define FRM_CORE_EXPORT __attribute__((visibility("default")))
-FRM_CORE_EXPORT void _continuous(EngineContinuous* pTarget, int nFlags);
+FRM_CORE_EXPORT void _continuous(EngineContinuous* pTarget);
 FRM_CORE_EXPORT void _initialize(int bJulia, int bJuliaFixed, double dStrands,
                                  double dBayFactor1, double dBayFactor2,
                                  double dLowerWatermark, double dUpperWatermark,

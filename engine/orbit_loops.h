@@ -66,6 +66,7 @@ struct SquareMayGrow {
 // filter steps are those of the loop below, operation for operation.
 template <class Step, class MayGrow>
 inline void TrackedConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow) {
+  ContinuousNotes& t = *s.pNotes;
   Complex z = s.z;
   Complex zOld = z;
   int nIter = s.nIter;
@@ -76,16 +77,16 @@ inline void TrackedConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow) {
     const int k = nIter;
     nIter = NextCount(k);
     if (nMaxIter <= k) {
-      s.nTrackEnd = kEndLimit;
+      t.nTrackEnd = kEndLimit;
       break;
     }
     if (!(dConvergence > kTiny || mayGrow(z, dConvergence))) {
-      s.nTrackEnd = dConvergence == dConvergence ? kEndSettled : kEndNotANumber;
+      t.nTrackEnd = dConvergence == dConvergence ? kEndSettled : kEndNotANumber;
       break;
     }
     zOld = z;
     z = step(z);
-    TrackStep(s, zOld, z, nIter);
+    TrackStep(t, zOld, z, nIter);
     dConvergence = StepLength(zOld, z);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
@@ -97,7 +98,7 @@ inline void TrackedConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow) {
 
 template <class Step, class MayGrow = NeverGrows>
 inline void ConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow = {}) {
-  if (s.bTrack) {
+  if (s.pNotes) {
     TrackedConvergenceLoop(s, step, mayGrow);
     return;
   }
@@ -128,6 +129,7 @@ inline void ConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow = {}) {
 // on its own copy until |z| passes 10^10.
 template <class Step>
 inline void TrackedBailoutLoop(EngineState& s, Step step) {
+  ContinuousNotes& t = *s.pNotes;
   Complex z = s.z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;
@@ -137,26 +139,26 @@ inline void TrackedBailoutLoop(EngineState& s, Step step) {
     const int k = nIter;
     nIter = NextCount(k);
     if (nMaxIter <= k) {
-      s.nTrackEnd = kEndLimit;
+      t.nTrackEnd = kEndLimit;
       break;
     }
     if (!(dBailout > SquaredModulus(z))) {
-      s.nTrackEnd = kEndEscaped;
+      t.nTrackEnd = kEndEscaped;
       break;
     }
     const Complex zOld = z;
     z = step(z);
-    TrackStep(s, zOld, z, nIter);
+    TrackStep(t, zOld, z, nIter);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
   s.z = z;
   s.nIter = nIter;
-  if (s.nTrackEnd == kEndEscaped) TrackBeyond(s, step, z, nIter - 1);
+  if (t.nTrackEnd == kEndEscaped) TrackBeyond(t, step, z, nIter - 1);
 }
 
 template <class Step>
 inline void BailoutLoop(EngineState& s, Step step) {
-  if (s.bTrack) {
+  if (s.pNotes) {
     TrackedBailoutLoop(s, step);
     return;
   }

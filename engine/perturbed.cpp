@@ -78,6 +78,7 @@ bool DeepBailoutLoop(EngineState& s, Difference& diff) {
 // rounded to double: the derivative's step takes that z as the formula's loop does, with
 // no cancellation to lose bits to, since the derivative is large where it matters.
 bool TrackedDeepConvergenceLoop(EngineState& s, Difference& diff) {
+  ContinuousNotes& t = *s.pNotes;
   Complex z = s.z;
   Complex zOld = z;
   int nIter = s.nIter;
@@ -88,25 +89,25 @@ bool TrackedDeepConvergenceLoop(EngineState& s, Difference& diff) {
     const int k = nIter;
     nIter = NextCount(k);
     if (nMaxIter <= k) {
-      s.nTrackEnd = kEndLimit;
+      t.nTrackEnd = kEndLimit;
       break;
     }
     if (!(dConvergence == dConvergence)) {
-      s.nTrackEnd = kEndNotANumber;
+      t.nTrackEnd = kEndNotANumber;
       break;
     }
     if (!(dConvergence > kTiny) && !diff.StepsMayGrow(z)) {
-      s.nTrackEnd = kEndSettled;
+      t.nTrackEnd = kEndSettled;
       break;
     }
     zOld = z;
     if (!diff.Next(z)) return false;
     if (diff.Inside()) {
       nIter = NextCount(nMaxIter);
-      s.nTrackEnd = kEndInside;
+      t.nTrackEnd = kEndInside;
       break;
     }
-    TrackStep(s, zOld, z, nIter);
+    TrackStep(t, zOld, z, nIter);
     dConvergence = StepLength(zOld, z);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
@@ -118,6 +119,7 @@ bool TrackedDeepConvergenceLoop(EngineState& s, Difference& diff) {
 }
 
 bool TrackedDeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
+  ContinuousNotes& t = *s.pNotes;
   Complex z = s.z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;
@@ -127,23 +129,23 @@ bool TrackedDeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
     const int k = nIter;
     nIter = NextCount(k);
     if (nMaxIter <= k) {
-      s.nTrackEnd = kEndLimit;
+      t.nTrackEnd = kEndLimit;
       break;
     }
     if (!(dBailout > SquaredModulus(z))) {
-      s.nTrackEnd = kEndEscaped;
+      t.nTrackEnd = kEndEscaped;
       break;
     }
     const Complex zOld = z;
     if (!diff.Next(z)) return false;
-    TrackStep(s, zOld, z, nIter);
+    TrackStep(t, zOld, z, nIter);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
   s.z = z;
   s.nIter = nIter;
-  if (s.nTrackEnd == kEndEscaped) {
+  if (t.nTrackEnd == kEndEscaped) {
     const Complex c = s.c;  // escaped: the formula's own double steps from here
-    TrackBeyond(s, [nPower, c](Complex w) { return PlainStep(nPower, w, c); }, z, nIter - 1);
+    TrackBeyond(t, [nPower, c](Complex w) { return PlainStep(nPower, w, c); }, z, nIter - 1);
   }
   return true;
 }
@@ -173,17 +175,20 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
     s.z = diff.Current();
   }
   bool bDone;
+  ContinuousNotes notes;
   if (s.pContinuousTarget) {
-    s.bTrack = true;
-    TrackStart(s, nFormula);
-    if (pixel.nSteps > 0) s.nDerivPower = 0;  // the skipped steps' derivative is not known
+    TrackStart(s, notes, nFormula);
+    if (pixel.nSteps > 0) notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
     bDone = nFormula == 1 ? TrackedDeepConvergenceLoop(s, diff)
                           : TrackedDeepBailoutLoop(s, diff, nPower);
   } else {
     bDone = nFormula == 1 ? DeepConvergenceLoop(s, diff) : DeepBailoutLoop(s, diff);
   }
-  if (!bDone) return 1;
-  if (s.bTrack) SettleContinuous(s);
+  if (!bDone) {
+    s.pNotes = nullptr;
+    return 1;
+  }
+  if (s.pNotes) SettleContinuous(s);
   SettleChannels(s);
   ApplyColorMethod(s);
   pResult->dIndex = s.nIndex;

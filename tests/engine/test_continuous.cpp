@@ -17,11 +17,11 @@ struct CValued {
 };
 
 CValued Pixel(int nFormula, int nBailout, int nMaxIter, double cx, double cy, double z0x,
-            double z0y, int nFlags = 0, int nFilter = 0) {
+            double z0y, int nFilter = 0) {
   CValued out{};
-  _continuous(&out.v, nFlags);
+  _continuous(&out.v);
   _formulae(&out.r, nFormula, nFilter, 0, nBailout, nMaxIter, cx, cy, z0x, z0y);
-  _continuous(nullptr, 0);
+  _continuous(nullptr);
   return out;
 }
 
@@ -129,7 +129,7 @@ TEST(EngineContinuous, DistanceAgreesWithFiniteDifferences) {
   const double points[][2] = {{0.3, 0.02}, {-0.75, 0.05}, {-0.1, 0.9}, {0.26, 0.001}};
   for (const auto& c : points) {
     SCOPED_TRACE(c[0]);
-    const CValued v = Pixel(1, 4, 100000, c[0], c[1], c[0], c[1], FRM_CONTINUOUS_DISTANCE);
+    const CValued v = Pixel(1, 4, 100000, c[0], c[1], c[0], c[1]);
     ASSERT_EQ(v.v.nKind, FRM_CONTINUOUS_ESCAPE);
     ASSERT_GT(v.v.dDistance, 0);
     // The step at which this c passes 10^10.
@@ -183,7 +183,7 @@ TEST(EngineContinuous, ChangesNoResult) {
         const double cx = -1.5 + 0.077 * i, cy = 0.9 - 0.045 * i;
         EngineResult plain{};
         _formulae(&plain, f, filter, 0, 4, 256, cx, cy, cx, cy);
-        const CValued v = Pixel(f, 4, 256, cx, cy, cx, cy, FRM_CONTINUOUS_DISTANCE, filter);
+        const CValued v = Pixel(f, 4, 256, cx, cy, cx, cy, filter);
         ASSERT_EQ(0, std::memcmp(&plain, &v.r, sizeof plain)) << f << " " << filter << " " << i;
       }
     }
