@@ -325,6 +325,8 @@ class CPlovenarView {
   std::shared_ptr<const CPlaneTables> MakePlaneTables(CSize size) const;
   std::shared_ptr<const CPlaneTables> PlaneTables(CSize size);
   CPixelRecipe RecipeOfParameters() const;
+  // The parameters' gradient made ready for colouring (kept while it is the same).
+  std::shared_ptr<const CGradientTable> GradientTable() const;
   CPixelRecipe UnitRecipe();
   CMapRule MapRule() const;
   CColorRule ColorRule() const;
@@ -461,6 +463,8 @@ class CPlovenarView {
 
   // The per-pixel planes (pictures up to 1024 × 1024): index and channels of each pixel.
   CPixelPlanes m_planes;
+  // The gradient made ready, while it is the parameters' (GradientTable).
+  mutable std::shared_ptr<const CGradientTable> m_pGradientTable;
   bool m_bColorPlanesValid = false;
   CColorCycling m_cycling;
 
