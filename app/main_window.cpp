@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/gradient_dialog.h"
 #include "app/julia_preview_dock.h"
 
 #include <QAction>
@@ -450,6 +451,12 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
     case EShellCommand::FullScreen: ShowFullScreen(window); break;
     case EShellCommand::OrbitView: ToggleOrbitView(); break;
     case EShellCommand::JuliaPreview: m_previewDock->setVisible(!m_previewDock->isVisible()); break;
+    case EShellCommand::GradientEditor:
+      if (window) {
+        CGradientDialog dialog(this, window->View());
+        dialog.exec();
+      }
+      break;
     case EShellCommand::ColorControls:
     case EShellCommand::KernelDialog:
     case EShellCommand::None:

@@ -237,6 +237,12 @@ class CPlovenarView {
   bool PlanesValid() const { return m_bColorPlanesValid; }
   const CPixelPlanes& Planes() const { return m_planes; }
   void RemapColors();
+  // The gradient colour rule (image/gradient.h), on or off: a render follows.
+  void OnGradient();
+  bool GradientOn() const { return m_params.m_gradient.bOn; }
+  // A new gradient or mapping: recoloured from the planes where they keep the continuous
+  // values, else rendered.
+  void SetGradient(const CGradient& g);
   void CycleStep();
   bool IsCycling() const { return m_cycling.bOn; }
   const CColorCycling& Cycling() const { return m_cycling; }

@@ -161,6 +161,13 @@ std::vector<CCommand> FixedCommands() {
       shell(kJuliaPreview, "Julia Preview", "F9",
             "Show the Julia set of the point under the mouse in a panel", "Julia Preview",
             E::JuliaPreview, false),
+      // Gradient
+      view(kGradient, "Gradient Colors", "Colour the picture through the gradient",
+           "Gradient Colors", [](auto& v) { v.OnGradient(); },
+           [](V v) { return v.GradientOn(); }),
+      shell(kGradientEditor, "Gradient Editor...", "",
+            "Edit the gradient, its mapping and its presets", "Gradient Editor",
+            E::GradientEditor, true),
       // No menu, button or key sends this one.
       view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
            [](V v) { return v.ShowSelBox(); }),
@@ -283,6 +290,8 @@ std::vector<CMenuEntry> BuildMenuBarWithDocument() {
                           Item(kPasteParameters, "Paste Parameters"), Separator(),
                           Item(kFullScreen, "Full Screen"), Separator(),
                           Item(kOrbitView, "Orbit View"), Item(kJuliaPreview, "Julia Preview")}),
+      Popup("&Gradient", {Item(kGradient, "Gradient Colors"),
+                          Item(kGradientEditor, "Gradient Editor...")}),
       Popup("&Window", {Item(kNewWindow, "&New Window"), Item(kCascade, "&Cascade"),
                         Item(kTile, "&Tile"), Item(kArrangeIcons, "&Arrange Icons"),
                         Item(kSizeDesktop, "Size Desktop"), Item(kImageSize, "Size"),

@@ -41,6 +41,7 @@ enum class EShellCommand {
   FullScreen,       // the active picture alone on the screen
   OrbitView,        // the orbit of the point under the mouse drawn over the picture
   JuliaPreview,     // the panel with the Julia set of the point under the mouse
+  GradientEditor,   // the gradient editor of the active view
 };
 
 struct CCommand {
@@ -139,6 +140,9 @@ constexpr int kPasteParameters = 35005;
 constexpr int kFullScreen = 35006;
 constexpr int kOrbitView = 35007;
 constexpr int kJuliaPreview = 35008;
+// The gradient colour rule.
+constexpr int kGradient = 35100;
+constexpr int kGradientEditor = 35101;
 
 }  // namespace commands
 
