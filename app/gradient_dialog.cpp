@@ -33,8 +33,10 @@ void SortStops(CGradient& g) {
 
 }  // namespace
 
-CGradientDialog::CGradientDialog(QWidget* parent, CPlovenarView& view)
-    : QDialog(parent), m_view(view), m_g(view.Params().m_gradient) {
+CGradientDialog::CGradientDialog(QWidget* parent, CPlovenarView& view,
+                                 std::function<void()> onChange)
+    : QDialog(parent), m_view(view), m_onChange(std::move(onChange)),
+      m_g(view.Params().m_gradient) {
   setWindowTitle("Gradient Editor");
   auto* layout = new QVBoxLayout(this);
   m_on = new QCheckBox("Colour the picture through this gradient");
@@ -169,6 +171,7 @@ void CGradientDialog::Apply() {
   }
   m_strip->setPixmap(QPixmap::fromImage(strip));
   m_view.SetGradient(m_g);
+  if (m_onChange) m_onChange();
 }
 
 void CGradientDialog::FromControls() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "image/gradient.h"
 
@@ -18,7 +19,8 @@ class CGradientDialog : public QDialog {
   Q_OBJECT
 
  public:
-  CGradientDialog(QWidget* parent, CPlovenarView& view);
+  // onChange runs after every change handed to the view (the shell's steps then follow).
+  CGradientDialog(QWidget* parent, CPlovenarView& view, std::function<void()> onChange);
 
  private:
   void Apply();          // the gradient to the view, and to the preview strip
@@ -34,6 +36,7 @@ class CGradientDialog : public QDialog {
   void Export();
 
   CPlovenarView& m_view;
+  std::function<void()> m_onChange;
   CGradient m_g;
   bool m_bFilling = false;
   QLabel* m_strip = nullptr;

@@ -453,7 +453,7 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
     case EShellCommand::JuliaPreview: m_previewDock->setVisible(!m_previewDock->isVisible()); break;
     case EShellCommand::GradientEditor:
       if (window) {
-        CGradientDialog dialog(this, window->View());
+        CGradientDialog dialog(this, window->View(), [this] { AfterToolAction(); });
         dialog.exec();
       }
       break;

@@ -9,6 +9,7 @@ void CPlovenarView::OnGradient() {
 
 void CPlovenarView::SetGradient(const CGradient& g) {
   const CGradient old = m_params.m_gradient;
+  if (g == old) return;
   m_params.m_gradient = g;
   // A deep render skipped the steps whose derivative the distance shading needs.
   const bool bShadingNew = m_pDeep && (old.dDistanceShading > 0) != (g.dDistanceShading > 0);
