@@ -34,7 +34,9 @@ double LogModulus(Complex z) { return std::log(std::hypot(z.x, z.y)); }
 void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula) {
   s.pNotes = &t;
   t.nTrackEnd = kEndLimit;
-  t.nDerivPower = DerivativePower(nFormula);
+  t.nDerivPower = (s.pContinuousTarget->nFlags & FRM_CONTINUOUS_DISTANCE) != 0
+                      ? DerivativePower(nFormula)
+                      : 0;
   // In Mandelbrot mode z depends on c (and z0 on it only where z0 is c); in Julia mode
   // on z0.
   t.dDerivOne = s.bJulia ? 0.0 : 1.0;
@@ -49,7 +51,7 @@ void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula) {
 void SettleContinuous(EngineState& s) {
   const ContinuousNotes& t = *s.pNotes;
   s.pNotes = nullptr;
-  EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, 0};
+  EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, s.pContinuousTarget->nFlags};
   const int p = EscapePower(s.nFormula);
   switch (t.nTrackEnd) {
     case kEndEscaped:

@@ -24,6 +24,10 @@ void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula);
 
 // The derivative's step from z before the step: dz ← p z^(p−1) dz + one.
 inline Complex DerivativeStep(int p, double one, Complex z, Complex dz) {
+  if (p == 2) {
+    const Complex w = Mul(z, dz);
+    return {2.0 * w.x + one, 2.0 * w.y};
+  }
   Complex w = z;
   for (int i = 2; i < p; ++i) w = Mul(w, z);
   return Add(Mul(Mul(Real(p), w), dz), Real(one));
@@ -31,8 +35,9 @@ inline Complex DerivativeStep(int p, double one, Complex z, Complex dz) {
 
 // After a step to z (from zPrev) counted as step n.
 inline void TrackStep(ContinuousNotes& t, Complex zPrev, Complex z, int n) {
+  if (t.bCrossed) return;  // all it needs is noted
   if (t.nDerivPower != 0) t.dz = DerivativeStep(t.nDerivPower, t.dDerivOne, zPrev, t.dz);
-  if (!t.bCrossed && SquaredModulus(z) >= kCrossRadius2) {
+  if (SquaredModulus(z) >= kCrossRadius2) {
     t.bCrossed = true;
     t.nCross = n;
     t.zCross = z;

@@ -132,13 +132,17 @@ typedef void (*PFN_FORMULAE_PERTURBED_BATCH)(EngineResult* pResults, int* pStatu
 // where neither applies (an orbit of a formula without a power that escaped): the count.
 // dDistance: for formulas 1 and 10..13, ½ |z| ln|z| / |dz/dc| (dz/dz0 in Julia mode) where
 // the orbit passed 10^10, an estimate of the distance to the set in the plane of c; 0
-// where none is known (a deep pixel that skipped steps).
+// where none was asked for or none is known (a deep pixel that skipped steps).
+// nFlags: the caller's, left as they are: FRM_CONTINUOUS_DISTANCE asks for the distance
+// (its derivative costs about as much as the orbit's own step).
 typedef struct EngineContinuous {
   double dValue;
   double dDistance;
   int nKind;
-  int nReserved;
+  int nFlags;
 } EngineContinuous;
+
+#define FRM_CONTINUOUS_DISTANCE 1
 
 #define FRM_CONTINUOUS_NONE 0
 #define FRM_CONTINUOUS_ESCAPE 1

@@ -39,6 +39,11 @@ void RgbOf(const COkLab& c, int rgb[3]) {
 }
 
 CGradientTable::CGradientTable(const CGradient& g) : m_g(g) {
+  // Darker toward the set: the square root keeps the filaments' neighbourhood visible.
+  m_dShadeSteps = g.dDistanceShading > 0 ? kShadeSteps / g.dDistanceShading : 0;
+  for (int k = 0; k <= kShadeSteps; ++k) {
+    m_shade[k] = static_cast<int>(std::lround(256 * std::sqrt(static_cast<double>(k) / kShadeSteps)));
+  }
   std::vector<CGradientStop> stops = g.stops;
   std::stable_sort(stops.begin(), stops.end(),
                    [](const CGradientStop& a, const CGradientStop& b) { return a.dPos < b.dPos; });
@@ -89,10 +94,10 @@ void CGradientTable::Colour(const CContinuousEntry& e, std::uint8_t rgb[3]) cons
     return;
   }
   At(Place(e.dValue), rgb);
-  if (m_g.dDistanceShading > 0 && e.fDistance > 0) {
-    // Darker toward the set: the square root keeps the filaments' neighbourhood visible.
-    const double f = std::sqrt(std::min(1.0, e.fDistance / m_g.dDistanceShading));
-    for (int j = 0; j < 3; ++j) rgb[j] = static_cast<std::uint8_t>(std::lround(rgb[j] * f));
+  if (m_g.dDistanceShading > 0 && e.fDistance > 0 && e.fDistance < m_g.dDistanceShading) {
+    const int k = static_cast<int>(e.fDistance * m_dShadeSteps);
+    const int f = m_shade[std::clamp(k, 0, kShadeSteps)];
+    for (int j = 0; j < 3; ++j) rgb[j] = static_cast<std::uint8_t>((rgb[j] * f + 128) >> 8);
   }
 }
 

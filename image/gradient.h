@@ -63,8 +63,11 @@ class CGradientTable {
   const CGradient& Gradient() const { return m_g; }
 
  private:
+  static constexpr int kShadeSteps = 1024;
   CGradient m_g;
   std::uint8_t m_rgb[kSamples][3];
+  int m_shade[kShadeSteps + 1];  // the shading factor in 256ths, by distance
+  double m_dShadeSteps = 0;      // steps of m_shade a pixel
 };
 
 // sRGB 0..255 to OKLab and back (clamped into 0..255).

@@ -50,7 +50,10 @@ bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const
     m_py[i] = py[i];
   }
   const bool bContinuous = r.gradient && r.continuous;
-  if (bContinuous) r.continuous(&m_one);
+  if (bContinuous) {
+    m_one.nFlags = r.gradient->Gradient().dDistanceShading > 0 ? FRM_CONTINUOUS_DISTANCE : 0;
+    r.continuous(&m_one);
+  }
   struct CTargetOff {  // the engine writes no continuous value beyond this block
     const CPixelRecipe& r;
     ~CTargetOff() {
@@ -117,7 +120,7 @@ bool CPixelBlock::ComputeDeep(const CPixelRecipe& r, int count, const double* pO
   const bool bContinuous = r.gradient && r.continuous;
   if (r.bOrbitStats || !r.perturbedBatch || bContinuous) {
     for (int i = 0; i < count; ++i) {
-      m_one = EngineContinuous{};
+      m_one = EngineContinuous{0, 0, 0, m_one.nFlags};
       if (!r.deep->Compute(r.perturbed, m_records[i], r.nFormula, r.nFilter, r.nColorMethod,
                            r.nBailout, m_px[i], m_py[i], m_c[i], m_z0[i])) {
         m_records[i] = EngineResult{};  // no orbit to follow: black

@@ -19,6 +19,7 @@ struct CValued {
 CValued Pixel(int nFormula, int nBailout, int nMaxIter, double cx, double cy, double z0x,
             double z0y, int nFilter = 0) {
   CValued out{};
+  out.v.nFlags = FRM_CONTINUOUS_DISTANCE;
   _continuous(&out.v);
   _formulae(&out.r, nFormula, nFilter, 0, nBailout, nMaxIter, cx, cy, z0x, z0y);
   _continuous(nullptr);

@@ -36,7 +36,7 @@ TEST(DeepContinuous, TheDeepPathGivesWhatTheDoublePathGives) {
     double worstDistance = 0;
     for (int y = 0; y < size.cy; ++y) {
       for (int x = 0; x < size.cx; ++x) {
-        EngineContinuous viaDeep{}, viaDoubles{};
+        EngineContinuous viaDeep{0, 0, 0, FRM_CONTINUOUS_DISTANCE}, viaDoubles = viaDeep;
         EngineResult r{};
         CComplex c, z0;
         continuous(&viaDeep);
