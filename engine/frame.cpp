@@ -17,6 +17,7 @@ namespace {
 // One record per thread: a render on one thread never sees another's settings.
 // Zero-initialised, so the configuration is all zero before the first _initialize.
 thread_local EngineState g_state;
+static_assert(sizeof(EngineState) <= 472, "the thread-local record stays within its reserve");
 
 // What a colour method sees of the orbit: never exactly 0 and never above dHuge; negative
 // values and NaN pass unchanged.
@@ -99,7 +100,7 @@ extern "C" void _initialize(int bJulia, int bJuliaFixed, double dStrands, double
                             int nStartGreen, int nStartBlue) {
   frm::EngineState& s = frm::g_state;
   s.bJulia = bJulia;
-  s.bJuliaFixed = bJuliaFixed;
+  (void)bJuliaFixed;  // no result depends on it
   s.dStrands = dStrands;
   s.dBayFactor1 = dBayFactor1;
   s.dBayFactor2 = dBayFactor2;
