@@ -3,7 +3,7 @@
 // static record: the configuration lasts from one _initialize to the next.
 // The record must not grow past its 472 bytes: a library loaded at run time gets its
 // thread-local record from a small reserve beside the program's, and where that reserve
-// is spent, glibc gives it memory that malloc hands out again (seen with 488 bytes: the
+// is spent, glibc gives it memory that malloc hands out again (seen with 560 bytes: the
 // settings of _initialize were overwritten before _formulae read them). Its ints are
 // therefore kept in pairs, with no padding between them and the doubles.
 #pragma once
