@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/gradient_dialog.h"
 #include "app/julia_preview_dock.h"
 
 #include <QAction>
@@ -459,6 +460,12 @@ void CMainWindow::RunShellCommand(EShellCommand command) {
     case EShellCommand::OrbitView: ToggleOrbitView(); break;
     case EShellCommand::JuliaPreview: m_previewDock->setVisible(!m_previewDock->isVisible()); break;
     case EShellCommand::FitPicture: SetFitPicture(!m_bFitPicture); break;
+    case EShellCommand::GradientEditor:
+      if (window) {
+        CGradientDialog dialog(this, window->View(), [this] { AfterToolAction(); });
+        dialog.exec();
+      }
+      break;
     case EShellCommand::ColorControls:
     case EShellCommand::KernelDialog:
     case EShellCommand::None:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/color_methods.h"
+#include "engine/continuous.h"
 #include "engine/engine_state.h"
 #include "engine/filters.h"
 #include "engine/formulas.h"
@@ -16,6 +17,7 @@ namespace {
 // One record per thread: a render on one thread never sees another's settings.
 // Zero-initialised, so the configuration is all zero before the first _initialize.
 thread_local EngineState g_state;
+static_assert(sizeof(EngineState) <= 472, "the thread-local record stays within its reserve");
 
 // What a colour method sees of the orbit: never exactly 0 and never above dHuge; negative
 // values and NaN pass unchanged.
@@ -45,6 +47,7 @@ void StartPixel(EngineState& s, int nFormula, int nFilter, int nColorMethod, int
   s.dAbsC = std::sqrt(c.x * c.x + c.y * c.y);
 
   s.nIter = 0;
+  s.pNotes = nullptr;
   s.nHitX = s.nHitY = s.nHitZ = s.nHitZ2 = 0;
   s.dRed = s.dGreen = s.dBlue = 0.0;
   s.dzx = s.dzy = 0.0;
@@ -86,6 +89,10 @@ void ApplyColorMethod(EngineState& s) {
 
 }  // namespace frm
 
+extern "C" void _continuous(EngineContinuous* pTarget) {
+  frm::g_state.pContinuousTarget = pTarget;
+}
+
 extern "C" void _initialize(int bJulia, int bJuliaFixed, double dStrands, double dBayFactor1,
                             double dBayFactor2, double dLowerWatermark,
                             double dUpperWatermark, double* pOrbitX, double* pOrbitY,
@@ -93,7 +100,7 @@ extern "C" void _initialize(int bJulia, int bJuliaFixed, double dStrands, double
                             int nStartGreen, int nStartBlue) {
   frm::EngineState& s = frm::g_state;
   s.bJulia = bJulia;
-  s.bJuliaFixed = bJuliaFixed;
+  (void)bJuliaFixed;  // no result depends on it
   s.dStrands = dStrands;
   s.dBayFactor1 = dBayFactor1;
   s.dBayFactor2 = dBayFactor2;
@@ -115,7 +122,10 @@ extern "C" EngineResult* _formulae(EngineResult* pResult, int nFormula, int nFil
   frm::EngineState& s = frm::g_state;
   frm::StartPixel(s, nFormula, nFilter, nColorMethod, nBailout, nMaxIter, {cx, cy},
                   {z0x, z0y});
+  frm::ContinuousNotes notes;
+  if (s.pContinuousTarget) frm::TrackStart(s, notes, nFormula);
   frm::RunFormula(s);
+  if (s.pNotes) frm::SettleContinuous(s);
   frm::SettleChannels(s);
   frm::ApplyColorMethod(s);
   pResult->dIndex = s.nIndex;

@@ -6,7 +6,9 @@
 // processor without AVX2, goes through _formulae point by point.
 #include <climits>
 
+#include "engine/engine_state.h"
 #include "engine/frm_core.h"
+#include "engine/pixel_frame.h"
 
 #if defined(__x86_64__)
 #include "engine/lanes.h"
@@ -62,8 +64,13 @@ extern "C" void _formulae_batch(EngineResult* pResults, int nCount, int nFormula
     }
   }
 #endif
+  // The batch writes no continuous value: one target could hold only the last.
+  frm::EngineState& s = frm::ThreadState();
+  EngineContinuous* const pTarget = s.pContinuousTarget;
+  s.pContinuousTarget = nullptr;
   for (int i = 0; i < nCount; ++i) {
     _formulae(pResults + i, nFormula, nFilter, nColorMethod, nBailout, nMaxIter, pCx[i], pCy[i],
               pZ0x[i], pZ0y[i]);
   }
+  s.pContinuousTarget = pTarget;
 }

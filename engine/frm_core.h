@@ -120,8 +120,43 @@ typedef void (*PFN_FORMULAE_PERTURBED_BATCH)(EngineResult* pResults, int* pStatu
                                             const DeepOrbit* pCritical, int nFlags,
                                             void* pScratch);
 
+// The continuous value of a pixel, beside its integer count.
+// nKind: FRM_CONTINUOUS_NONE for a pixel that never escaped (the limit, or formula 1
+// settling on a cycle); FRM_CONTINUOUS_ESCAPE for the smooth escape count: the step at
+// which |z| passed the bailout (formula 1: at which |z|² would pass the largest double,
+// its run to overflow), found from |z| once it is beyond 10^10 and the formula's power p as
+// n + 1 − log_p(ln|z_n|² / ln R²), which lies in (count − 1, count] for the bailout loops;
+// FRM_CONTINUOUS_CONVERGE for the convergence formulas: the count less
+// log2(ln d / ln 10^-20), d the last squared step, clamped to [count − 1, count] (a
+// quadratically converging orbit passes the threshold continuously so); FRM_CONTINUOUS_COUNT
+// where neither applies (an orbit of a formula without a power that escaped): the count.
+// dDistance: for formulas 1 and 10..13, ½ |z| ln|z| / |dz/dc| (dz/dz0 in Julia mode) where
+// the orbit passed 10^10, an estimate of the distance to the set in the plane of c; 0
+// where none was asked for or none is known (a deep pixel that skipped steps).
+// nFlags: the caller's, left as they are: FRM_CONTINUOUS_DISTANCE asks for the distance
+// (its derivative costs about as much as the orbit's own step).
+typedef struct EngineContinuous {
+  double dValue;
+  double dDistance;
+  int nKind;
+  int nFlags;
+} EngineContinuous;
+
+#define FRM_CONTINUOUS_DISTANCE 1
+
+#define FRM_CONTINUOUS_NONE 0
+#define FRM_CONTINUOUS_ESCAPE 1
+#define FRM_CONTINUOUS_CONVERGE 2
+#define FRM_CONTINUOUS_COUNT 3
+
+// From now on every _formulae and _formulae_perturbed call on this thread also writes its
+// pixel's continuous value into *pTarget (the caller's memory); null turns that off. The
+// batch forms and the traced orbit never write it. Changes no result of any call.
+typedef void (*PFN_CONTINUOUS)(EngineContinuous* pTarget);
+
 #ifdef FRM_CORE_BUILDING
 #define FRM_CORE_EXPORT __attribute__((visibility("default")))
+FRM_CORE_EXPORT void _continuous(EngineContinuous* pTarget);
 FRM_CORE_EXPORT void _initialize(int bJulia, int bJuliaFixed, double dStrands,
                                  double dBayFactor1, double dBayFactor2,
                                  double dLowerWatermark, double dUpperWatermark,
@@ -157,5 +192,6 @@ FRM_CORE_EXPORT void _formulae_perturbed_batch(EngineResult* pResults, int* pSta
 
 #ifdef __cplusplus
 static_assert(sizeof(EngineResult) == 32, "EngineResult is four doubles");
+static_assert(sizeof(EngineContinuous) == 24, "EngineContinuous is two doubles and two ints");
 static_assert(sizeof(DeepValue) == 24, "DeepValue is two doubles and an exponent");
 #endif

@@ -5,6 +5,7 @@
 // and for a traced orbit (_formulae_orbit), which records z after every step.
 #pragma once
 
+#include "engine/continuous.h"
 #include "engine/engine_state.h"
 #include "engine/filters.h"
 
@@ -61,8 +62,46 @@ struct SquareMayGrow {
 // point they are short but growing, and the orbit escapes later. Only a formula whose
 // map's derivative is at hand can tell that apart from the rounding noise of a converged
 // orbit, whose steps wander by units in the last place.
+// The same loop noting what the continuous value needs (continuous.h): its z, counter and
+// filter steps are those of the loop below, operation for operation.
+template <class Step, class MayGrow>
+inline void TrackedConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow) {
+  ContinuousNotes& t = *s.pNotes;
+  Complex z = s.z;
+  Complex zOld = z;
+  int nIter = s.nIter;
+  const int nMaxIter = s.nMaxIter;
+  const bool bFilter = s.nFilter != 0;
+  double dConvergence = 1.0;
+  for (;;) {
+    const int k = nIter;
+    nIter = NextCount(k);
+    if (nMaxIter <= k) {
+      t.nTrackEnd = kEndLimit;
+      break;
+    }
+    if (!(dConvergence > kTiny || mayGrow(z, dConvergence))) {
+      t.nTrackEnd = dConvergence == dConvergence ? kEndSettled : kEndNotANumber;
+      break;
+    }
+    zOld = z;
+    z = step(z);
+    TrackStep(t, zOld, z, nIter);
+    dConvergence = StepLength(zOld, z);
+    if (bFilter) RunFilterStep(s, z, nIter);
+  }
+  s.z = z;
+  s.zOld = zOld;
+  s.nIter = nIter;
+  s.dConvergence = dConvergence;
+}
+
 template <class Step, class MayGrow = NeverGrows>
 inline void ConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow = {}) {
+  if (s.pNotes) {
+    TrackedConvergenceLoop(s, step, mayGrow);
+    return;
+  }
   Complex z = s.z;
   Complex zOld = z;
   int nIter = s.nIter;
@@ -86,8 +125,43 @@ inline void ConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow = {}) {
 }
 
 // Runs while the squared modulus stays strictly below the bailout; a NaN fails the test.
+// The same loop noting what the continuous value needs; an escaped orbit is then followed
+// on its own copy until |z| passes 10^10.
+template <class Step>
+inline void TrackedBailoutLoop(EngineState& s, Step step) {
+  ContinuousNotes& t = *s.pNotes;
+  Complex z = s.z;
+  int nIter = s.nIter;
+  const int nMaxIter = s.nMaxIter;
+  const bool bFilter = s.nFilter != 0;
+  const double dBailout = s.nBailout;
+  for (;;) {
+    const int k = nIter;
+    nIter = NextCount(k);
+    if (nMaxIter <= k) {
+      t.nTrackEnd = kEndLimit;
+      break;
+    }
+    if (!(dBailout > SquaredModulus(z))) {
+      t.nTrackEnd = kEndEscaped;
+      break;
+    }
+    const Complex zOld = z;
+    z = step(z);
+    TrackStep(t, zOld, z, nIter);
+    if (bFilter) RunFilterStep(s, z, nIter);
+  }
+  s.z = z;
+  s.nIter = nIter;
+  if (t.nTrackEnd == kEndEscaped) TrackBeyond(t, step, z, nIter - 1);
+}
+
 template <class Step>
 inline void BailoutLoop(EngineState& s, Step step) {
+  if (s.pNotes) {
+    TrackedBailoutLoop(s, step);
+    return;
+  }
   Complex z = s.z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;

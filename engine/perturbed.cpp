@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/continuous.h"
 #include "engine/deep_difference.h"
 #include "engine/engine_state.h"
 #include "engine/filters.h"
@@ -73,6 +74,82 @@ bool DeepBailoutLoop(EngineState& s, Difference& diff) {
   return true;
 }
 
+// The loops above, noting what the continuous value needs (continuous.h) of z = Z + δ
+// rounded to double: the derivative's step takes that z as the formula's loop does, with
+// no cancellation to lose bits to, since the derivative is large where it matters.
+bool TrackedDeepConvergenceLoop(EngineState& s, Difference& diff) {
+  ContinuousNotes& t = *s.pNotes;
+  Complex z = s.z;
+  Complex zOld = z;
+  int nIter = s.nIter;
+  const int nMaxIter = s.nMaxIter;
+  const bool bFilter = s.nFilter != 0;
+  double dConvergence = 1.0;
+  for (;;) {
+    const int k = nIter;
+    nIter = NextCount(k);
+    if (nMaxIter <= k) {
+      t.nTrackEnd = kEndLimit;
+      break;
+    }
+    if (!(dConvergence == dConvergence)) {
+      t.nTrackEnd = kEndNotANumber;
+      break;
+    }
+    if (!(dConvergence > kTiny) && !diff.StepsMayGrow(z)) {
+      t.nTrackEnd = kEndSettled;
+      break;
+    }
+    zOld = z;
+    if (!diff.Next(z)) return false;
+    if (diff.Inside()) {
+      nIter = NextCount(nMaxIter);
+      t.nTrackEnd = kEndInside;
+      break;
+    }
+    TrackStep(t, zOld, z, nIter);
+    dConvergence = StepLength(zOld, z);
+    if (bFilter) RunFilterStep(s, z, nIter);
+  }
+  s.z = z;
+  s.zOld = zOld;
+  s.nIter = nIter;
+  s.dConvergence = dConvergence;
+  return true;
+}
+
+bool TrackedDeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
+  ContinuousNotes& t = *s.pNotes;
+  Complex z = s.z;
+  int nIter = s.nIter;
+  const int nMaxIter = s.nMaxIter;
+  const bool bFilter = s.nFilter != 0;
+  const double dBailout = s.nBailout;
+  for (;;) {
+    const int k = nIter;
+    nIter = NextCount(k);
+    if (nMaxIter <= k) {
+      t.nTrackEnd = kEndLimit;
+      break;
+    }
+    if (!(dBailout > SquaredModulus(z))) {
+      t.nTrackEnd = kEndEscaped;
+      break;
+    }
+    const Complex zOld = z;
+    if (!diff.Next(z)) return false;
+    TrackStep(t, zOld, z, nIter);
+    if (bFilter) RunFilterStep(s, z, nIter);
+  }
+  s.z = z;
+  s.nIter = nIter;
+  if (t.nTrackEnd == kEndEscaped) {
+    const Complex c = s.c;  // escaped: the formula's own double steps from here
+    TrackBeyond(t, [nPower, c](Complex w) { return PlainStep(nPower, w, c); }, z, nIter - 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 }  // namespace frm
@@ -97,8 +174,21 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
     s.nIter = pixel.nSteps;
     s.z = diff.Current();
   }
-  const bool bDone = nFormula == 1 ? DeepConvergenceLoop(s, diff) : DeepBailoutLoop(s, diff);
-  if (!bDone) return 1;
+  bool bDone;
+  ContinuousNotes notes;
+  if (s.pContinuousTarget) {
+    TrackStart(s, notes, nFormula);
+    if (pixel.nSteps > 0) notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
+    bDone = nFormula == 1 ? TrackedDeepConvergenceLoop(s, diff)
+                          : TrackedDeepBailoutLoop(s, diff, nPower);
+  } else {
+    bDone = nFormula == 1 ? DeepConvergenceLoop(s, diff) : DeepBailoutLoop(s, diff);
+  }
+  if (!bDone) {
+    s.pNotes = nullptr;
+    return 1;
+  }
+  if (s.pNotes) SettleContinuous(s);
   SettleChannels(s);
   ApplyColorMethod(s);
   pResult->dIndex = s.nIndex;
@@ -132,11 +222,34 @@ extern "C" int _formulae_perturbed(EngineResult* pResult, int nFormula, int nFil
                            *pPixel, *pStart, *pCritical, nFlags, false);
 }
 
+namespace frm {
+// The batch's work (below).
+void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula, int nFilter,
+                  int nColorMethod, int nBailout, int nMaxIter, const DeepPixel* pPixels,
+                  const DeepOrbit* pStart, const DeepOrbit* pCritical, int nFlags,
+                  void* pScratch);
+}  // namespace frm
+
 extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, int nCount,
                                           int nFormula, int nFilter, int nColorMethod,
                                           int nBailout, int nMaxIter, const DeepPixel* pPixels,
                                           const DeepOrbit* pStart, const DeepOrbit* pCritical,
                                           int nFlags, void* pScratch) {
+  // The batch writes no continuous value: one target could hold only the last.
+  frm::EngineState& s = frm::ThreadState();
+  EngineContinuous* const pTarget = s.pContinuousTarget;
+  s.pContinuousTarget = nullptr;
+  frm::RunDeepBatch(pResults, pStatus, nCount, nFormula, nFilter, nColorMethod, nBailout,
+                    nMaxIter, pPixels, pStart, pCritical, nFlags, pScratch);
+  s.pContinuousTarget = pTarget;
+}
+
+namespace frm {
+
+void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula, int nFilter,
+                  int nColorMethod, int nBailout, int nMaxIter, const DeepPixel* pPixels,
+                  const DeepOrbit* pStart, const DeepOrbit* pCritical, int nFlags,
+                  void* pScratch) {
   frm::DeepLane* lanes = static_cast<frm::DeepLane*>(pScratch);
 #if defined(__x86_64__)
   const frm::DeepLanesEntry run = lanes && frm::DeepLanesCover(nFormula, nFilter, nColorMethod,
@@ -222,3 +335,5 @@ extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, 
   }
 #endif
 }
+
+}  // namespace frm

@@ -1,4 +1,5 @@
 // MapColors: the picture recomputed from its per-pixel planes under new colour settings.
+#include "image/gradient.h"
 #include "image/image_buffer.h"
 #include "image/separation.h"
 
@@ -40,6 +41,25 @@ int CImageBuffer::MapColors(int nStepRed, int nStepGreen, int nStepBlue, int nSt
     p[2] = MapChannel(startR, stepR, channels[sources[0]]);
     p[1] = MapChannel(startG, stepG, channels[sources[1]]);
     p[0] = MapChannel(startB, stepB, channels[sources[2]]);
+  }
+  return 1;
+}
+
+int CImageBuffer::MapGradient(const CPixelPlanes& planes, const CGradientTable& table) {
+  const CSize size = GetSize();
+  if (!GetBits() || planes.Width() != size.cx || planes.Height() != size.cy) return 0;
+  const CContinuousEntry* e = planes.Continuous();
+  if (!e) return 0;
+  CDibBlock* main = Writable();
+  if (!main) return 0;
+  std::uint8_t* p = main->Bits();
+  const std::size_t n = main->PixelCount();
+  for (std::size_t i = 0; i < n; ++i, ++e, p += 3) {
+    std::uint8_t rgb[3];
+    table.Colour(*e, rgb);
+    p[0] = rgb[2];
+    p[1] = rgb[1];
+    p[2] = rgb[0];
   }
   return 1;
 }

@@ -143,6 +143,9 @@ class CImageBuffer {
   // planes do not have the picture's size.
   int MapColors(int nStepRed, int nStepGreen, int nStepBlue, int nStartRed, int nStartGreen,
                 int nStartBlue, const CPixelPlanes& planes, int nOrder);
+  // Rewrites every pixel from the planes' continuous values through the gradient. 0 when
+  // the planes do not have the picture's size or keep no continuous values.
+  int MapGradient(const CPixelPlanes& planes, const class CGradientTable& table);
 
   // One pixel of a kernel pass: the kernel over the pixel and its eight neighbours of the
   // main block, written to the same pixel of the temporary block. With bTraceContour a

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/large_buffer.h"
+#include "image/gradient.h"
 
 struct CPlaneEntry {
   std::int32_t nIndex;     // colour index; 0 = black
@@ -22,8 +23,9 @@ struct CPlaneEntry {
 
 class CPixelPlanes {
  public:
-  // W × H zeroed entries; false (and no planes) when the memory cannot be had.
-  bool Allocate(int nWidth, int nHeight);
+  // W × H zeroed entries, and as many continuous values with bContinuous (for the
+  // gradient; none otherwise); false (and no planes) when the memory cannot be had.
+  bool Allocate(int nWidth, int nHeight, bool bContinuous = false);
   void Free();
 
   // Keeps the lower-left entry of every 2×2 square, as the picture's half-size reduction
@@ -36,6 +38,9 @@ class CPixelPlanes {
   std::size_t Count() const { return m_nCount; }
   CPlaneEntry* Entries() { return m_pEntries.get(); }
   const CPlaneEntry* Entries() const { return m_pEntries.get(); }
+  // The continuous values beside the entries, in the same order; null when not kept.
+  CContinuousEntry* Continuous() { return m_pContinuous.get(); }
+  const CContinuousEntry* Continuous() const { return m_pContinuous.get(); }
   CPlaneEntry& At(int x, int y) {
     return m_pEntries[static_cast<std::size_t>(y) * m_nWidth + x];
   }
@@ -45,6 +50,7 @@ class CPixelPlanes {
 
  private:
   LargeBuffer<CPlaneEntry[]> m_pEntries;
+  LargeBuffer<CContinuousEntry[]> m_pContinuous;
   std::size_t m_nCount = 0;
   int m_nWidth = 0;
   int m_nHeight = 0;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/truncate.h"
+#include "persist/gradient_lines.h"
 #include "persist/magnification_range.h"
 #include "persist/text_fields.h"
 
@@ -174,6 +175,7 @@ std::string WriteParameterFile(const CParameterSet& set, bool bNewViewOnZoom) {
     text += std::string(kDeepCenterIm) + "=" + d.strCenterIm + "\r\n";
     text += std::string(kDeepMagnification) + "=" + d.strMagnification + "\r\n";
   }
+  if (set.m_gradient.bOn) text += GradientLines(set.m_gradient, true);
   return text;
 }
 
@@ -188,6 +190,8 @@ int ReadParameterFile(const std::vector<std::string>& lines, CParameterSet& set,
   // The reserved real is never 0: a file that says so means the default.
   if (available >= 31 && set.m_dReservedReal == 0) set.m_dReservedReal = 1e-11;
   ReadDeepPlace(lines, set);
+  set.m_gradient = CGradient{};  // a file without the lines: off, as ever
+  ReadGradientLines(lines, kParameterLines, set.m_gradient);
   return available;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "image/gradient.h"
+
 // Where a deep picture is, beyond what doubles hold: its centre as decimal strings of any
 // length and its magnification with an exponent of any size ("2.5e1000"); all empty when
 // the doubles say it all. They hold only while the set's centre and magnification are the
@@ -49,6 +51,8 @@ struct CParameterSet {
   double m_dMagnification = 1.0;
   // The place to more digits than doubles hold: written after line 41.
   CDeepPlace m_deep;
+  // The gradient colour rule and its mapping: written after line 41 while it is on.
+  CGradient m_gradient;
 
   bool operator==(const CParameterSet&) const = default;
 };

@@ -65,6 +65,8 @@ CDeepSettings DeepSettingsOf(const CParameterSet& p, CSize size, int nLimit) {
   s.bConvergenceLoop = p.m_nFormula == 1;
   s.nBailout = p.m_nBailout;
   s.bFilter = p.m_nFilter != 0;
+  // The distance estimate needs the derivative of every step: none may be skipped.
+  if (p.m_gradient.bOn && p.m_gradient.dDistanceShading > 0) s.bSkip = false;
   return s;
 }
 

@@ -17,6 +17,7 @@ void CFormulaLibrary::Release() {
   m_pfnFormulaePerturbed = nullptr;
   m_pfnFormulaeOrbit = nullptr;
   m_pfnFormulaePerturbedBatch = nullptr;
+  m_pfnContinuous = nullptr;
   m_status = EStatus::NotLoaded;
   m_strError.clear();
   m_nError = 0;
@@ -69,5 +70,6 @@ CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
       reinterpret_cast<PFN_FORMULAE_PERTURBED>(dlsym(m_hFormulaLib, "_formulae_perturbed"));
   m_pfnFormulaePerturbedBatch = reinterpret_cast<PFN_FORMULAE_PERTURBED_BATCH>(
       dlsym(m_hFormulaLib, "_formulae_perturbed_batch"));
+  m_pfnContinuous = reinterpret_cast<PFN_CONTINUOUS>(dlsym(m_hFormulaLib, "_continuous"));
   return m_status = EStatus::Loaded;
 }

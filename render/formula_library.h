@@ -35,6 +35,8 @@ class CFormulaLibrary {
   PFN_FORMULAE_PERTURBED_BATCH FormulaePerturbedBatch() const {
     return m_pfnFormulaePerturbedBatch;
   }
+  // The continuous value's switch; null in a library without it (no gradient then).
+  PFN_CONTINUOUS Continuous() const { return m_pfnContinuous; }
 
   // The folder that holds the running executable, with a trailing slash.
   static std::string ProgramDirectory();
@@ -49,6 +51,7 @@ class CFormulaLibrary {
   PFN_FORMULAE_PERTURBED m_pfnFormulaePerturbed = nullptr;
   PFN_FORMULAE_ORBIT m_pfnFormulaeOrbit = nullptr;
   PFN_FORMULAE_PERTURBED_BATCH m_pfnFormulaePerturbedBatch = nullptr;
+  PFN_CONTINUOUS m_pfnContinuous = nullptr;
   EStatus m_status = EStatus::NotLoaded;
   std::string m_strError;
   int m_nError = 0;

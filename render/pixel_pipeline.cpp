@@ -49,6 +49,17 @@ bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const
     m_px[i] = px[i];
     m_py[i] = py[i];
   }
+  const bool bContinuous = r.gradient && r.continuous;
+  if (bContinuous) {
+    m_one.nFlags = r.gradient->Gradient().dDistanceShading > 0 ? FRM_CONTINUOUS_DISTANCE : 0;
+    r.continuous(&m_one);
+  }
+  struct CTargetOff {  // the engine writes no continuous value beyond this block
+    const CPixelRecipe& r;
+    ~CTargetOff() {
+      if (r.gradient && r.continuous) r.continuous(nullptr);
+    }
+  } off{r};
   if (r.deep && r.perturbed) return ComputeDeep(r, count, pOrbitA, pOrbitB);
   for (int i = 0; i < count; ++i) {
     CComplex julia = r.julia0, c, z0;
@@ -69,6 +80,12 @@ bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const
       r.formulae(&m_records[i], r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit,
                  m_cx[i], m_cy[i], m_zx[i], m_zy[i]);
       bFdError = TakeStatistics(r, i, pOrbitA, pOrbitB) || bFdError;
+    }
+  } else if (bContinuous) {  // the batch could give only the last pixel's value
+    for (int i = 0; i < count; ++i) {
+      r.formulae(&m_records[i], r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit,
+                 m_cx[i], m_cy[i], m_zx[i], m_zy[i]);
+      m_continuous[i] = m_one;
     }
   } else if (r.batch) {
     r.batch(m_records, count, r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit, m_cx,
@@ -100,12 +117,15 @@ bool CPixelBlock::TakeStatistics(const CPixelRecipe& r, int i, const double* pOr
 bool CPixelBlock::ComputeDeep(const CPixelRecipe& r, int count, const double* pOrbitA,
                               const double* pOrbitB) {
   bool bFdError = false;
-  if (r.bOrbitStats || !r.perturbedBatch) {
+  const bool bContinuous = r.gradient && r.continuous;
+  if (r.bOrbitStats || !r.perturbedBatch || bContinuous) {
     for (int i = 0; i < count; ++i) {
+      m_one = EngineContinuous{0, 0, 0, m_one.nFlags};
       if (!r.deep->Compute(r.perturbed, m_records[i], r.nFormula, r.nFilter, r.nColorMethod,
                            r.nBailout, m_px[i], m_py[i], m_c[i], m_z0[i])) {
         m_records[i] = EngineResult{};  // no orbit to follow: black
       }
+      if (bContinuous) m_continuous[i] = m_one;
       if (r.bOrbitStats) bFdError = TakeStatistics(r, i, pOrbitA, pOrbitB) || bFdError;
     }
   } else {
@@ -134,6 +154,16 @@ CPixelState CPixelBlock::State(const CPixelRecipe& r, int i) const {
   s.c = {m_cx[i], m_cy[i]};
   s.z0 = {m_zx[i], m_zy[i]};
   return s;
+}
+
+CContinuousEntry CPixelBlock::ContinuousOf(const CPixelRecipe& r, int i, int nIndex,
+                                           const double ch[3]) const {
+  if (r.nFilter != 0 || r.nColorMethod != 0 || r.bOrbitStats || !r.continuous) {
+    return CContinuousEntry{ch[0], 0.0f, nIndex != 0 ? FRM_CONTINUOUS_ESCAPE : 0};
+  }
+  const EngineContinuous& v = m_continuous[i];
+  const double d = r.dPixelSize > 0 ? v.dDistance / r.dPixelSize : 0.0;
+  return CContinuousEntry{v.dValue, static_cast<float>(std::min(d, 1e30)), v.nKind};
 }
 
 CPixelState ComputeSinglePixel(const CPixelRecipe& recipe, int x, int y) {

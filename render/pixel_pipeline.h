@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/frm_core.h"
+#include "image/gradient.h"
 #include "image/pixel_planes.h"
 #include "render/deep_render.h"
 #include "render/engine_settings.h"
@@ -44,6 +45,12 @@ struct CPixelRecipe {
   PFN_FORMULAE_PERTURBED perturbed = nullptr;
   PFN_FORMULAE_PERTURBED_BATCH perturbedBatch = nullptr;
   std::shared_ptr<const CDeepRender> deep;
+  // The gradient colour rule, when it is on: the engine then gives every pixel's
+  // continuous value too (one pixel at a time), and the gradient colours the pixel. Null:
+  // the colour rule alone, as ever.
+  std::shared_ptr<const CGradientTable> gradient;
+  PFN_CONTINUOUS continuous = nullptr;
+  double dPixelSize = 1;  // plane units per pixel: the distance estimate in pixels
 
   bool operator==(const CPixelRecipe&) const = default;
 };
@@ -81,6 +88,10 @@ class CPixelBlock {
   }
   // Everything pixel i leaves.
   CPixelState State(const CPixelRecipe& recipe, int i) const;
+  // What the gradient sees of pixel i, whose index and channels Colour gave: the engine's
+  // continuous value, or with a filter or colour method the first channel they made.
+  CContinuousEntry ContinuousOf(const CPixelRecipe& recipe, int i, int nIndex,
+                                const double ch[3]) const;
 
 
  private:
@@ -95,6 +106,8 @@ class CPixelBlock {
   CComplex m_julia[kBlock];
   EngineResult m_records[kBlock];
   int m_indices[kBlock];  // the statistics filters' colour indices
+  EngineContinuous m_continuous[kBlock];  // with a gradient only
+  EngineContinuous m_one;                 // where the engine writes one pixel's
   CComplex m_c[kBlock], m_z0[kBlock];
   std::unique_ptr<CDeepScratch> m_pDeepScratch;  // made for the first deep block
 };

@@ -267,6 +267,12 @@ class CPlovenarView {
   bool PlanesValid() const { return m_bColorPlanesValid; }
   const CPixelPlanes& Planes() const { return m_planes; }
   void RemapColors();
+  // The gradient colour rule (image/gradient.h), on or off: a render follows.
+  void OnGradient();
+  bool GradientOn() const { return m_params.m_gradient.bOn; }
+  // A new gradient or mapping: recoloured from the planes where they keep the continuous
+  // values, else rendered.
+  void SetGradient(const CGradient& g);
   void CycleStep();
   bool IsCycling() const { return m_cycling.bOn; }
   const CColorCycling& Cycling() const { return m_cycling; }
@@ -373,6 +379,8 @@ class CPlovenarView {
   std::shared_ptr<const CPlaneTables> MakePlaneTables(CSize size) const;
   std::shared_ptr<const CPlaneTables> PlaneTables(CSize size);
   CPixelRecipe RecipeOfParameters() const;
+  // The parameters' gradient made ready for colouring (kept while it is the same).
+  std::shared_ptr<const CGradientTable> GradientTable() const;
   CPixelRecipe UnitRecipe();
   CMapRule MapRule() const;
   CColorRule ColorRule() const;
@@ -532,6 +540,8 @@ class CPlovenarView {
 
   // The per-pixel planes (pictures up to 1024 × 1024): index and channels of each pixel.
   CPixelPlanes m_planes;
+  // The gradient made ready, while it is the parameters' (GradientTable).
+  mutable std::shared_ptr<const CGradientTable> m_pGradientTable;
   bool m_bColorPlanesValid = false;
   CColorCycling m_cycling;
 

@@ -51,6 +51,8 @@ struct CRenderJob::CUnit {
   CSlotBuffer<std::array<std::uint8_t, 3>> bgr;
   CSlotBuffer<CPlaneEntry> planes;
   bool bPlanes = false;
+  CSlotBuffer<CContinuousEntry> continuous;  // with a gradient
+  bool bContinuous = false;
   std::atomic<bool> bDone{false};
 };
 
@@ -93,7 +95,10 @@ void CRenderJob::RunSetUp() {
     m_planes = std::move(m_request.planesToClear);
     // The picture renders without planes when they cannot be had; it just cannot be
     // recoloured.
-    if (!Cancelled() && !m_planes.Allocate(plan.nWidth, plan.nHeight)) m_planes.Free();
+    if (!Cancelled() &&
+        !m_planes.Allocate(plan.nWidth, plan.nHeight, m_request.bContinuousPlanes)) {
+      m_planes.Free();
+    }
   }
   if (m_request.bMakePicture) {
     m_picture = TestPatternBlock(plan.nWidth, plan.nHeight, &m_bCancelled);
@@ -167,6 +172,8 @@ void CRenderJob::Compute(int nFirst, int nCount, std::shared_ptr<const CPixelRec
       unit.bgr.Reserve(static_cast<std::size_t>(nPixels));
       unit.bPlanes = recipe != nullptr;
       if (unit.bPlanes) unit.planes.Reserve(static_cast<std::size_t>(nPixels));
+      unit.bContinuous = recipe && recipe->gradient;
+      if (unit.bContinuous) unit.continuous.Reserve(static_cast<std::size_t>(nPixels));
     }
     m_nPixelsInFlight += nPixels;
     work.push_back({m_owner, unit.nChunks, [self, u](int k) { self->RunChunk(u, k); },
@@ -244,16 +251,27 @@ void CRenderJob::RunFractal(CUnit& unit, int begin, int end, CChunkResult& out) 
       out.nMaxReached = std::max(out.nMaxReached, nIndex);
       out.counts.Add(nIndex);
       const CPlaneEntry entry = PlaneEntryOf(nIndex, ch);
+      CContinuousEntry value;
+      if (recipe.gradient) {  // the gradient colours the pixel; the planes stay as ever
+        value = block.ContinuousOf(recipe, b, nIndex, ch);
+        std::uint8_t g[3];
+        recipe.gradient->Colour(value, g);
+        rgb[0] = g[0];
+        rgb[1] = g[1];
+        rgb[2] = g[2];
+      }
       const std::array<std::uint8_t, 3> bgr{static_cast<std::uint8_t>(rgb[2]),
                                             static_cast<std::uint8_t>(rgb[1]),
                                             static_cast<std::uint8_t>(rgb[0])};
       if (unit.bInPlace) {
         const std::size_t i = static_cast<std::size_t>(py[b]) * w + static_cast<std::size_t>(px[b]);
         if (unit.target.pPlanes) unit.target.pPlanes[i] = entry;
+        if (unit.target.pContinuous) unit.target.pContinuous[i] = value;
         std::copy(bgr.begin(), bgr.end(), unit.target.pBits + 3 * i);
       } else {
         const std::size_t j = static_cast<std::size_t>(j0 + b);
         unit.planes[j] = entry;
+        if (unit.bContinuous) unit.continuous[j] = value;
         unit.bgr[j] = bgr;
       }
     }
@@ -281,7 +299,8 @@ void CRenderJob::RunKernel(CUnit& unit, int begin, int end) {
   }
 }
 
-CUnitSummary CRenderJob::Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes) {
+CUnitSummary CRenderJob::Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes,
+                                CContinuousEntry* pContinuous) {
   std::unique_ptr<CUnit> unit = std::move(m_units[static_cast<std::size_t>(u)]);
   CUnitSummary summary;
   if (!unit) return summary;
@@ -292,6 +311,7 @@ CUnitSummary CRenderJob::Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes
       const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
       const std::size_t j = static_cast<std::size_t>(k);
       if (bPlanes) pPlanes[i] = unit->planes[j];
+      if (pContinuous && unit->bContinuous) pContinuous[i] = unit->continuous[j];
       std::copy(unit->bgr[j].begin(), unit->bgr[j].end(), pBits + 3 * i);
     });
   }

@@ -52,6 +52,7 @@ struct CRenderRequest {
   bool bMakePicture = false;  // the picture, filled with the test pattern
   bool bMakeTemp = false;     // a kernel pass's temporary block, the same
   bool bMakePlanes = false;   // zeroed planes; reused when planesToClear has the size
+  bool bContinuousPlanes = false;  // the planes keep continuous values too (a gradient)
   std::shared_ptr<const CPreviewRemap> preview;  // the picture to make, when not bMakePicture
   CPixelPlanes planesToClear;
   int nIterationLimit = 0;    // for the out-of-memory message
@@ -74,6 +75,7 @@ struct CUnitSummary {
 struct CUnitTarget {
   std::uint8_t* pBits = nullptr;     // the picture's rows (or the temporary block's)
   CPlaneEntry* pPlanes = nullptr;    // the planes, or none
+  CContinuousEntry* pContinuous = nullptr;  // their continuous values, or none
 };
 
 class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
@@ -112,7 +114,8 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
   void WaitUnit(int u);
   // A done unit's summary, and (not in place) its pixels copied into the picture's rows
   // of width W and the planes (either may be null). Then its slot is free again.
-  CUnitSummary Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes);
+  CUnitSummary Commit(int u, std::uint8_t* pBits, CPlaneEntry* pPlanes,
+                      CContinuousEntry* pContinuous = nullptr);
 
   // The chunks stop at their next check; nothing waits for them.
   void Cancel() { m_bCancelled.store(true, std::memory_order_relaxed); }

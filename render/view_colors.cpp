@@ -1,5 +1,7 @@
 // Recolouring from the planes, the separation commands, colour cycling and the view's side
 // of the colour-controls dialog.
+#include <cmath>
+
 #include "persist/plovenar_doc.h"
 #include "render/plovenar_view.h"
 
@@ -14,7 +16,9 @@ bool IsLarge(CSize size) { return !CUnitPlan::HasPlanes(size.cx, size.cy); }
 // The picture from its planes under the colours the view holds.
 void CPlovenarView::MapColorsFromPlanes() {
   const bool bWhole = PictureIsWhole();  // new colours of the parameters' own picture
-  if (!m_doc.Picture().MapColors(m_params.m_nStepRed, m_params.m_nStepGreen,
+  if (m_params.m_gradient.bOn && m_planes.Continuous()) {
+    m_doc.Picture().MapGradient(m_planes, *GradientTable());
+  } else if (!m_doc.Picture().MapColors(m_params.m_nStepRed, m_params.m_nStepGreen,
                                  m_params.m_nStepBlue, m_params.m_nStartRed,
                                  m_params.m_nStartGreen, m_params.m_nStartBlue, m_planes,
                                  m_params.m_nSeparationOrder)) {
@@ -42,7 +46,13 @@ void CPlovenarView::RemapColors() {
 
 void CPlovenarView::CycleStep() {
   if (IsLarge(ImageSize())) return;
-  m_cycling.Step(m_params);
+  if (m_params.m_gradient.bOn && m_planes.Continuous()) {
+    // The gradient cycles by its offset, a 256th of its length a step.
+    m_params.m_gradient.dOffset += m_cycling.bForward ? 1.0 / 256 : -1.0 / 256;
+    m_params.m_gradient.dOffset -= std::floor(m_params.m_gradient.dOffset);
+  } else {
+    m_cycling.Step(m_params);
+  }
   RemapColors();
 }
 

@@ -153,7 +153,20 @@ CPixelRecipe CPlovenarView::RecipeOfParameters() const {
   r.nFdVariant = p.m_nFdVariant;
   r.dBayFactor1 = p.m_dBayFactor1;
   r.julia0 = {p.m_dJuliaX, p.m_dJuliaY};
+  if (p.m_gradient.bOn && m_formulaLib.Continuous()) {
+    r.gradient = GradientTable();
+    r.continuous = m_formulaLib.Continuous();
+    const CSize size = ImageSize();
+    r.dPixelSize = 4.0 / (p.m_dMagnification * std::max(1, std::min(size.cx, size.cy)));
+  }
   return r;
+}
+
+std::shared_ptr<const CGradientTable> CPlovenarView::GradientTable() const {
+  if (!m_pGradientTable || !(m_pGradientTable->Gradient() == m_params.m_gradient)) {
+    m_pGradientTable = std::make_shared<const CGradientTable>(m_params.m_gradient);
+  }
+  return m_pGradientTable;
 }
 
 namespace {

@@ -126,6 +126,7 @@ bool CPlovenarView::SetUp() {
     SettlePlanesOwed(true);  // a step of the history may keep them with its picture
     if (m_app.g_bKeepPlanes) {
       request.bMakePlanes = true;
+      request.bContinuousPlanes = m_params.m_gradient.bOn;
       request.planesToClear = std::move(m_planes);
       m_planes.Free();
     }
@@ -280,6 +281,7 @@ bool CPlovenarView::HandOverUnits() {
     const bool bFits = kernel ? picture.GetTempSize() == size : picture.GetSize() == size;
     if (bFits) target.pBits = kernel ? picture.GetTempBits() : picture.GetBits();
     target.pPlanes = kernel ? nullptr : PlanesOfPicture();
+    target.pContinuous = target.pPlanes ? m_planes.Continuous() : nullptr;
     m_pJob->Compute(nNext, std::max(m_app.g_nUnitsPerStep, 1), recipe, kernel,
                     target.pBits ? &target : nullptr);
     return true;
@@ -323,7 +325,9 @@ bool CPlovenarView::CommitNext() {
   const bool bFits = bKernel ? picture.GetTempSize() == size : picture.GetSize() == size;
   std::uint8_t* bits = nullptr;
   if (bFits) bits = bKernel ? picture.GetTempBits() : picture.GetBits();
-  const CUnitSummary summary = m_pJob->Commit(u, bits, bKernel ? nullptr : PlanesOfPicture());
+  CPlaneEntry* pPlanes = bKernel ? nullptr : PlanesOfPicture();
+  const CUnitSummary summary =
+      m_pJob->Commit(u, bits, pPlanes, pPlanes ? m_planes.Continuous() : nullptr);
   if (bFits) {
     // Every pixel of such a render fails alike: one message per render.
     if (summary.bFdError && !m_bFdErrorShown) {

@@ -168,6 +168,13 @@ std::vector<CCommand> FixedCommands() {
       shell(kFitPicture, "Fit Picture to Window", "",
             "Render the picture at the size of its window, following every resize",
             "Fit Picture to Window", E::FitPicture, false),
+      // Gradient
+      view(kGradient, "Gradient Colors", "Colour the picture through the gradient",
+           "Gradient Colors", [](auto& v) { v.OnGradient(); },
+           [](V v) { return v.GradientOn(); }),
+      shell(kGradientEditor, "Gradient Editor...", "",
+            "Edit the gradient, its mapping and its presets", "Gradient Editor",
+            E::GradientEditor, true),
       // No menu, button or key sends this one.
       view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
            [](V v) { return v.ShowSelBox(); }),
@@ -292,6 +299,8 @@ std::vector<CMenuEntry> BuildMenuBarWithDocument() {
                           Item(kFitPicture, "Fit Picture to Window"), Separator(),
                           Item(kOrbitView, "Orbit View"), Item(kJuliaPreview, "Julia Preview"), Separator(),
                           Item(kAutomaticLimit, "Automatic Iteration Limit")}),
+      Popup("&Gradient", {Item(kGradient, "Gradient Colors"),
+                          Item(kGradientEditor, "Gradient Editor...")}),
       Popup("&Window", {Item(kNewWindow, "&New Window"), Item(kCascade, "&Cascade"),
                         Item(kTile, "&Tile"), Item(kArrangeIcons, "&Arrange Icons"),
                         Item(kSizeDesktop, "Size Desktop"), Item(kImageSize, "Size"),

@@ -42,6 +42,7 @@ enum class EShellCommand {
   OrbitView,        // the orbit of the point under the mouse drawn over the picture
   JuliaPreview,     // the panel with the Julia set of the point under the mouse
   FitPicture,       // pictures rendered at their window's size, following its resizes
+  GradientEditor,   // the gradient editor of the active view
 };
 
 struct CCommand {
@@ -142,6 +143,9 @@ constexpr int kOrbitView = 35007;
 constexpr int kJuliaPreview = 35008;
 constexpr int kAutomaticLimit = 35020;
 constexpr int kFitPicture = 35021;
+// The gradient colour rule.
+constexpr int kGradient = 35100;
+constexpr int kGradientEditor = 35101;
 
 }  // namespace commands
 

@@ -123,7 +123,8 @@ class MainWindowTest : public QObject {
     Start();
     QCOMPARE(Titles(m_run->m_window->menuBar()->actions()),
              (QStringList{"&File", "Draw", "Filter0-14", "Filter15-26", "F-Dimension", "Color-1",
-                          "Color-2", "Convolve", "Color", "&View", "&Navigate", "&Window"}));
+                          "Color-2", "Convolve", "Color", "&View", "&Navigate", "&Gradient",
+                          "&Window"}));
     QList<int> ids;
     CollectIds(Menu("Draw"), ids);
     QCOMPARE(ids.size(), 60);

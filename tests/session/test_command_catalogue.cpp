@@ -47,7 +47,8 @@ TEST_F(CommandCatalogue, NavigateComesAfterViewAndTheRestStayInOrder) {
   for (const CMenuEntry& e : MenuBarWithDocument()) popups.push_back(e.strLabel);
   EXPECT_EQ(popups, (std::vector<std::string>{"&File", "Draw", "Filter0-14", "Filter15-26",
                                               "F-Dimension", "Color-1", "Color-2", "Convolve",
-                                              "Color", "&View", "&Navigate", "&Window"}));
+                                              "Color", "&View", "&Navigate", "&Gradient",
+                                              "&Window"}));
   // The keys a user of other programs reaches for: undo and redo are Back and Forward.
   const auto keys = [](int id) {
     const CCommand* c = FindCommand(id);

@@ -1,0 +1,93 @@
+#include "engine/continuous.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace frm {
+
+int EscapePower(int nFormula) {
+  switch (nFormula) {
+    case 1: case 14: case 15: return 2;
+    case 10: case 16: case 17: return 3;
+    case 3: case 11: return 4;  // Phoenix of formula 3 squares twice a step
+    case 12: return 5;
+    case 13: return 6;
+    default: return 0;
+  }
+}
+
+namespace {
+
+// Formulas whose step is z^p + c have the derivative p z^(p−1) dz + 1.
+int DerivativePower(int nFormula) {
+  if (nFormula == 1) return 2;
+  if (nFormula >= 10 && nFormula <= 13) return nFormula - 7;
+  return 0;
+}
+
+// ln |z| for any finite z, also where |z|² would overflow.
+double LogModulus(Complex z) { return std::log(std::hypot(z.x, z.y)); }
+
+}  // namespace
+
+void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula) {
+  s.pNotes = &t;
+  t.nTrackEnd = kEndLimit;
+  t.nDerivPower = (s.pContinuousTarget->nFlags & FRM_CONTINUOUS_DISTANCE) != 0
+                      ? DerivativePower(nFormula)
+                      : 0;
+  // In Mandelbrot mode z depends on c (and z0 on it only where z0 is c); in Julia mode
+  // on z0.
+  t.dDerivOne = s.bJulia ? 0.0 : 1.0;
+  const bool bStartsOnC = s.bJulia || (s.z0.x == s.c.x && s.z0.y == s.c.y);
+  t.dz = Complex{bStartsOnC ? 1.0 : 0.0, 0.0};
+  t.bCrossed = SquaredModulus(s.z) >= kCrossRadius2;
+  t.nCross = s.nIter;
+  t.zCross = s.z;
+  t.dzCross = t.dz;
+}
+
+void SettleContinuous(EngineState& s) {
+  const ContinuousNotes& t = *s.pNotes;
+  s.pNotes = nullptr;
+  EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, s.pContinuousTarget->nFlags};
+  const int p = EscapePower(s.nFormula);
+  switch (t.nTrackEnd) {
+    case kEndEscaped:
+    case kEndNotANumber: {
+      // Formula 1 runs to overflow; a convergence formula whose steps overflowed, and an
+      // escaped orbit without a power, have the count only.
+      const double lnZ = t.bCrossed ? LogModulus(t.zCross) : 0.0;
+      const bool bOverflow = s.nFormula == 1;
+      if (p > 0 && t.bCrossed && std::isfinite(lnZ) &&
+          (t.nTrackEnd == kEndEscaped || bOverflow)) {
+        const double lnR2 = bOverflow ? std::log(DBL_MAX)
+                                      : std::log(std::max(static_cast<double>(s.nBailout), 2.0));
+        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / std::log(static_cast<double>(p));
+        out.nKind = FRM_CONTINUOUS_ESCAPE;
+        if (t.nDerivPower != 0) {
+          const double dz = std::hypot(t.dzCross.x, t.dzCross.y);
+          const double de = 0.5 * std::exp(lnZ) * lnZ / dz;
+          if (std::isfinite(de) && de > 0) out.dDistance = de;
+        }
+      } else {
+        out.dValue = s.nIter;
+        out.nKind = FRM_CONTINUOUS_COUNT;
+      }
+      break;
+    }
+    case kEndSettled:
+      if (s.nFormula != 1) {  // formula 1 settles only inside the set
+        const double r = std::log(s.dConvergence) / std::log(kTiny);
+        out.dValue = s.nIter - std::clamp(std::log2(r), 0.0, 1.0);
+        out.nKind = FRM_CONTINUOUS_CONVERGE;
+      }
+      break;
+    default:
+      break;
+  }
+  *s.pContinuousTarget = out;
+}
+
+}  // namespace frm
