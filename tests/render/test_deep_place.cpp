@@ -146,6 +146,7 @@ TEST_F(DeepParameterFile, ADeepPlacePastedIntoAnotherViewIsTaken) {
   SetDeepPlace(v.Params(), kDendriteRe, kDendriteIm, "2.5e1000");
   v.ComputeWindow();
   const std::string text = v.ParameterFileText();
+  const CDeepPlace place = v.Params().m_deep;  // the next MakeView replaces the view
   // As the program writes a deep place, its window is the centre, without width.
   const std::vector<std::string> lines = SplitLines(text);
   ASSERT_EQ(lines[12], lines[14]);
@@ -164,7 +165,7 @@ TEST_F(DeepParameterFile, ADeepPlacePastedIntoAnotherViewIsTaken) {
     EXPECT_TRUE(other.PasteParameters(text)) << w.what;
     EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{}) << w.what;
     EXPECT_TRUE(DeepPlaceHolds(other.Params())) << w.what;
-    EXPECT_EQ(other.Params().m_deep, v.Params().m_deep) << w.what;
+    EXPECT_EQ(other.Params().m_deep, place) << w.what;
     EXPECT_TRUE(other.IsRendering()) << w.what;
     other.OnAbort();
   }
