@@ -21,6 +21,8 @@ double PlainFrom(Complex c) { return std::fmax(4.0, SquaredModulus(c)); }
 // Below this (as log2 of the size) a double loses bits to the subnormal range.
 constexpr double kDoubleFloor = -960;
 
+static_assert(AllStepsAre(EDeepStep::kPowerPlusC), "PlainStep and Multiplier know zⁿ + c only");
+
 int PowerOf(int nFormula) {
   const DeepFormula* f = FindDeepFormula(nFormula);
   return f ? f->nPower : 0;

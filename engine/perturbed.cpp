@@ -1,13 +1,12 @@
 // _formulae_perturbed: a deep pixel of z ← zⁿ + c (the formulas of deep_formulas.h) iterated as its
-// difference δ from a reference orbit Z: z_k = Z_k + δ_k, with δ_{k+1} = δ_k · S_k + δc
-// and S_k = Σ_{j<n} (Z_k + δ_k)^j Z_k^(n−1−j), so no difference of two large numbers is
-// ever taken and δ keeps its relative precision however small it is. δ is a double while
-// it lies in the double range, and a double with an exponent of its own (float_exp.h)
-// below it. When z comes closer to 0 than δ, the pixel goes on from the beginning of the
-// orbit from 0 with δ = z ("rebasing"): δ then never grows beyond what doubles carry. Once
-// |z| exceeds max(2, |c|) the orbit escapes whatever its last bits, and it goes on in the
-// formula's own double steps. The loops, the filters' steps and everything after the
-// orbit are those of _formulae, seeing z rounded to double.
+// difference δ from a reference orbit Z: z_k = Z_k + δ_k, with δ_{k+1} = δ_k · S_k + δc and S_k =
+// Σ_{j<n} (Z_k + δ_k)^j Z_k^(n−1−j), so no difference of two large numbers is ever taken and δ
+// keeps its relative precision however small it is. δ is a double while it lies in the double
+// range, and a double with an exponent of its own (float_exp.h) below it. When z comes closer to 0
+// than δ, the pixel goes on from the beginning of the orbit from 0 with δ = z ("rebasing"): δ then
+// never grows beyond what doubles carry. Once |z| exceeds max(2, |c|) the orbit escapes whatever
+// its last bits, and it goes on in the formula's own double steps. The loops, the filters' steps
+// and everything after the orbit are those of _formulae, seeing z rounded to double.
 #include <climits>
 #include <cmath>
 
@@ -201,8 +200,8 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
 }
 
 #if defined(__x86_64__)
-// A formula with lanes (deep_formulas.h) without filter or colour method, on one orbit (Mandelbrot pictures
-// whose z0 is c or 0), with no flag but the one that keeps the inside untold: its pixels'
+// A formula with lanes (deep_formulas.h) without filter or colour method, on one orbit (Mandelbrot
+// pictures whose z0 is c or 0), with no flag but the one that keeps the inside untold: its pixels'
 // differences may run on the lanes.
 bool DeepLanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter,
                     const DeepOrbit& start, const DeepOrbit& critical, int nFlags) {
@@ -300,7 +299,7 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
   const frm::FloatExp scale = frm::FromDeep(pStart->nucleusScale);
   for (bool bAgain = true; bAgain;) {
     run(lanes, nCount, pStart->pZ, pStart->nLength - 1, nMaxIter, pCritical->nLength >= 2,
-        nPeriod, nPower, nBailout);
+        nPeriod, nFormula, nBailout);
     // Those given back at the period: inside, or on in the lanes.
     bAgain = false;
     for (int i = 0; i < nCount; ++i) {
