@@ -1,10 +1,10 @@
-// _formulae_batch: many points at once. The formulas with lanes (deep_formulas.h: formula 1
-// in the convergence loop, 10..13 in the bailout loop) without a filter or colour method
-// run on SIMD lanes (lane_loop.h), the
-// widest the processor has, each lane doing exactly the scalar operations in the same
-// order, so every result is the one _formulae gives; an orbit that has closed a cycle
-// skips the steps that could no longer change its result. Everything else, and every
-// processor without AVX2, goes through _formulae point by point.
+// _formulae_batch: many points at once. The formulas with lanes (deep_formulas.h: formula
+// 1 in the convergence loop, 10..13 in the bailout loop) without a filter or colour method
+// run on SIMD lanes (lane_loop.h), the widest the processor has, each lane doing exactly
+// the scalar operations in the same order, so every result is the one _formulae gives; an
+// orbit that has closed a cycle skips the steps that could no longer change its result.
+// Everything else, and every processor without AVX2, goes through _formulae point by
+// point.
 #include <climits>
 
 #include "engine/deep_formulas.h"

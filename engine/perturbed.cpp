@@ -1,12 +1,13 @@
-// _formulae_perturbed: a deep pixel of z ← zⁿ + c (the formulas of deep_formulas.h) iterated as its
-// difference δ from a reference orbit Z: z_k = Z_k + δ_k, with δ_{k+1} = δ_k · S_k + δc and S_k =
-// Σ_{j<n} (Z_k + δ_k)^j Z_k^(n−1−j), so no difference of two large numbers is ever taken and δ
-// keeps its relative precision however small it is. δ is a double while it lies in the double
-// range, and a double with an exponent of its own (float_exp.h) below it. When z comes closer to 0
-// than δ, the pixel goes on from the beginning of the orbit from 0 with δ = z ("rebasing"): δ then
-// never grows beyond what doubles carry. Once |z| exceeds max(2, |c|) the orbit escapes whatever
-// its last bits, and it goes on in the formula's own double steps. The loops, the filters' steps
-// and everything after the orbit are those of _formulae, seeing z rounded to double.
+// _formulae_perturbed: a deep pixel of z ← zⁿ + c (deep_formulas.h) iterated as its
+// difference δ from a reference orbit Z: z_k = Z_k + δ_k, with δ_{k+1} = δ_k · S_k + δc
+// and S_k = Σ_{j<n} (Z_k + δ_k)^j Z_k^(n−1−j), so no difference of two large numbers is
+// ever taken and δ keeps its relative precision however small it is. δ is a double while
+// it lies in the double range, and a double with an exponent of its own (float_exp.h)
+// below it. When z comes closer to 0 than δ, the pixel goes on from the beginning of the
+// orbit from 0 with δ = z ("rebasing"): δ then never grows beyond what doubles carry. Once
+// |z| exceeds max(2, |c|) the orbit escapes whatever its last bits, and it goes on in the
+// formula's own double steps. The loops, the filters' steps and everything after the
+// orbit are those of _formulae, seeing z rounded to double.
 #include <climits>
 #include <cmath>
 

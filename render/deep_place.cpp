@@ -135,7 +135,8 @@ bool MovesInDeepFrame(const CParameterSet& p, CSize size) {
 }
 
 bool DeepCovers(const CParameterSet& p) {
-  return frm::FindDeepFormula(p.m_nFormula) && !p.m_bInsideOut && (!p.m_bJulia || p.m_bJuliaFixed);
+  return frm::FindDeepFormula(p.m_nFormula) && !p.m_bInsideOut &&
+         (!p.m_bJulia || p.m_bJuliaFixed);
 }
 
 CDeepFrame DeepFrameOf(const CParameterSet& p) {
