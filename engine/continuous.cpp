@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/deep_formulas.h"
+
 namespace frm {
 
 int EscapePower(int nFormula) {
@@ -19,11 +21,10 @@ int EscapePower(int nFormula) {
 
 namespace {
 
-// Formulas whose step is z^p + c have the derivative p z^(p−1) dz + 1.
+// Formulas whose step is z^p + c have the derivative p z^(p−1) dz + 1: those that go deep.
 int DerivativePower(int nFormula) {
-  if (nFormula == 1) return 2;
-  if (nFormula >= 10 && nFormula <= 13) return nFormula - 7;
-  return 0;
+  const DeepFormula* f = FindDeepFormula(nFormula);
+  return f && f->eStep == EDeepStep::kPowerPlusC ? f->nPower : 0;
 }
 
 // ln |z| for any finite z, also where |z|² would overflow.

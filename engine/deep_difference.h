@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/complex_math.h"
+#include "engine/deep_formulas.h"
 #include "engine/float_exp.h"
 #include "engine/frm_core.h"
 #include "engine/nucleus_interior.h"
@@ -20,10 +21,11 @@ double PlainFrom(Complex c) { return std::fmax(4.0, SquaredModulus(c)); }
 // Below this (as log2 of the size) a double loses bits to the subnormal range.
 constexpr double kDoubleFloor = -960;
 
+static_assert(AllStepsAre(EDeepStep::kPowerPlusC), "PlainStep and Multiplier know zⁿ + c only");
+
 int PowerOf(int nFormula) {
-  if (nFormula == 1) return 2;
-  if (nFormula >= 10 && nFormula <= 13) return nFormula - 7;
-  return 0;
+  const DeepFormula* f = FindDeepFormula(nFormula);
+  return f ? f->nPower : 0;
 }
 
 // The formula's own step, operation for operation (formulas_classic.cpp).

@@ -1,13 +1,17 @@
-// The deep pixels of formulas 1 and 10..13 on SIMD lanes (see perturbed.cpp for the
-// arithmetic): the steps of the difference δ in doubles, rebasing included, lane by lane with exactly the
-// scalar operations in the same order, and then the formula's own steps once the orbit is
-// beyond their radius. A lane gives its pixel back to the scalar loop, with where it
-// stands, for everything else: when the reference orbit ends, and when δ sinks below the
-// double range. Written once over the Ops of lane_loop.h (and Eq, Max, Abs, AndNot, Or,
-// and Gather: element 2k + offset of each lane's k, where the mask is set); compiled by
-// the lane files alone, with internal linkage.
+// The deep pixels of the formulas with lanes (deep_formulas.h) on SIMD lanes (see perturbed.cpp for
+// the arithmetic): the steps of the difference δ in doubles, rebasing included, lane by lane with
+// exactly the scalar operations in the same order, and then the formula's own steps once the orbit
+// is beyond their radius. A lane gives its pixel back to the scalar loop, with where it stands, for
+// everything else: when the reference orbit ends, and when δ sinks below the double range. Written
+// once over the Ops of lane_loop.h (and Eq, Max, Abs, AndNot, Or, and Gather: element 2k + offset
+// of each lane's k, where the mask is set); compiled by the lane files alone, with internal
+// linkage.
 #pragma once
 
+#include <iterator>
+#include <utility>
+
+#include "engine/deep_formulas.h"
 #include "engine/engine_state.h"
 #include "engine/lanes.h"
 
@@ -33,11 +37,10 @@ DeepLaneComplex<Ops> DMul(DeepLaneComplex<Ops> a, DeepLaneComplex<Ops> b) {
 
 // z ← zⁿ + c: formula 1 (n = 2) in the convergence loop, formulas 10..13 (n = 3..6) in the
 // bailout loop, each step and test as the scalar Difference and loops make them.
-template <class Ops, int nPower>
+template <class Ops, int nPower, bool bConvergence>
 void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
                      bool bCanRestart, int nPeriod, int nBailout) {
   using C = DeepLaneComplex<Ops>;
-  constexpr bool bConvergence = nPower == 2;
   using V = typename Ops::V;
   using M = typename Ops::M;
   constexpr int kWidth = Ops::kWidth;
@@ -276,6 +279,41 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       load(g);
     }
   }
+}
+
+// Entry I of the table of what goes deep, if it has lanes and is nFormula (read at compile
+// time only, as in lane_loop.h).
+template <class Ops, std::size_t I>
+bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const double* pZ, int nLast,
+                       int nMaxIter, bool bCanRestart, int nPeriod, int nBailout) {
+  if constexpr (kDeepFormulas[I].bLanes) {
+    static_assert(kDeepFormulas[I].eStep == EDeepStep::kPowerPlusC, "a lane step for it");
+    if (nFormula != kDeepFormulas[I].nFormula) return false;
+    // The inside is told for z² + c only (nucleus_interior.h).
+    constexpr bool bInsideTold = kDeepFormulas[I].nPower == 2;
+    RunDeepLaneLoop<Ops, kDeepFormulas[I].nPower, kDeepFormulas[I].bSettles>(
+        pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, bInsideTold ? nPeriod : 0, nBailout);
+    return true;
+  }
+  return false;
+}
+
+template <class Ops, std::size_t... I>
+void RunDeepTableLanes(std::index_sequence<I...>, int nFormula, DeepLane* pPixels, int nCount,
+                       const double* pZ, int nLast, int nMaxIter, bool bCanRestart, int nPeriod,
+                       int nBailout) {
+  (RunDeepEntryLanes<Ops, I>(nFormula, pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart,
+                             nPeriod, nBailout) ||
+   ...);
+}
+
+// The formulas of deep_formulas.h that have lanes.
+template <class Ops>
+void RunDeepFormulaLanes(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
+                         int nMaxIter, bool bCanRestart, int nPeriod, int nFormula,
+                         int nBailout) {
+  RunDeepTableLanes<Ops>(std::make_index_sequence<std::size(kDeepFormulas)>{}, nFormula, pPixels,
+                         nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod, nBailout);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// _formulae_batch: many points at once. Formula 1 (convergence loop) and formulas 10..13
-// (bailout loop) without a filter or colour method run on SIMD lanes (lane_loop.h), the
-// widest the processor has, each lane doing exactly the scalar operations in the same
-// order, so every result is the one _formulae gives; an orbit that has closed a cycle
-// skips the steps that could no longer change its result. Everything else, and every
-// processor without AVX2, goes through _formulae point by point.
+// _formulae_batch: many points at once. The formulas with lanes (deep_formulas.h: formula
+// 1 in the convergence loop, 10..13 in the bailout loop) without a filter or colour method
+// run on SIMD lanes (lane_loop.h), the widest the processor has, each lane doing exactly
+// the scalar operations in the same order, so every result is the one _formulae gives; an
+// orbit that has closed a cycle skips the steps that could no longer change its result.
+// Everything else, and every processor without AVX2, goes through _formulae point by
+// point.
 #include <climits>
 
+#include "engine/deep_formulas.h"
 #include "engine/engine_state.h"
 #include "engine/frm_core.h"
 #include "engine/pixel_frame.h"
@@ -42,7 +44,8 @@ static_assert(sizeof(DeepLane) <= FRM_DEEP_SCRATCH_BYTES, "the caller's scratch 
 namespace {
 
 bool LanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter) {
-  const bool bFormula = nFormula == 1 || (nFormula >= 10 && nFormula <= 13);
+  const DeepFormula* const f = FindDeepFormula(nFormula);
+  const bool bFormula = f && f->bLanes;
   // A limit of INT_MAX makes the scalar counter wrap around; that stays with the scalar.
   return bFormula && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX;
 }

@@ -15,7 +15,10 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
+#include "engine/deep_formulas.h"
 #include "engine/engine_state.h"
 #include "engine/frm_core.h"
 
@@ -236,29 +239,35 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   }
 }
 
-// Formula 1 runs the convergence loop, formulas 10..13 (z³ … z⁶ + c) the bailout loop.
+// Entry I of the table of what goes deep, if it has lanes and is nFormula: its step in its
+// loop (formula 1 in the convergence loop, 10..13, z³ … z⁶ + c, in the bailout loop). The
+// table is read at compile time only: nothing of it is compiled into the lane files.
+template <class Ops, std::size_t I>
+bool RunEntryLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
+                   const double* cx, const double* cy, const double* z0x, const double* z0y) {
+  if constexpr (kDeepFormulas[I].bLanes) {
+    static_assert(kDeepFormulas[I].eStep == EDeepStep::kPowerPlusC, "a lane step for it");
+    if (nFormula != kDeepFormulas[I].nFormula) return false;
+    RunLanes<Ops, kDeepFormulas[I].bSettles>(StepPower<kDeepFormulas[I].nPower>{}, nBailout,
+                                              nMaxIter, nCount, cx, cy, z0x, z0y, out);
+    return true;
+  }
+  return false;
+}
+
+template <class Ops, std::size_t... I>
+void RunTableLanes(std::index_sequence<I...>, EngineResult* out, int nCount, int nFormula,
+                   int nBailout, int nMaxIter, const double* cx, const double* cy,
+                   const double* z0x, const double* z0y) {
+  (RunEntryLanes<Ops, I>(out, nCount, nFormula, nBailout, nMaxIter, cx, cy, z0x, z0y) || ...);
+}
+
+// The formulas of deep_formulas.h that have lanes.
 template <class Ops>
 void RunFormulaLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
                      const double* cx, const double* cy, const double* z0x, const double* z0y) {
-  switch (nFormula) {
-    case 1:
-      RunLanes<Ops, true>(StepPower<2>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
-      break;
-    case 10:
-      RunLanes<Ops, false>(StepPower<3>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
-      break;
-    case 11:
-      RunLanes<Ops, false>(StepPower<4>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
-      break;
-    case 12:
-      RunLanes<Ops, false>(StepPower<5>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
-      break;
-    case 13:
-      RunLanes<Ops, false>(StepPower<6>{}, nBailout, nMaxIter, nCount, cx, cy, z0x, z0y, out);
-      break;
-    default:
-      break;
-  }
+  RunTableLanes<Ops>(std::make_index_sequence<std::size(kDeepFormulas)>{}, out, nCount, nFormula,
+                     nBailout, nMaxIter, cx, cy, z0x, z0y);
 }
 
 }  // namespace

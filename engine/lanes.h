@@ -40,16 +40,16 @@ struct DeepLane {
   int bFresh;       // not restarted since its start: given back at step nPeriod
 };
 
-// nPower: z ← zⁿ + c, formula 1 (n = 2) or 10..13 (n = 3..6, the bailout loop at
-// nBailout). nPeriod: the step at which pixels that have not restarted are given back, for
+// nFormula: one with lanes in deep_formulas.h (formula 1, or 10..13 in the bailout loop
+// at nBailout). nPeriod: the step at which pixels that have not restarted are given back, for
 // the inside of a minibrot to be told (nucleus_interior.h); 0: none.
 using DeepLanesEntry = void (*)(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
-                                int nMaxIter, bool bCanRestart, int nPeriod, int nPower,
+                                int nMaxIter, bool bCanRestart, int nPeriod, int nFormula,
                                 int nBailout);
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                      bool bCanRestart, int nPeriod, int nPower, int nBailout);
+                      bool bCanRestart, int nPeriod, int nFormula, int nBailout);
 void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
-                        int nMaxIter, bool bCanRestart, int nPeriod, int nPower, int nBailout);
+                        int nMaxIter, bool bCanRestart, int nPeriod, int nFormula, int nBailout);
 
 // The widest deep lanes this processor has, or null.
 DeepLanesEntry BestDeepLanes();

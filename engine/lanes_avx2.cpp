@@ -49,27 +49,9 @@ void RunLanesAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout
 }
 
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                      bool bCanRestart, int nPeriod, int nPower, int nBailout) {
-  switch (nPower) {
-    case 2:
-      RunDeepLaneLoop<Avx2Ops, 2>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod,
-                                 nBailout);
-      break;
-    case 3:
-      RunDeepLaneLoop<Avx2Ops, 3>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, 0, nBailout);
-      break;
-    case 4:
-      RunDeepLaneLoop<Avx2Ops, 4>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, 0, nBailout);
-      break;
-    case 5:
-      RunDeepLaneLoop<Avx2Ops, 5>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, 0, nBailout);
-      break;
-    case 6:
-      RunDeepLaneLoop<Avx2Ops, 6>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, 0, nBailout);
-      break;
-    default:
-      break;
-  }
+                      bool bCanRestart, int nPeriod, int nFormula, int nBailout) {
+  RunDeepFormulaLanes<Avx2Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod,
+                               nFormula, nBailout);
 }
 
 }  // namespace frm

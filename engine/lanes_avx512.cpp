@@ -52,27 +52,9 @@ void RunLanesAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailo
 }
 
 void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
-                      bool bCanRestart, int nPeriod, int nPower, int nBailout) {
-  switch (nPower) {
-    case 2:
-      RunDeepLaneLoop<Avx512Ops, 2>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod,
-                                 nBailout);
-      break;
-    case 3:
-      RunDeepLaneLoop<Avx512Ops, 3>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, 0, nBailout);
-      break;
-    case 4:
-      RunDeepLaneLoop<Avx512Ops, 4>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, 0, nBailout);
-      break;
-    case 5:
-      RunDeepLaneLoop<Avx512Ops, 5>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, 0, nBailout);
-      break;
-    case 6:
-      RunDeepLaneLoop<Avx512Ops, 6>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, 0, nBailout);
-      break;
-    default:
-      break;
-  }
+                        bool bCanRestart, int nPeriod, int nFormula, int nBailout) {
+  RunDeepFormulaLanes<Avx512Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod,
+                                 nFormula, nBailout);
 }
 
 }  // namespace frm

@@ -1,4 +1,4 @@
-// _formulae_perturbed: a deep pixel of z ← zⁿ + c (formulas 1 and 10..13) iterated as its
+// _formulae_perturbed: a deep pixel of z ← zⁿ + c (deep_formulas.h) iterated as its
 // difference δ from a reference orbit Z: z_k = Z_k + δ_k, with δ_{k+1} = δ_k · S_k + δc
 // and S_k = Σ_{j<n} (Z_k + δ_k)^j Z_k^(n−1−j), so no difference of two large numbers is
 // ever taken and δ keeps its relative precision however small it is. δ is a double while
@@ -13,6 +13,7 @@
 
 #include "engine/continuous.h"
 #include "engine/deep_difference.h"
+#include "engine/deep_formulas.h"
 #include "engine/engine_state.h"
 #include "engine/filters.h"
 #include "engine/float_exp.h"
@@ -161,8 +162,9 @@ namespace {
 int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMethod,
                  int nBailout, int nMaxIter, const DeepPixel& pixel, const DeepOrbit& start,
                  const DeepOrbit& critical, int nFlags, bool bExtended, bool bFresh = true) {
-  const int nPower = PowerOf(nFormula);
-  if (nPower == 0) return -1;
+  const DeepFormula* const f = FindDeepFormula(nFormula);
+  if (!f) return -1;
+  const int nPower = f->nPower;
   EngineState& s = ThreadState();
   StartPixel(s, nFormula, nFilter, nColorMethod, nBailout, nMaxIter, {pixel.cx, pixel.cy},
              {pixel.z0x, pixel.z0y});
@@ -179,10 +181,10 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
   if (s.pContinuousTarget) {
     TrackStart(s, notes, nFormula);
     if (pixel.nSteps > 0) notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
-    bDone = nFormula == 1 ? TrackedDeepConvergenceLoop(s, diff)
-                          : TrackedDeepBailoutLoop(s, diff, nPower);
+    bDone = f->bSettles ? TrackedDeepConvergenceLoop(s, diff)
+                        : TrackedDeepBailoutLoop(s, diff, nPower);
   } else {
-    bDone = nFormula == 1 ? DeepConvergenceLoop(s, diff) : DeepBailoutLoop(s, diff);
+    bDone = f->bSettles ? DeepConvergenceLoop(s, diff) : DeepBailoutLoop(s, diff);
   }
   if (!bDone) {
     s.pNotes = nullptr;
@@ -199,13 +201,14 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
 }
 
 #if defined(__x86_64__)
-// Formulas 1 and 10..13 without filter or colour method, on one orbit (Mandelbrot pictures
-// whose z0 is c or 0), with no flag but the one that keeps the inside untold: its pixels'
+// A formula with lanes (deep_formulas.h) without filter or colour method, on one orbit (Mandelbrot
+// pictures whose z0 is c or 0), with no flag but the one that keeps the inside untold: its pixels'
 // differences may run on the lanes.
 bool DeepLanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter,
                     const DeepOrbit& start, const DeepOrbit& critical, int nFlags) {
   // (Lanes index the orbit with 32 bits: 2k + 3 must fit.)
-  return PowerOf(nFormula) != 0 && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX &&
+  const DeepFormula* const f = FindDeepFormula(nFormula);
+  return f && f->bLanes && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX &&
          start.pZ == critical.pZ && start.nLength == critical.nLength &&
          start.nLength < (1 << 29) && (nFlags & ~FRM_DEEP_NO_INSIDE) == 0;
 }
@@ -297,7 +300,7 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
   const frm::FloatExp scale = frm::FromDeep(pStart->nucleusScale);
   for (bool bAgain = true; bAgain;) {
     run(lanes, nCount, pStart->pZ, pStart->nLength - 1, nMaxIter, pCritical->nLength >= 2,
-        nPeriod, nPower, nBailout);
+        nPeriod, nFormula, nBailout);
     // Those given back at the period: inside, or on in the lanes.
     bAgain = false;
     for (int i = 0; i < nCount; ++i) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/deep_formulas.h"
 #include "persist/magnification_range.h"
 
 namespace {
@@ -134,8 +135,8 @@ bool MovesInDeepFrame(const CParameterSet& p, CSize size) {
 }
 
 bool DeepCovers(const CParameterSet& p) {
-  const bool bFormula = p.m_nFormula == 1 || (p.m_nFormula >= 10 && p.m_nFormula <= 13);
-  return bFormula && !p.m_bInsideOut && (!p.m_bJulia || p.m_bJuliaFixed);
+  return frm::FindDeepFormula(p.m_nFormula) && !p.m_bInsideOut &&
+         (!p.m_bJulia || p.m_bJuliaFixed);
 }
 
 CDeepFrame DeepFrameOf(const CParameterSet& p) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/deep_formulas.h"
 #include "render/iteration_limit.h"
 #include "render/nucleus.h"
 
@@ -56,13 +57,15 @@ CDeepSettings DeepSettingsOf(const CParameterSet& p, CSize size, int nLimit) {
   CDeepSettings s;
   s.frame = DeepFrameOf(p);
   s.size = size;
-  s.nPower = p.m_nFormula == 1 ? 2 : p.m_nFormula - 7;
+  // Settings are asked of formulas that go deep only (DeepCovers).
+  const frm::DeepFormula* const f = frm::FindDeepFormula(p.m_nFormula);
+  s.nPower = f ? f->nPower : 0;
   s.bJulia = p.m_bJulia;
   s.julia = {AwayFromZero(p.m_dJuliaX), AwayFromZero(p.m_dJuliaY)};
   s.orient = {p.m_dOrientRe, p.m_dOrientIm};
   s.bZeroInit = p.m_bZeroInit;
   s.nLimit = nLimit;
-  s.bConvergenceLoop = p.m_nFormula == 1;
+  s.bConvergenceLoop = f && f->bSettles;
   s.nBailout = p.m_nBailout;
   s.bFilter = p.m_nFilter != 0;
   // The distance estimate needs the derivative of every step: none may be skipped.

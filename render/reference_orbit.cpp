@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/deep_formulas.h"
+
 namespace {
+
+static_assert(frm::AllStepsAre(frm::EDeepStep::kPowerPlusC), "Iterate knows zⁿ + c only");
 
 // An MPFR complex number, freed with its scope.
 struct CMpComplex {

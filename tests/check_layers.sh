@@ -2,8 +2,9 @@
 # The layers include one way only, from the shell down to the engine:
 #   base < engine < image < persist < render < session < batch < app
 # A file may include its own layer and the layers below it. Outside engine/ only the
-# engine's public interface (engine/frm_core.h) may be included, and only app/ may
-# include a Qt header. Prints every offending line and fails if there is one.
+# engine's public interface may be included: the library's entries (engine/frm_core.h)
+# and the table of what goes deep (engine/deep_formulas.h, data both sides compile in).
+# Only app/ may include a Qt header. Prints every offending line and fails if there is one.
 set -eu
 cd "$1"
 
@@ -31,7 +32,8 @@ for layer in base engine image persist render session batch app; do
     if [ "$their" -gt "$own" ]; then
       echo "$file:$line: includes $target, a layer above $layer"
       status=1
-    elif [ "$dir" = engine ] && [ "$layer" != engine ] && [ "$target" != engine/frm_core.h ]; then
+    elif [ "$dir" = engine ] && [ "$layer" != engine ] && [ "$target" != engine/frm_core.h ] &&
+         [ "$target" != engine/deep_formulas.h ]; then
       echo "$file:$line: includes $target, private to the engine"
       status=1
     fi
