@@ -30,7 +30,7 @@ class QMenu;
 class QToolBar;
 class CViewWindow;
 
-class CMainWindow : public QMainWindow {
+class CMainWindow : public QMainWindow, private CShellCommands {
   Q_OBJECT
 
  public:
@@ -123,6 +123,33 @@ class CMainWindow : public QMainWindow {
   void dropEvent(class QDropEvent* event) override;
 
  private:
+  // The shell's part of the catalogue's commands (shell_commands.cpp).
+  void OnFileNew() override;
+  void OnFileOpen() override;
+  void OnFileClose() override;
+  void OnFileSave() override;
+  void OnFileSaveAs() override;
+  void OnFilePrintSetup() override;
+  void OnFilePrint() override;
+  void OnAppExit() override;
+  void OnViewToolbar() override;
+  void OnViewStatusBar() override;
+  void OnWindowNew() override;
+  void OnWindowCascade() override;
+  void OnWindowTile() override;
+  void OnWindowArrange() override;
+  void OnAppAbout() override;
+  void OnParameters() override;
+  void OnImageSize() override;
+  void OnOrientation() override;
+  void OnGradientEditor() override;
+  void OnCopyPicture() override;
+  void OnPasteParameters() override;
+  void OnFullScreen() override;
+  void OnOrbitView() override;
+  void OnJuliaPreview() override;
+  void OnFitPicture() override;
+
   void BuildMenuBar();
   void FillMenu(QMenu* menu, const std::vector<CMenuEntry>& entries);
   void UpdateMenu(QMenu* menu);
@@ -143,7 +170,6 @@ class CMainWindow : public QMainWindow {
   void ShowFullScreen(CViewWindow* window);
   void ToggleOrbitView();
   CViewWindow* AddViewWindow(CPlovenarDoc& doc);
-  void RunShellCommand(EShellCommand command);
   void OnIdle();
   void OnWorkDone();
   void OnSubWindowActivated(QMdiSubWindow* window);
