@@ -448,6 +448,12 @@ void CMainWindow::CloseDocument(CPlovenarDoc& doc) {
   }
 }
 
+void CMainWindow::ResizeDock(QDockWidget* dock, int nWidth) {
+  resizeDocks({dock}, {nWidth}, Qt::Horizontal);
+}
+
+void CMainWindow::ActivateSubWindow(QMdiSubWindow* sub) { m_mdi->setActiveSubWindow(sub); }
+
 void CMainWindow::ViewWindowClosing(CViewWindow* window) {
   if (m_fullScreen && m_fullScreen->ViewWindow() == window) LeaveFullScreen();
   if (m_bClosing) return;
