@@ -5,16 +5,16 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "app/main_window.h"
+#include "app/main_window_hosts.h"
 #include "app/picture_image.h"
 #include "app/view_window.h"
 
-CFullScreenWindow::CFullScreenWindow(CMainWindow& main, CViewWindow& window)
+CFullScreenWindow::CFullScreenWindow(CFullScreenHost& main, CViewWindow& window)
     : QWidget(nullptr),
       m_main(main),
       m_pWindow(&window),
       m_navigation(
-          main, *this, [this] { return m_pWindow ? &m_pWindow->View() : nullptr; },
+          main.CommandHost(), *this, [this] { return m_pWindow ? &m_pWindow->View() : nullptr; },
           [this](QPointF p) {
             const QRectF r = PictureRect();
             const double scale = r.width() > 0 ? r.width() / m_pWindow->View().ImageSize().cx : 1;

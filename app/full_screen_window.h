@@ -9,14 +9,14 @@
 
 #include "app/navigation_input.h"
 
-class CMainWindow;
+class CFullScreenHost;
 class CViewWindow;
 
 class CFullScreenWindow : public QWidget {
   Q_OBJECT
 
  public:
-  CFullScreenWindow(CMainWindow& main, CViewWindow& window);
+  CFullScreenWindow(CFullScreenHost& main, CViewWindow& window);
 
   CViewWindow* ViewWindow() const { return m_pWindow; }
   // Where the picture stands and how large it is drawn.
@@ -32,7 +32,7 @@ class CFullScreenWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  CMainWindow& m_main;
+  CFullScreenHost& m_main;
   QPointer<CViewWindow> m_pWindow;
   CNavigationInput m_navigation;
 };

@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/main_window.h"
+#include "app/main_window_hosts.h"
 #include "app/view_window.h"
 
-CJuliaPreviewDock::CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool)
-    : QDockWidget("Julia Preview", &main), m_main(main), m_preview(pool) {
+CJuliaPreviewDock::CJuliaPreviewDock(CPreviewHost& main, CRenderPool& pool)
+    : QDockWidget("Julia Preview", main.DialogParent()), m_main(main), m_preview(pool) {
   setObjectName("juliaPreviewDock");
   m_label = new QLabel(this);
   m_label->setMinimumSize(64, 48);
@@ -24,7 +24,7 @@ CJuliaPreviewDock::CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool)
     // 256 × 192 the first time it is shown, unless the last run left it otherwise.
     if (bVisible && !m_bSized) {
       m_bSized = true;
-      if (m_label->width() < 200) m_main.resizeDocks({this}, {256 + 8}, Qt::Horizontal);
+      if (m_label->width() < 200) m_main.ResizeDock(this, 256 + 8);
     }
   });
 }

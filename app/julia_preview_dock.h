@@ -13,7 +13,7 @@
 
 #include "render/julia_preview.h"
 
-class CMainWindow;
+class CPreviewHost;
 class CPlovenarView;
 class CViewWindow;
 class QLabel;
@@ -22,12 +22,12 @@ class CJuliaPreviewDock : public QDockWidget {
   Q_OBJECT
 
  public:
-  CJuliaPreviewDock(CMainWindow& main, CRenderPool& pool);
+  CJuliaPreviewDock(CPreviewHost& main, CRenderPool& pool);
 
   // The mouse over pixel (x, y from the top) of window's picture.
   void PointUnder(CViewWindow* window, int x, int y);
   // Opens the Julia set last previewed: its constant, with the formula and settings of
-  // the window it was previewed from (CMainWindow::OpenJuliaOf).
+  // the window it was previewed from (CPreviewHost::OpenJuliaOf).
   void OpenJulia();
   // A batch of the pool has finished: show a newer pass, if there is one.
   void WorkDone();
@@ -42,7 +42,7 @@ class CJuliaPreviewDock : public QDockWidget {
   // Starts the preview of recipe, or shows why there is none.
   void Start(const CPlovenarView& view, std::shared_ptr<const CPixelRecipe> recipe, CSize size);
 
-  CMainWindow& m_main;
+  CPreviewHost& m_main;
   CJuliaPreview m_preview;
   QLabel* m_label = nullptr;
   int m_nShown = 0;

@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "app/gradient_dialog.h"
 #include "app/julia_preview_dock.h"
 
 #include <QAction>
@@ -14,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -26,7 +24,6 @@
 #include "app/full_screen_window.h"
 #include "app/icons.h"
 #include "app/menu_keys.h"
-#include "app/modal_forms.h"
 #include "app/printing.h"
 #include "app/recent_files.h"
 #include "app/view_window.h"
@@ -355,7 +352,7 @@ void CMainWindow::Execute(int nId) {
   CViewWindow* window = ActiveViewWindow();
   if (!CommandState(nId, window ? &window->View() : nullptr).bEnabled) return;
   if (c->onView && window) RunViewCommand(nId, window->View());
-  if (c->shell != EShellCommand::None) RunShellCommand(c->shell);
+  if (c->onShell) c->onShell(*this);
   AfterToolAction();
 }
 
@@ -375,102 +372,6 @@ void CMainWindow::AfterToolAction() {
 
 void CMainWindow::SyncToolWindows() {
   for (CViewWindow* window : ViewWindows()) window->SyncToolWindows();
-}
-
-void CMainWindow::RunShellCommand(EShellCommand command) {
-  CViewWindow* window = ActiveViewWindow();
-  switch (command) {
-    case EShellCommand::New: NewDocument(); break;
-    case EShellCommand::Open: {
-      CFileDialog dialog(
-          this, QString(),
-          "Pictures (*.bmp *.png);;BMP Files (*.bmp);;PNG Files (*.png);;All Files (*)");
-      dialog.setAcceptMode(QFileDialog::AcceptOpen);
-      dialog.setFileMode(QFileDialog::ExistingFile);
-      PauseTicks();
-      const bool bOk = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-      ResumeTicks();
-      if (bOk) OpenDocumentLater(dialog.selectedFiles().front().toStdString());
-      break;
-    }
-    case EShellCommand::Close:
-      if (window) CloseDocument(window->Document());
-      break;
-    case EShellCommand::Save:
-      if (!window) break;
-      if (window->Document().ImagePath().empty()) {
-        SaveAs(window);
-      } else {
-        window->View().SavePicture(window->Document().ImagePath());
-      }
-      break;
-    case EShellCommand::SaveAs: SaveAs(window); break;
-    case EShellCommand::PrintSetup: {
-      QPrinter printer;
-      QPageSetupDialog dialog(&printer, this);
-      PauseTicks();
-      dialog.exec();
-      ResumeTicks();
-      break;
-    }
-    case EShellCommand::Print: Print(window); break;
-    case EShellCommand::Exit: close(); break;
-    case EShellCommand::Toolbar: m_toolBar->setVisible(!m_toolBar->isVisible()); break;
-    case EShellCommand::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
-    case EShellCommand::NewWindow: NewWindow(window); break;
-    case EShellCommand::Cascade: m_mdi->cascadeSubWindows(); break;
-    case EShellCommand::Tile: m_mdi->tileSubWindows(); break;
-    case EShellCommand::ArrangeIcons: {
-      // Minimised windows in a row along the bottom edge.
-      int x = 0;
-      for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-        if (!sub->isMinimized()) continue;
-        sub->move(x, m_mdi->viewport()->height() - sub->height());
-        x += sub->width();
-      }
-      break;
-    }
-    case EShellCommand::About: {
-      CAboutDialog dialog(this);
-      PauseTicks();
-      dialog.exec();
-      ResumeTicks();
-      break;
-    }
-    case EShellCommand::Parameters:
-    case EShellCommand::ImageSize:
-    case EShellCommand::Orientation: {
-      if (!window) break;
-      std::unique_ptr<CFieldForm> form;
-      if (command == EShellCommand::Parameters) {
-        form = std::make_unique<CParametersDialog>(*this, window->View());
-      } else if (command == EShellCommand::ImageSize) {
-        form = std::make_unique<CImageSizeDialog>(*this, window->View());
-      } else {
-        form = std::make_unique<COrientationDialog>(*this, window->View());
-      }
-      PauseTicks();
-      form->exec();
-      ResumeTicks();
-      break;
-    }
-    case EShellCommand::CopyPicture: CopyPicture(window); break;
-    case EShellCommand::PasteParameters: PasteParameters(window); break;
-    case EShellCommand::FullScreen: ShowFullScreen(window); break;
-    case EShellCommand::OrbitView: ToggleOrbitView(); break;
-    case EShellCommand::JuliaPreview: m_previewDock->setVisible(!m_previewDock->isVisible()); break;
-    case EShellCommand::FitPicture: SetFitPicture(!m_bFitPicture); break;
-    case EShellCommand::GradientEditor:
-      if (window) {
-        CGradientDialog dialog(this, window->View(), [this] { AfterToolAction(); });
-        dialog.exec();
-      }
-      break;
-    case EShellCommand::ColorControls:
-    case EShellCommand::KernelDialog:
-    case EShellCommand::None:
-      break;  // the view opened or closed its tool window; there is no window to show yet
-  }
 }
 
 void CMainWindow::PostToView(CViewWindow* window, int nCommand) {
@@ -546,6 +447,12 @@ void CMainWindow::CloseDocument(CPlovenarDoc& doc) {
     if (&window->Document() == &doc) delete window->SubWindow();
   }
 }
+
+void CMainWindow::ResizeDock(QDockWidget* dock, int nWidth) {
+  resizeDocks({dock}, {nWidth}, Qt::Horizontal);
+}
+
+void CMainWindow::ActivateSubWindow(QMdiSubWindow* sub) { m_mdi->setActiveSubWindow(sub); }
 
 void CMainWindow::ViewWindowClosing(CViewWindow* window) {
   if (m_fullScreen && m_fullScreen->ViewWindow() == window) LeaveFullScreen();

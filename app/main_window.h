@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window_hosts.h"
 #include "app/qt_platform.h"
 #include "render/pixel_rules.h"
 #include "session/command_catalogue.h"
@@ -30,18 +31,24 @@ class QMenu;
 class QToolBar;
 class CViewWindow;
 
-class CMainWindow : public QMainWindow {
+class CMainWindow : public QMainWindow,
+                    public CCommandHost,
+                    public CPlatformHost,
+                    public CFullScreenHost,
+                    public CPreviewHost,
+                    public CViewHost,
+                    private CShellCommands {
   Q_OBJECT
 
  public:
   explicit CMainWindow(CSession& session);
   ~CMainWindow() override;
 
-  CSession& Session() { return m_session; }
+  CSession& Session() override { return m_session; }
   CQtPlatform& AppPlatform() { return m_appPlatform; }
 
   // File New: a new empty document with one view ("Gorvel 1", "Gorvel 2", …).
-  CViewWindow* NewDocument();
+  CViewWindow* NewDocument() override;
   // File Open, and a picture named on the command line; nullptr when it cannot be read.
   CViewWindow* OpenDocument(const std::string& path);
   CViewWindow* OpenDocument(const std::string& path, CPictureRead read);
@@ -49,37 +56,37 @@ class CMainWindow : public QMainWindow {
   // its window opens once it has been read.
   void OpenDocumentLater(const std::string& path);
   // Carries out a command as the menus, toolbar, context menu and keys do.
-  void Execute(int nId);
+  void Execute(int nId) override;
   // A command posted to one view (its dialogs, its start-up): run after the current event.
-  void PostToView(CViewWindow* window, int nCommand);
+  void PostToView(CViewWindow* window, int nCommand) override;
   // Draw Julia of the constant c with the formula and settings of window (the Julia
   // preview's point), whichever window is active: that window becomes the active one.
-  void OpenJuliaOf(CViewWindow* window, CComplex c);
+  void OpenJuliaOf(CViewWindow* window, CComplex c) override;
 
-  CViewWindow* ActiveViewWindow() const;
+  CViewWindow* ActiveViewWindow() const override;
   std::vector<CViewWindow*> ViewWindows() const;
   QMdiArea* MdiArea() const { return m_mdi; }
   QToolBar* ToolBar() const { return m_toolBar; }
   QToolBar* NavigateBar() const { return m_navigateBar; }
 
   // The view's status text, into the message pane.
-  void SetStatusText(const QString& text);
+  void SetStatusText(const QString& text) override;
   QString StatusText() const;
   // The plane point under the mouse, in its pane before "CAP"; empty when off the picture.
-  void SetCoordinateText(const QString& text);
+  void SetCoordinateText(const QString& text) override;
   // Whether the orbit of the point under the mouse is drawn (F8).
-  bool OrbitViewOn() const { return m_bOrbitView; }
+  bool OrbitViewOn() const override { return m_bOrbitView; }
   // Whether pictures render at their window's size and follow its resizes; kept between
   // runs. Turned on, every picture fits its window at once.
-  bool FitPictureOn() const { return m_bFitPicture; }
+  bool FitPictureOn() const override { return m_bFitPicture; }
   void SetFitPicture(bool bOn);
   // The "Julia Preview" panel (F9).
-  CJuliaPreviewDock* PreviewDock() const { return m_previewDock; }
+  CJuliaPreviewDock* PreviewDock() const override { return m_previewDock; }
   QString CoordinateText() const;
   // A view window's picture changed: the full-screen picture follows when it shows it.
-  void PictureChanged(CViewWindow* window);
-  CFullScreenWindow* FullScreenWindow() const;
-  void LeaveFullScreen();
+  void PictureChanged(CViewWindow* window) override;
+  CFullScreenWindow* FullScreenWindow() const override;
+  void LeaveFullScreen() override;
   // SIGTERM, SIGINT, SIGHUP: close as File Exit does, once open dialogs have been left.
   // Messages from then on, to the end of the program, go to standard error instead of a
   // message box: nothing may keep a program the signal ends.
@@ -88,34 +95,41 @@ class CMainWindow : public QMainWindow {
   // it fell on (or the active one), a colour file loads as the colours.
   void DropFile(const std::string& path, CViewWindow* target);
   // Shows a message as every message of the program looks; tests may replace how.
-  void ShowMessage(const std::string& text);
+  void ShowMessage(const std::string& text) override;
   void SetMessageHandler(std::function<void(const std::string&)> handler) {
     m_messageHandler = std::move(handler);
   }
   // While a message box is open, idle ticks wait.
-  void PauseTicks();
-  void ResumeTicks();
+  void PauseTicks() override;
+  void ResumeTicks() override;
   // Starts the idle ticks when the active document has work; they stop by themselves.
   void TicksIfNeeded();
   bool TicksRunning() const { return m_idle.isActive(); }
 
-  void AddRecentFile(const std::string& path);
+  void AddRecentFile(const std::string& path) override;
   // Recomputes the toolbars' pressed and enabled states, as idle time does.
-  void UpdateToolbar();
+  void UpdateToolbar() override;
   // The main window's geometry and bars are kept between runs: the bars come back, and the
   // place when it was not maximised (false: maximise it).
   bool RestoreGeometry();
   // The context menu of the view, built from the catalogue.
-  void ShowContextMenu(const QPoint& globalPos);
+  void ShowContextMenu(const QPoint& globalPos) override;
   // After a tool window's button or field: the tool windows, ticks and toolbar follow.
-  void AfterToolAction();
+  void AfterToolAction() override;
   void SyncToolWindows();
   // The automatic limit as the settings keep it between runs (on, the first time).
   void RestoreAutomaticLimit();
   // The limit and progress panes, after a step or a command (render_status.cpp).
   void UpdateRenderPanes();
   // Called by a view window when it is going away.
-  void ViewWindowClosing(CViewWindow* window);
+  void ViewWindowClosing(CViewWindow* window) override;
+  // The rest of what the helpers ask of the main window (main_window_hosts.h).
+  QWidget* DialogParent() override { return this; }
+  QSize FrameSize() const override { return frameGeometry().size(); }
+  void ResizeDock(QDockWidget* dock, int nWidth) override;
+  void ActivateSubWindow(QMdiSubWindow* sub) override;
+  CCommandHost& CommandHost() override { return *this; }
+  CPlatformHost& PlatformHost() override { return *this; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -123,6 +137,33 @@ class CMainWindow : public QMainWindow {
   void dropEvent(class QDropEvent* event) override;
 
  private:
+  // The shell's part of the catalogue's commands (shell_commands.cpp).
+  void OnFileNew() override;
+  void OnFileOpen() override;
+  void OnFileClose() override;
+  void OnFileSave() override;
+  void OnFileSaveAs() override;
+  void OnFilePrintSetup() override;
+  void OnFilePrint() override;
+  void OnAppExit() override;
+  void OnViewToolbar() override;
+  void OnViewStatusBar() override;
+  void OnWindowNew() override;
+  void OnWindowCascade() override;
+  void OnWindowTile() override;
+  void OnWindowArrange() override;
+  void OnAppAbout() override;
+  void OnParameters() override;
+  void OnImageSize() override;
+  void OnOrientation() override;
+  void OnGradientEditor() override;
+  void OnCopyPicture() override;
+  void OnPasteParameters() override;
+  void OnFullScreen() override;
+  void OnOrbitView() override;
+  void OnJuliaPreview() override;
+  void OnFitPicture() override;
+
   void BuildMenuBar();
   void FillMenu(QMenu* menu, const std::vector<CMenuEntry>& entries);
   void UpdateMenu(QMenu* menu);
@@ -143,7 +184,6 @@ class CMainWindow : public QMainWindow {
   void ShowFullScreen(CViewWindow* window);
   void ToggleOrbitView();
   CViewWindow* AddViewWindow(CPlovenarDoc& doc);
-  void RunShellCommand(EShellCommand command);
   void OnIdle();
   void OnWorkDone();
   void OnSubWindowActivated(QMdiSubWindow* window);

@@ -12,11 +12,12 @@
 #include <QVBoxLayout>
 
 #include "app/icons.h"
-#include "app/main_window.h"
+#include "app/main_window_hosts.h"
 #include "render/plovenar_view.h"
+#include "session/command_catalogue.h"
 
-CFieldForm::CFieldForm(CMainWindow& main, CPlovenarView& view, const QString& title)
-    : QDialog(&main), m_main(main), m_view(view) {
+CFieldForm::CFieldForm(CCommandHost& main, CPlovenarView& view, const QString& title)
+    : QDialog(main.DialogParent()), m_main(main), m_view(view) {
   setWindowTitle(title);
 }
 
@@ -59,7 +60,7 @@ void CFieldForm::accept() {
 
 // ---- Parameters
 
-CParametersDialog::CParametersDialog(CMainWindow& main, CPlovenarView& view)
+CParametersDialog::CParametersDialog(CCommandHost& main, CPlovenarView& view)
     : CFieldForm(main, view, "Parameters") {
   m_form.Fill(view);
   auto* groups = new QHBoxLayout;
@@ -96,7 +97,7 @@ std::optional<CFieldError> CParametersDialog::Apply() {
 
 // ---- XY Size
 
-CImageSizeDialog::CImageSizeDialog(CMainWindow& main, CPlovenarView& view)
+CImageSizeDialog::CImageSizeDialog(CCommandHost& main, CPlovenarView& view)
     : CFieldForm(main, view, "XY Size") {
   m_form.Fill(view);
   auto* layout = new QVBoxLayout(this);
@@ -128,7 +129,7 @@ std::optional<CFieldError> CImageSizeDialog::Apply() {
 
 // ---- Fractal Orientation
 
-COrientationDialog::COrientationDialog(CMainWindow& main, CPlovenarView& view)
+COrientationDialog::COrientationDialog(CCommandHost& main, CPlovenarView& view)
     : CFieldForm(main, view, "Fractal Orientation") {
   m_form.Fill(view);
   auto* layout = new QVBoxLayout(this);

@@ -8,7 +8,7 @@
 
 #include "render/parameter_forms.h"
 
-class CMainWindow;
+class CCommandHost;
 class CPlovenarView;
 class QButtonGroup;
 class QLineEdit;
@@ -18,7 +18,7 @@ class CFieldForm : public QDialog {
   Q_OBJECT
 
  public:
-  CFieldForm(CMainWindow& main, CPlovenarView& view, const QString& title);
+  CFieldForm(CCommandHost& main, CPlovenarView& view, const QString& title);
   QLineEdit* Field(int i) const { return m_fields[i]; }
 
  protected:
@@ -30,7 +30,7 @@ class CFieldForm : public QDialog {
   void accept() override;
   void Finish();  // fixed size, sensible tab order
 
-  CMainWindow& m_main;
+  CCommandHost& m_main;
   CPlovenarView& m_view;
   std::vector<QLineEdit*> m_fields;
 };
@@ -38,7 +38,7 @@ class CFieldForm : public QDialog {
 class CParametersDialog : public CFieldForm {
   Q_OBJECT
  public:
-  CParametersDialog(CMainWindow& main, CPlovenarView& view);
+  CParametersDialog(CCommandHost& main, CPlovenarView& view);
 
  protected:
   std::optional<CFieldError> Apply() override;
@@ -50,7 +50,7 @@ class CParametersDialog : public CFieldForm {
 class CImageSizeDialog : public CFieldForm {
   Q_OBJECT
  public:
-  CImageSizeDialog(CMainWindow& main, CPlovenarView& view);
+  CImageSizeDialog(CCommandHost& main, CPlovenarView& view);
   QButtonGroup* Choices() const { return m_choices; }
 
  protected:
@@ -64,7 +64,7 @@ class CImageSizeDialog : public CFieldForm {
 class COrientationDialog : public CFieldForm {
   Q_OBJECT
  public:
-  COrientationDialog(CMainWindow& main, CPlovenarView& view);
+  COrientationDialog(CCommandHost& main, CPlovenarView& view);
 
  protected:
   std::optional<CFieldError> Apply() override;

@@ -6,10 +6,11 @@
 #include <QWidget>
 #include <cmath>
 
-#include "app/main_window.h"
+#include "app/main_window_hosts.h"
+#include "session/command_catalogue.h"
 #include "render/plovenar_view.h"
 
-CNavigationInput::CNavigationInput(CMainWindow& main, QWidget& widget,
+CNavigationInput::CNavigationInput(CCommandHost& main, QWidget& widget,
                                    std::function<CPlovenarView*()> view,
                                    std::function<QPointF(QPointF)> toPicture,
                                    std::function<double()> scale,

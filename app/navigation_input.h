@@ -7,7 +7,7 @@
 #include <QPointF>
 #include <functional>
 
-class CMainWindow;
+class CCommandHost;
 class CPlovenarView;
 class QKeyEvent;
 class QMouseEvent;
@@ -18,7 +18,7 @@ class CNavigationInput {
  public:
   // toPicture: a point of the widget as picture pixels (x right, y down from the top row);
   // scale: screen pixels per picture pixel.
-  CNavigationInput(CMainWindow& main, QWidget& widget, std::function<CPlovenarView*()> view,
+  CNavigationInput(CCommandHost& main, QWidget& widget, std::function<CPlovenarView*()> view,
                    std::function<QPointF(QPointF)> toPicture, std::function<double()> scale,
                    std::function<void()> activate = {});
 
@@ -32,7 +32,7 @@ class CNavigationInput {
  private:
   void Done();
 
-  CMainWindow& m_main;
+  CCommandHost& m_main;
   QWidget& m_widget;
   std::function<CPlovenarView*()> m_view;
   std::function<QPointF(QPointF)> m_toPicture;

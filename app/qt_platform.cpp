@@ -5,10 +5,10 @@
 #include <QStringList>
 
 #include "app/file_dialog.h"
-#include "app/main_window.h"
+#include "app/main_window_hosts.h"
 #include "app/view_window.h"
 
-CQtPlatform::CQtPlatform(CMainWindow& main, CViewWindow* window)
+CQtPlatform::CQtPlatform(CPlatformHost& main, CViewWindow* window)
     : m_main(main), m_pWindow(window) {}
 
 void CQtPlatform::ShowMessageBox(const std::string& text) { m_main.ShowMessage(text); }
@@ -39,7 +39,7 @@ void CQtPlatform::Repaint(bool) {
 void CQtPlatform::PostCommand(int nCommand) { m_main.PostToView(m_pWindow, nCommand); }
 
 CSize CQtPlatform::MainWindowSize() {
-  const QSize size = m_main.frameGeometry().size();
+  const QSize size = m_main.FrameSize();
   return {size.width(), size.height()};
 }
 
@@ -61,7 +61,8 @@ QString QtFileFilter(const std::string& strFilter) {
 
 bool CQtPlatform::SaveFileDialog(const std::string& strDefaultExt, const std::string& strFileName,
                                  const std::string& strFilter, std::string& strPath) {
-  CFileDialog dialog(&m_main, QString::fromStdString(strFileName), QtFileFilter(strFilter));
+  CFileDialog dialog(m_main.DialogParent(), QString::fromStdString(strFileName),
+                     QtFileFilter(strFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QString::fromStdString(strDefaultExt));
   m_main.PauseTicks();
@@ -73,7 +74,7 @@ bool CQtPlatform::SaveFileDialog(const std::string& strDefaultExt, const std::st
 
 bool CQtPlatform::OpenFileDialog(const std::string& strDefaultExt, const std::string& strFilter,
                                  std::string& strPath) {
-  CFileDialog dialog(&m_main, QString(), QtFileFilter(strFilter));
+  CFileDialog dialog(m_main.DialogParent(), QString(), QtFileFilter(strFilter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // "*.plv" as the load dialogs give it: a name typed without extension gets "plv".

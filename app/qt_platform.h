@@ -6,13 +6,13 @@
 
 #include "base/platform.h"
 
-class CMainWindow;
+class CPlatformHost;
 class CViewWindow;
 
 class CQtPlatform : public CPlatform {
  public:
   // window: the view window this platform serves; nullptr for the application's.
-  CQtPlatform(CMainWindow& main, CViewWindow* window);
+  CQtPlatform(CPlatformHost& main, CViewWindow* window);
 
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
@@ -33,7 +33,7 @@ class CQtPlatform : public CPlatform {
   void ShowMessageBox(const std::string& text) override;
 
  private:
-  CMainWindow& m_main;
+  CPlatformHost& m_main;
   QPointer<CViewWindow> m_pWindow;
 };
 

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
+#include "app/main_window_hosts.h"
 #include "app/view_window.h"
 #include "base/field_text.h"
 #include "render/color_controls_dlg.h"
@@ -88,7 +88,7 @@ bool CToolWindow::FollowOpen(bool bOpen, int dx, int dy) {
   return true;
 }
 
-void CToolWindow::AfterAction() { m_owner.Main().AfterToolAction(); }
+void CToolWindow::AfterAction() { m_owner.CommandHost().AfterToolAction(); }
 
 void CToolWindow::closeEvent(QCloseEvent* event) {
   event->ignore();

@@ -11,9 +11,10 @@
 
 #include "app/full_screen_window.h"
 #include "app/julia_preview_dock.h"
-#include "app/main_window.h"
+#include "app/main_window_hosts.h"
 #include "app/picture_image.h"
 #include "app/tool_windows.h"
+#include "session/session.h"
 
 namespace {
 
@@ -29,15 +30,15 @@ CRect ToCRect(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bott
 
 }  // namespace
 
-CViewWindow::CViewWindow(CMainWindow& main, CPlovenarDoc& doc)
+CViewWindow::CViewWindow(CViewHost& main, CPlovenarDoc& doc)
     : m_main(main),
       m_doc(doc),
-      m_platform(main, this),
+      m_platform(main.PlatformHost(), this),
       m_navigation(
-          main, *viewport(), [this] { return m_pView; },
+          main.CommandHost(), *viewport(), [this] { return m_pView; },
           [this](QPointF p) { return PicturePoint(p); }, [] { return 1.0; },
           [this] {
-            if (SubWindow()) m_main.MdiArea()->setActiveSubWindow(SubWindow());
+            if (SubWindow()) m_main.ActivateSubWindow(SubWindow());
           }) {
   viewport()->setMouseTracking(true);
   viewport()->setCursor(Qt::CrossCursor);

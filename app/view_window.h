@@ -9,13 +9,13 @@
 #include <QRect>
 #include <QTimer>
 
+#include "app/main_window_hosts.h"
 #include "app/navigation_input.h"
 #include "app/qt_platform.h"
 #include "persist/plovenar_doc.h"
 #include "render/orbit_path.h"
 #include "render/plovenar_view.h"
 
-class CMainWindow;
 class CColorControlsWindow;
 class CKernelWindow;
 class QMdiSubWindow;
@@ -25,13 +25,13 @@ class CViewWindow : public QAbstractScrollArea {
 
  public:
   // A new view of doc, owned by the session; it closes with this window.
-  CViewWindow(CMainWindow& main, CPlovenarDoc& doc);
+  CViewWindow(CViewHost& main, CPlovenarDoc& doc);
   ~CViewWindow() override;
 
   CPlovenarView& View() { return *m_pView; }
   CPlovenarDoc& Document() { return m_doc; }
   CQtPlatform& Platform() { return m_platform; }
-  CMainWindow& Main() { return m_main; }
+  CCommandHost& CommandHost() { return m_main.CommandHost(); }
 
   // The view's tool windows follow its dialog objects: shown while open, hidden when not.
   void SyncToolWindows();
@@ -96,7 +96,7 @@ class CViewWindow : public QAbstractScrollArea {
   void DrawOrbit(class QPainter& painter, QPointF origin) const;
   QRect DraggedRect(QPoint to) const;
 
-  CMainWindow& m_main;
+  CViewHost& m_main;
   CPlovenarDoc& m_doc;
   CQtPlatform m_platform;
   CPlovenarView* m_pView = nullptr;

@@ -30,14 +30,14 @@ bool PlanesValid(V v) { return v.PlanesValid(); }
 // The commands outside the families, in the order of the menus.
 std::vector<CCommand> FixedCommands() {
   const auto shell = [](int id, const char* label, const char* accel, const char* prompt,
-                        const char* tip, EShellCommand command, bool bNeedsView) {
+                        const char* tip, void (CShellCommands::*onShell)(), bool bNeedsView) {
     CCommand c;
     c.nId = id;
     c.strLabel = label;
     c.strAccelerator = accel;
     c.strPrompt = prompt;
     c.strTip = tip;
-    c.shell = command;
+    c.onShell = [onShell](CShellCommands& s) { (s.*onShell)(); };
     c.bNeedsView = bNeedsView;
     return c;
   };
@@ -55,30 +55,32 @@ std::vector<CCommand> FixedCommands() {
     c.isEnabled = std::move(isEnabled);
     return c;
   };
-  using E = EShellCommand;
+  using S = CShellCommands;
   std::vector<CCommand> c = {
       // File
-      shell(kNew, "&New", "Ctrl+N", "Create a new document", "Create a new document", E::New,
+      shell(kNew, "&New", "Ctrl+N", "Create a new document", "Create a new document",
+            &S::OnFileNew, false),
+      shell(kOpen, "&Open...", "Ctrl+O", "Open an existing document", "Open", &S::OnFileOpen,
             false),
-      shell(kOpen, "&Open...", "Ctrl+O", "Open an existing document", "Open", E::Open, false),
-      shell(kClose, "&Close", "", "Close the active document", "Close", E::Close, true),
-      shell(kSave, "&Save", "Ctrl+S", "Save the active document", "Save", E::Save, true),
+      shell(kClose, "&Close", "", "Close the active document", "Close", &S::OnFileClose, true),
+      shell(kSave, "&Save", "Ctrl+S", "Save the active document", "Save", &S::OnFileSave, true),
       shell(kSaveAs, "Save &As...", "", "Save the active document with a new name", "Save As",
-            E::SaveAs, true),
+            &S::OnFileSaveAs, true),
       view(kSaveParameters, "Save Parameters", "", "", [](auto& v) { v.OnSaveParameters(); }),
       view(kLoadParameters, "Load Parameters", "", "", [](auto& v) { v.OnLoadParameters(); }),
       view(kSaveColors, "Save Colors", "", "", [](auto& v) { v.OnSaveColors(); }),
       view(kLoadColors, "Load Colors", "", "", [](auto& v) { v.OnLoadColors(); }),
       shell(kPrintSetup, "P&rint Setup...", "", "Change the printer and printing options",
-            "Print Setup", E::PrintSetup, false),
-      shell(kPrint, "&Print...", "Ctrl+P", "Print the active document", "Print", E::Print, true),
+            "Print Setup", &S::OnFilePrintSetup, false),
+      shell(kPrint, "&Print...", "Ctrl+P", "Print the active document", "Print", &S::OnFilePrint,
+            true),
       shell(kExit, "E&xit", "", "Quit the application; prompts to save documents", "Exit",
-            E::Exit, false),
+            &S::OnAppExit, false),
       // View
-      shell(kToolbar, "&Toolbar", "", "Show or hide the toolbar", "Toggle ToolBar", E::Toolbar,
-            false),
+      shell(kToolbar, "&Toolbar", "", "Show or hide the toolbar", "Toggle ToolBar",
+            &S::OnViewToolbar, false),
       shell(kStatusBar, "&Status Bar", "", "Show or hide the status bar", "Toggle StatusBar",
-            E::StatusBar, false),
+            &S::OnViewStatusBar, false),
       view(kZoom, "Zoom", "Zoom into Rectangle", "Zoom into Rectangle",
            [](auto& v) { v.OnZoom(); }, {}, [](V v) { return v.HasSelection(); }),
       view(kDrawJulia, "Julia", "Julia Mode", "Julia Mode", [](auto& v) { v.OnDrawJulia(); },
@@ -96,25 +98,25 @@ std::vector<CCommand> FixedCommands() {
            "Sets the initial 'z' value to zero", [](auto& v) { v.OnZeroInit(); },
            [](V v) { return v.Params().m_bZeroInit; }),
       shell(kOrientation, "Orientation", "", "Rotates the fractal", "Rotates the fractal",
-            E::Orientation, true),
+            &S::OnOrientation, true),
       view(kDraw, "Draw", "Draw", "Draw", [](auto& v) { v.OnDraw(); }),
       view(kReset, "Reset", "Reset Coordinates", "Reset Coordinates", [](auto& v) { v.OnReset(); }),
       // Window
       shell(kNewWindow, "&New Window", "", "Open another window for the active document",
-            "New Window", E::NewWindow, true),
+            "New Window", &S::OnWindowNew, true),
       shell(kCascade, "&Cascade", "", "Arrange windows so they overlap", "Cascade Windows",
-            E::Cascade, true),
+            &S::OnWindowCascade, true),
       shell(kTile, "&Tile", "", "Arrange windows as non-overlapping tiles", "Tile Windows",
-            E::Tile, true),
+            &S::OnWindowTile, true),
       shell(kArrangeIcons, "&Arrange Icons", "", "Arrange icons at the bottom of the window",
-            "Arrange Icons", E::ArrangeIcons, true),
+            "Arrange Icons", &S::OnWindowArrange, true),
       view(kSizeDesktop, "Size Desktop", "", "", [](auto& v) { v.FitFrame(); }),
-      shell(kImageSize, "Size", "", "Sets the image size", "Size", E::ImageSize, true),
+      shell(kImageSize, "Size", "", "Sets the image size", "Size", &S::OnImageSize, true),
       shell(kParameters, "Params", "", "Fractal Parameters", "Fractal Parameters",
-            E::Parameters, true),
+            &S::OnParameters, true),
       view(kClear, "Clear", "", "", [](auto& v) { v.OnClearRectangle(); }),
       shell(kAbout, "&About Plove-nar...", "",
-            "Display program information, version number and copyright", "About", E::About,
+            "Display program information, version number and copyright", "About", &S::OnAppAbout,
             false),
       // Convolve
       view(kKernelDialog, "Dialog", "", "", [](auto& v) { v.OnKernelDialog(); },
@@ -149,41 +151,37 @@ std::vector<CCommand> FixedCommands() {
            [](auto& v) { v.OnZoomOut(); }, {}, [](V v) { return v.CanNavigate(); }),
       shell(kCopyPicture, "Copy Picture", "Ctrl+C",
             "Copy the picture and its parameters to the clipboard", "Copy Picture",
-            E::CopyPicture, true),
+            &S::OnCopyPicture, true),
       shell(kPasteParameters, "Paste Parameters", "Ctrl+V",
             "Load parameters from the clipboard into this view", "Paste Parameters",
-            E::PasteParameters, true),
+            &S::OnPasteParameters, true),
       shell(kFullScreen, "Full Screen", "F11", "Show the picture alone on the screen",
-            "Full Screen", E::FullScreen, true),
+            "Full Screen", &S::OnFullScreen, true),
       shell(kOrbitView, "Orbit View", "F8",
             "Draw the orbit of the point under the mouse over the picture", "Orbit View",
-            E::OrbitView, false),
+            &S::OnOrbitView, false),
       shell(kJuliaPreview, "Julia Preview", "F9",
             "Show the Julia set of the point under the mouse in a panel", "Julia Preview",
-            E::JuliaPreview, false),
+            &S::OnJuliaPreview, false),
       view(kAutomaticLimit, "Automatic Iteration Limit",
            "Let each move about the plane set the iteration limit the new place needs",
            "Automatic Iteration Limit", [](auto& v) { v.OnAutomaticLimit(); },
            [](V v) { return v.AutomaticLimit(); }),
       shell(kFitPicture, "Fit Picture to Window", "",
             "Render the picture at the size of its window, following every resize",
-            "Fit Picture to Window", E::FitPicture, false),
+            "Fit Picture to Window", &S::OnFitPicture, false),
       // Gradient
       view(kGradient, "Gradient Colors", "Colour the picture through the gradient",
            "Gradient Colors", [](auto& v) { v.OnGradient(); },
            [](V v) { return v.GradientOn(); }),
       shell(kGradientEditor, "Gradient Editor...", "",
             "Edit the gradient, its mapping and its presets", "Gradient Editor",
-            E::GradientEditor, true),
+            &S::OnGradientEditor, true),
       // No menu, button or key sends this one.
       view(kShowSelBox, "", "", "", [](auto& v) { v.OnShowSelBox(); },
            [](V v) { return v.ShowSelBox(); }),
   };
-  // The dialogs of the two modeless windows belong to the view, which opens and closes
-  // them; the shell shows them.
   for (CCommand& command : c) {
-    if (command.nId == kColorControls) command.shell = E::ColorControls;
-    if (command.nId == kKernelDialog) command.shell = E::KernelDialog;
     // The edit keys, bound and unhandled until now, undo and redo a change of place.
     if (command.nId == kBack) command.strAccelerator = "Alt+Left";
     if (command.nId == kBack) command.otherKeys = {"Ctrl+Z", "Alt+Backspace"};
@@ -200,7 +198,6 @@ std::vector<CCommand> FixedCommands() {
     CCommand command = view(PresetId(preset), row.label, "", "",
                             [preset](auto& v) { v.OnKernelPreset(preset); },
                             [preset](V v) { return v.PresetMarked(preset); });
-    command.shell = E::KernelDialog;
     c.push_back(std::move(command));
   }
   for (int order = 0; order < 6; ++order) {

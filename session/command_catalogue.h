@@ -12,38 +12,7 @@
 #include "render/color_controls_dlg.h"
 #include "render/kernel_dlg.h"
 #include "render/plovenar_view.h"
-
-// Commands the shell carries out itself: documents, windows, bars, printing, dialogs.
-enum class EShellCommand {
-  None,
-  New,
-  Open,
-  Close,
-  Save,
-  SaveAs,
-  PrintSetup,
-  Print,
-  Exit,
-  Toolbar,
-  StatusBar,
-  NewWindow,
-  Cascade,
-  Tile,
-  ArrangeIcons,
-  About,
-  Parameters,    // the parameters dialog
-  ImageSize,     // the XY Size dialog
-  Orientation,   // the orientation dialog
-  ColorControls,  // the view's colour-controls dialog, opened or closed by the view
-  KernelDialog,   // the view's kernel dialog, opened or closed by the view
-  CopyPicture,      // the picture and its parameter text onto the clipboard
-  PasteParameters,  // parameter text from the clipboard into the view
-  FullScreen,       // the active picture alone on the screen
-  OrbitView,        // the orbit of the point under the mouse drawn over the picture
-  JuliaPreview,     // the panel with the Julia set of the point under the mouse
-  FitPicture,       // pictures rendered at their window's size, following its resizes
-  GradientEditor,   // the gradient editor of the active view
-};
+#include "session/shell_commands.h"
 
 struct CCommand {
   int nId = 0;
@@ -52,10 +21,11 @@ struct CCommand {
   std::vector<std::string> otherKeys;  // further keys for the same command
   std::string strPrompt;       // shown in the status line while the item is highlighted
   std::string strTip;          // shown by its toolbar button
-  EShellCommand shell = EShellCommand::None;
-  // What the command does to the active view; empty for pure shell commands. A command
-  // that opens a dialog or changes a bar has both: the view's part runs first.
+  // What the command does to the active view; empty for pure shell commands.
   std::function<void(CPlovenarView&)> onView;
+  // What the shell does for it; empty for pure view commands. A command with both runs
+  // the view's part first.
+  std::function<void(CShellCommands&)> onShell;
   // Rules on the active view; empty: never checked, always enabled.
   std::function<bool(const CPlovenarView&)> isChecked;
   std::function<bool(const CPlovenarView&)> isEnabled;

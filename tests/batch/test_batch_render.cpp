@@ -24,6 +24,40 @@
 
 namespace {
 
+// The options and their help come from one table: every option --help lists is read, and
+// each line of its help stands in the column the others do.
+TEST(BatchOptions, EveryOptionTheHelpListsIsReadAndItsLinesAlign) {
+  std::istringstream lines(BatchUsage());
+  std::vector<std::string> listed;
+  bool bOptions = false;  // past the usage lines, in the lists of options
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Options:") bOptions = true;
+    if (!bOptions) continue;
+    if (line.rfind("  --", 0) == 0) {
+      const std::string name = line.substr(2, line.find(' ', 2) - 2);
+      listed.push_back(name);
+      CBatchOptions o;
+      const auto error = ParseBatchOptions({name}, o);
+      EXPECT_TRUE(!error || error->find("unknown option") == std::string::npos) << name;
+      // A synopsis that leaves room has its help beside it, from column 22.
+      if (const std::size_t gap = line.find("  ", 2); gap != std::string::npos) {
+        EXPECT_EQ(line.find_first_not_of(' ', gap), 22u) << line;
+      }
+    } else if (line.rfind("  ", 0) == 0) {
+      EXPECT_EQ(line.find_first_not_of(' '), 22u) << line;
+    }
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "--size", "--output", "--colors", "--center", "--magnification",
+                        "--limit", "--operator", "--contour", "--anti-alias", "--threads",
+                        "--skip-existing", "--help", "--version", "--frames", "--output",
+                        "--zoom-per-frame", "--start-magnification", "--range", "--auto-limit",
+                        "--tile", "--join"}));
+  CBatchOptions shortHelp;
+  EXPECT_EQ(ParseBatchOptions({"-h"}, shortHelp), std::nullopt);
+  EXPECT_TRUE(shortHelp.bHelp);
+}
+
 TEST_F(BatchRender, TheProgramRendersAParameterFileWithoutADisplay) {
   const std::string params = (m_dir / "m.plv").string();
   const std::string out = (m_dir / "out" ).string();

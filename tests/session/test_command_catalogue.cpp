@@ -150,4 +150,63 @@ TEST_F(CommandCatalogue, RulesFollowTheView) {
   EXPECT_FALSE(CommandState(kNewViewOnZoom, &v).bChecked);
 }
 
+// Records which of the shell's actions a command reached.
+class CRecordingShell : public CShellCommands {
+ public:
+  std::vector<std::string> reached;
+
+  void OnFileNew() override { reached.push_back("New"); }
+  void OnFileOpen() override { reached.push_back("Open"); }
+  void OnFileClose() override { reached.push_back("Close"); }
+  void OnFileSave() override { reached.push_back("Save"); }
+  void OnFileSaveAs() override { reached.push_back("SaveAs"); }
+  void OnFilePrintSetup() override { reached.push_back("PrintSetup"); }
+  void OnFilePrint() override { reached.push_back("Print"); }
+  void OnAppExit() override { reached.push_back("Exit"); }
+  void OnViewToolbar() override { reached.push_back("Toolbar"); }
+  void OnViewStatusBar() override { reached.push_back("StatusBar"); }
+  void OnWindowNew() override { reached.push_back("NewWindow"); }
+  void OnWindowCascade() override { reached.push_back("Cascade"); }
+  void OnWindowTile() override { reached.push_back("Tile"); }
+  void OnWindowArrange() override { reached.push_back("ArrangeIcons"); }
+  void OnAppAbout() override { reached.push_back("About"); }
+  void OnParameters() override { reached.push_back("Parameters"); }
+  void OnImageSize() override { reached.push_back("ImageSize"); }
+  void OnOrientation() override { reached.push_back("Orientation"); }
+  void OnGradientEditor() override { reached.push_back("GradientEditor"); }
+  void OnCopyPicture() override { reached.push_back("CopyPicture"); }
+  void OnPasteParameters() override { reached.push_back("PasteParameters"); }
+  void OnFullScreen() override { reached.push_back("FullScreen"); }
+  void OnOrbitView() override { reached.push_back("OrbitView"); }
+  void OnJuliaPreview() override { reached.push_back("JuliaPreview"); }
+  void OnFitPicture() override { reached.push_back("FitPicture"); }
+};
+
+TEST_F(CommandCatalogue, EachShellCommandReachesItsOwnActionOnce) {
+  const std::vector<std::pair<int, std::string>> rows = {
+      {kNew, "New"}, {kOpen, "Open"}, {kClose, "Close"}, {kSave, "Save"},
+      {kSaveAs, "SaveAs"}, {kPrintSetup, "PrintSetup"}, {kPrint, "Print"}, {kExit, "Exit"},
+      {kToolbar, "Toolbar"}, {kStatusBar, "StatusBar"}, {kNewWindow, "NewWindow"},
+      {kCascade, "Cascade"}, {kTile, "Tile"}, {kArrangeIcons, "ArrangeIcons"},
+      {kAbout, "About"}, {kParameters, "Parameters"}, {kImageSize, "ImageSize"},
+      {kOrientation, "Orientation"}, {kGradientEditor, "GradientEditor"},
+      {kCopyPicture, "CopyPicture"}, {kPasteParameters, "PasteParameters"},
+      {kFullScreen, "FullScreen"}, {kOrbitView, "OrbitView"}, {kJuliaPreview, "JuliaPreview"},
+      {kFitPicture, "FitPicture"},
+  };
+  for (const auto& [nId, action] : rows) {
+    const CCommand* c = FindCommand(nId);
+    ASSERT_NE(c, nullptr) << nId;
+    ASSERT_TRUE(c->onShell) << nId;
+    EXPECT_FALSE(c->onView) << nId;  // the shell does it all
+    CRecordingShell shell;
+    c->onShell(shell);
+    EXPECT_EQ(shell.reached, std::vector<std::string>{action}) << nId;
+  }
+  // The rest are the view's alone, the two tool windows' commands among them.
+  const auto nShell = std::count_if(Commands().begin(), Commands().end(),
+                                    [](const CCommand& c) { return static_cast<bool>(c.onShell); });
+  EXPECT_EQ(nShell, static_cast<long>(rows.size()));
+}
+
 }  // namespace
