@@ -89,7 +89,7 @@ void Measure(const char* name, CSession& session, CViewWindow& window, CPaintClo
   QElapsedTimer timer;
   timer.start();
   window.View().OnDraw();
-  window.Main().AfterToolAction();
+  window.CommandHost().AfterToolAction();
   RunUntilIdle(session, window);
   const double dDraw = timer.nsecsElapsed() / 1e6;
   std::sort(first.begin(), first.end());
