@@ -1,6 +1,18 @@
 #include "image/picture_remap.h"
 
+#include <cmath>
 #include <cstring>
+
+std::vector<int> SourcePixels(double dLow, double dHigh, int n, double dOldLow, double dOldHigh,
+                              int nOld) {
+  std::vector<int> pixels(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double v = dLow + i * (dHigh - dLow) / n;
+    const double t = std::floor((v - dOldLow) / (dOldHigh - dOldLow) * nOld + 0.5);
+    pixels[static_cast<std::size_t>(i)] = t >= 0 && t < nOld ? static_cast<int>(t) : -1;
+  }
+  return pixels;
+}
 
 bool RemapBlock(const CDibBlock& src, CDibBlock& dst, const std::vector<int>& columns,
                 const std::vector<int>& rows, std::uint8_t background,

@@ -8,6 +8,15 @@
 
 #include "image/dib_block.h"
 
+// What a preview shows where the old picture does not reach (the window's own white).
+constexpr std::uint8_t kRemapBackground = 0xFF;
+
+// For each of the n pixels along one axis over [dLow, dHigh), the one of the nOld pixels
+// over [dOldLow, dOldHigh) whose point lies nearest (points are lower-left corners); -1
+// outside.
+std::vector<int> SourcePixels(double dLow, double dHigh, int n, double dOldLow, double dOldHigh,
+                              int nOld);
+
 // Every pixel (x, y) of dst (rows bottom-up) becomes pixel (columns[x], rows[y]) of src;
 // where either is outside src, the background value in every channel. columns has dst's width, rows its
 // height. With pStop, a row at a time looks at it, and false comes back once it turned true

@@ -12,22 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t kBackground = 0xFF;  // what the window shows beside a picture
-
-// For each of the n pixels along one axis over [dLow, dHigh), the one of the nOld pixels
-// over [dOldLow, dOldHigh) whose point lies nearest (points are lower-left corners); -1
-// outside.
-std::vector<int> SourcePixels(double dLow, double dHigh, int n, double dOldLow, double dOldHigh,
-                              int nOld) {
-  std::vector<int> pixels(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double v = dLow + i * (dHigh - dLow) / n;
-    const double t = std::floor((v - dOldLow) / (dOldHigh - dOldLow) * nOld + 0.5);
-    pixels[static_cast<std::size_t>(i)] = t >= 0 && t < nOld ? static_cast<int>(t) : -1;
-  }
-  return pixels;
-}
-
 bool SamePlace(const CShownPlace& a, const CShownPlace& b) {
   return a.bKnown == b.bKnown && a.deep == b.deep && a.place == b.place &&
          a.window.dLeft == b.window.dLeft && a.window.dRight == b.window.dRight &&
@@ -104,7 +88,7 @@ void CPlovenarView::ShowFittedPreview(const CShownPlace& to, CSize size) {
                           source.Width()),
              SourcePixels(to.window.dBottom, to.window.dTop, size.cy, old.dBottom, old.dTop,
                           source.Height()),
-             kBackground);
+             kRemapBackground);
   SettlePlanesOwed(true);
   picture.Replace(std::move(block));
   m_spare = CDibBlock{};  // of the old size

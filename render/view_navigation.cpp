@@ -14,24 +14,10 @@
 namespace {
 
 constexpr int kWheelNotch = 120;                // eighths of a degree
-constexpr std::uint8_t kBackground = 0xFF;      // what the window shows beside a picture
 // Above this many pixels (about 12 MB) a preview is made by the render's set-up on a
 // worker: remapping it here would hold the window's thread for tens of milliseconds, a
 // poster's for seconds.
 constexpr long long kPreviewPixelsHere = 1LL << 22;
-
-// For each pixel along one axis of the new window, the pixel of the old one whose plane
-// point lies nearest (pixels are computed at their lower-left corners); -1 outside.
-std::vector<int> SourcePixels(double dNewLow, double dNewHigh, double dOldLow, double dOldHigh,
-                              int n) {
-  std::vector<int> pixels(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double v = dNewLow + i * (dNewHigh - dNewLow) / n;
-    const double t = std::floor((v - dOldLow) / (dOldHigh - dOldLow) * n + 0.5);
-    pixels[static_cast<std::size_t>(i)] = t >= 0 && t < n ? static_cast<int>(t) : -1;
-  }
-  return pixels;
-}
 
 }  // namespace
 
@@ -195,9 +181,9 @@ bool CPlovenarView::ShowPreview(const CPlacement& to) {
     const CPlaneRect& old = m_shown.window;
     const std::unique_ptr<CPictureLease> lease = picture.Lease();  // read as it is, uncopied
     RemapBlock(lease->Block(), block,
-               SourcePixels(window.dLeft, window.dRight, old.dLeft, old.dRight, size.cx),
-               SourcePixels(window.dBottom, window.dTop, old.dBottom, old.dTop, size.cy),
-               kBackground);
+               SourcePixels(window.dLeft, window.dRight, size.cx, old.dLeft, old.dRight, size.cx),
+               SourcePixels(window.dBottom, window.dTop, size.cy, old.dBottom, old.dTop, size.cy),
+               kRemapBackground);
     // The block let go (the last preview's, in a drag or a run of notches) is the next one.
     m_spare = picture.Replace(std::move(block));
     m_platform.Repaint(false);
@@ -221,9 +207,11 @@ std::shared_ptr<const CPreviewRemap> CPlovenarView::OwedPreview() const {
   }
   auto remap = std::make_shared<CPreviewRemap>();
   remap->source = picture.Lease();
-  remap->columns = SourcePixels(owed.to.dLeft, owed.to.dRight, owed.from.dLeft, owed.from.dRight, size.cx);
-  remap->rows = SourcePixels(owed.to.dBottom, owed.to.dTop, owed.from.dBottom, owed.from.dTop, size.cy);
-  remap->background = kBackground;
+  remap->columns =
+      SourcePixels(owed.to.dLeft, owed.to.dRight, size.cx, owed.from.dLeft, owed.from.dRight, size.cx);
+  remap->rows =
+      SourcePixels(owed.to.dBottom, owed.to.dTop, size.cy, owed.from.dBottom, owed.from.dTop, size.cy);
+  remap->background = kRemapBackground;
   return remap;
 }
 
@@ -240,6 +228,6 @@ void CPlovenarView::PrepareSpare() {
   m_spare = CDibBlock{};
   m_spare = CDibBlock::Allocate(size.cx, size.cy);
   if (!m_spare.IsEmpty()) {  // its pages made now, not at the move
-    std::memset(m_spare.Bits(), kBackground, 3 * m_spare.PixelCount());
+    std::memset(m_spare.Bits(), kRemapBackground, 3 * m_spare.PixelCount());
   }
 }
