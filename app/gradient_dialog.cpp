@@ -107,15 +107,7 @@ CGradientDialog::CGradientDialog(QWidget* parent, CPlovenarView& view,
   files->addWidget(close);
   layout->addLayout(files);
 
-  m_bFilling = true;
-  m_on->setChecked(m_g.bOn);
-  m_mapping->setCurrentIndex(m_g.nMapping);
-  m_scale->setValue(m_g.dScale);
-  m_offset->setValue(m_g.dOffset);
-  m_mirror->setChecked(m_g.bMirror);
-  m_shading->setValue(m_g.dDistanceShading);
-  m_bFilling = false;
-  FillStops(0);
+  FillControls();
 
   connect(m_on, &QCheckBox::toggled, this, [this] { FromControls(); });
   connect(m_mapping, &QComboBox::currentIndexChanged, this, [this] { FromControls(); });
@@ -143,6 +135,19 @@ CGradientDialog::CGradientDialog(QWidget* parent, CPlovenarView& view,
   connect(exportButton, &QPushButton::clicked, this, [this] { Export(); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   Apply();
+}
+
+// Every control shows m_g, without handing anything to the view.
+void CGradientDialog::FillControls() {
+  m_bFilling = true;
+  m_on->setChecked(m_g.bOn);
+  m_mapping->setCurrentIndex(m_g.nMapping);
+  m_scale->setValue(m_g.dScale);
+  m_offset->setValue(m_g.dOffset);
+  m_mirror->setChecked(m_g.bMirror);
+  m_shading->setValue(m_g.dDistanceShading);
+  m_bFilling = false;
+  FillStops(0);
 }
 
 void CGradientDialog::FillStops(int nSelect) {
@@ -274,14 +279,7 @@ void CGradientDialog::Import() {
   }
   g.bOn = m_g.bOn;
   m_g = g;
-  m_bFilling = true;
-  m_mapping->setCurrentIndex(m_g.nMapping);
-  m_scale->setValue(m_g.dScale);
-  m_offset->setValue(m_g.dOffset);
-  m_mirror->setChecked(m_g.bMirror);
-  m_shading->setValue(m_g.dDistanceShading);
-  m_bFilling = false;
-  FillStops(0);
+  FillControls();
   Apply();
 }
 

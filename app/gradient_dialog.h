@@ -24,6 +24,7 @@ class CGradientDialog : public QDialog {
 
  private:
   void Apply();          // the gradient to the view, and to the preview strip
+  void FillControls();
   void FillStops(int nSelect);
   void FromControls();   // mapping, scale, offset, … into m_g
   void AddStop();
