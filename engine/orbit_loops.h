@@ -62,31 +62,34 @@ struct SquareMayGrow {
 // point they are short but growing, and the orbit escapes later. Only a formula whose
 // map's derivative is at hand can tell that apart from the rounding noise of a converged
 // orbit, whose steps wander by units in the last place.
-// The same loop noting what the continuous value needs (continuous.h): its z, counter and
-// filter steps are those of the loop below, operation for operation.
-template <class Step, class MayGrow>
-inline void TrackedConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow) {
-  ContinuousNotes& t = *s.pNotes;
+// kNoted: the loop also notes what the continuous value needs (continuous.h) and why it
+// ended; its z, counter and filter steps are the same, operation for operation.
+template <bool kNoted, class Step, class MayGrow>
+inline void ConvergenceLoopOf(EngineState& s, Step step, MayGrow mayGrow) {
+  ContinuousNotes* const pNotes = s.pNotes;
   Complex z = s.z;
   Complex zOld = z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;
-  const bool bFilter = s.nFilter != 0;
+  const bool bFilter = s.nFilter != 0 || s.pTraceX != nullptr;
+  if (s.pTraceX) Trace(s, z);
   double dConvergence = 1.0;
   for (;;) {
     const int k = nIter;
     nIter = NextCount(k);
     if (nMaxIter <= k) {
-      t.nTrackEnd = kEndLimit;
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndLimit;
       break;
     }
     if (!(dConvergence > kTiny || mayGrow(z, dConvergence))) {
-      t.nTrackEnd = dConvergence == dConvergence ? kEndSettled : kEndNotANumber;
+      if constexpr (kNoted) {
+        pNotes->nTrackEnd = dConvergence == dConvergence ? kEndSettled : kEndNotANumber;
+      }
       break;
     }
     zOld = z;
     z = step(z);
-    TrackStep(t, zOld, z, nIter);
+    if constexpr (kNoted) TrackStep(*pNotes, zOld, z, nIter);
     dConvergence = StepLength(zOld, z);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
@@ -99,84 +102,54 @@ inline void TrackedConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow) {
 template <class Step, class MayGrow = NeverGrows>
 inline void ConvergenceLoop(EngineState& s, Step step, MayGrow mayGrow = {}) {
   if (s.pNotes) {
-    TrackedConvergenceLoop(s, step, mayGrow);
-    return;
+    ConvergenceLoopOf<true>(s, step, mayGrow);
+  } else {
+    ConvergenceLoopOf<false>(s, step, mayGrow);
   }
+}
+
+// Runs while the squared modulus stays strictly below the bailout; a NaN fails the test.
+// kNoted: as above; an escaped orbit is then followed on its own copy until |z| passes
+// 10^10.
+template <bool kNoted, class Step>
+inline void BailoutLoopOf(EngineState& s, Step step) {
+  ContinuousNotes* const pNotes = s.pNotes;
   Complex z = s.z;
-  Complex zOld = z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;
   const bool bFilter = s.nFilter != 0 || s.pTraceX != nullptr;
   if (s.pTraceX) Trace(s, z);
-  double dConvergence = 1.0;
-  for (;;) {
-    const int k = nIter;
-    nIter = NextCount(k);
-    if (nMaxIter <= k || !(dConvergence > kTiny || mayGrow(z, dConvergence))) break;
-    zOld = z;
-    z = step(z);
-    dConvergence = StepLength(zOld, z);
-    if (bFilter) RunFilterStep(s, z, nIter);
-  }
-  s.z = z;
-  s.zOld = zOld;
-  s.nIter = nIter;
-  s.dConvergence = dConvergence;
-}
-
-// Runs while the squared modulus stays strictly below the bailout; a NaN fails the test.
-// The same loop noting what the continuous value needs; an escaped orbit is then followed
-// on its own copy until |z| passes 10^10.
-template <class Step>
-inline void TrackedBailoutLoop(EngineState& s, Step step) {
-  ContinuousNotes& t = *s.pNotes;
-  Complex z = s.z;
-  int nIter = s.nIter;
-  const int nMaxIter = s.nMaxIter;
-  const bool bFilter = s.nFilter != 0;
   const double dBailout = s.nBailout;
   for (;;) {
     const int k = nIter;
     nIter = NextCount(k);
     if (nMaxIter <= k) {
-      t.nTrackEnd = kEndLimit;
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndLimit;
       break;
     }
     if (!(dBailout > SquaredModulus(z))) {
-      t.nTrackEnd = kEndEscaped;
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndEscaped;
       break;
     }
     const Complex zOld = z;
     z = step(z);
-    TrackStep(t, zOld, z, nIter);
+    if constexpr (kNoted) TrackStep(*pNotes, zOld, z, nIter);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
   s.z = z;
   s.nIter = nIter;
-  if (t.nTrackEnd == kEndEscaped) TrackBeyond(t, step, z, nIter - 1);
+  if constexpr (kNoted) {
+    if (pNotes->nTrackEnd == kEndEscaped) TrackBeyond(*pNotes, step, z, nIter - 1);
+  }
 }
 
 template <class Step>
 inline void BailoutLoop(EngineState& s, Step step) {
   if (s.pNotes) {
-    TrackedBailoutLoop(s, step);
-    return;
+    BailoutLoopOf<true>(s, step);
+  } else {
+    BailoutLoopOf<false>(s, step);
   }
-  Complex z = s.z;
-  int nIter = s.nIter;
-  const int nMaxIter = s.nMaxIter;
-  const bool bFilter = s.nFilter != 0 || s.pTraceX != nullptr;
-  if (s.pTraceX) Trace(s, z);
-  const double dBailout = s.nBailout;
-  for (;;) {
-    const int k = nIter;
-    nIter = NextCount(k);
-    if (nMaxIter <= k || !(dBailout > SquaredModulus(z))) break;
-    z = step(z);
-    if (bFilter) RunFilterStep(s, z, nIter);
-  }
-  s.z = z;
-  s.nIter = nIter;
 }
 
 }  // namespace frm
