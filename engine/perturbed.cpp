@@ -28,8 +28,13 @@ namespace {
 
 // The loops of orbit_loops.h, counting alike, with the difference's step; false when the
 // pixel needs a reference of its own. A short step settles the orbit unless its steps may
-// still grow (Difference::StepsMayGrow).
+// still grow (Difference::StepsMayGrow). kNoted: they also note what the continuous value
+// needs (continuous.h) of z = Z + δ rounded to double: the derivative's step takes that z
+// as the formula's loop does, with no cancellation to lose bits to, since the derivative
+// is large where it matters.
+template <bool kNoted>
 bool DeepConvergenceLoop(EngineState& s, Difference& diff) {
+  ContinuousNotes* const pNotes = s.pNotes;
   Complex z = s.z;
   Complex zOld = z;
   int nIter = s.nIter;
@@ -39,14 +44,26 @@ bool DeepConvergenceLoop(EngineState& s, Difference& diff) {
   for (;;) {
     const int k = nIter;
     nIter = NextCount(k);
-    if (nMaxIter <= k || !(dConvergence == dConvergence)) break;
-    if (!(dConvergence > kTiny) && !diff.StepsMayGrow(z)) break;
+    if (nMaxIter <= k) {
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndLimit;
+      break;
+    }
+    if (!(dConvergence == dConvergence)) {
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndNotANumber;
+      break;
+    }
+    if (!(dConvergence > kTiny) && !diff.StepsMayGrow(z)) {
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndSettled;
+      break;
+    }
     zOld = z;
     if (!diff.Next(z)) return false;
     if (diff.Inside()) {  // it never escapes: counted to the limit
       nIter = NextCount(nMaxIter);
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndInside;
       break;
     }
+    if constexpr (kNoted) TrackStep(*pNotes, zOld, z, nIter);
     dConvergence = StepLength(zOld, z);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
@@ -57,70 +74,9 @@ bool DeepConvergenceLoop(EngineState& s, Difference& diff) {
   return true;
 }
 
-bool DeepBailoutLoop(EngineState& s, Difference& diff) {
-  Complex z = s.z;
-  int nIter = s.nIter;
-  const int nMaxIter = s.nMaxIter;
-  const bool bFilter = s.nFilter != 0;
-  const double dBailout = s.nBailout;
-  for (;;) {
-    const int k = nIter;
-    nIter = NextCount(k);
-    if (nMaxIter <= k || !(dBailout > SquaredModulus(z))) break;
-    if (!diff.Next(z)) return false;
-    if (bFilter) RunFilterStep(s, z, nIter);
-  }
-  s.z = z;
-  s.nIter = nIter;
-  return true;
-}
-
-// The loops above, noting what the continuous value needs (continuous.h) of z = Z + δ
-// rounded to double: the derivative's step takes that z as the formula's loop does, with
-// no cancellation to lose bits to, since the derivative is large where it matters.
-bool TrackedDeepConvergenceLoop(EngineState& s, Difference& diff) {
-  ContinuousNotes& t = *s.pNotes;
-  Complex z = s.z;
-  Complex zOld = z;
-  int nIter = s.nIter;
-  const int nMaxIter = s.nMaxIter;
-  const bool bFilter = s.nFilter != 0;
-  double dConvergence = 1.0;
-  for (;;) {
-    const int k = nIter;
-    nIter = NextCount(k);
-    if (nMaxIter <= k) {
-      t.nTrackEnd = kEndLimit;
-      break;
-    }
-    if (!(dConvergence == dConvergence)) {
-      t.nTrackEnd = kEndNotANumber;
-      break;
-    }
-    if (!(dConvergence > kTiny) && !diff.StepsMayGrow(z)) {
-      t.nTrackEnd = kEndSettled;
-      break;
-    }
-    zOld = z;
-    if (!diff.Next(z)) return false;
-    if (diff.Inside()) {
-      nIter = NextCount(nMaxIter);
-      t.nTrackEnd = kEndInside;
-      break;
-    }
-    TrackStep(t, zOld, z, nIter);
-    dConvergence = StepLength(zOld, z);
-    if (bFilter) RunFilterStep(s, z, nIter);
-  }
-  s.z = z;
-  s.zOld = zOld;
-  s.nIter = nIter;
-  s.dConvergence = dConvergence;
-  return true;
-}
-
-bool TrackedDeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
-  ContinuousNotes& t = *s.pNotes;
+template <bool kNoted>
+bool DeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
+  ContinuousNotes* const pNotes = s.pNotes;
   Complex z = s.z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;
@@ -130,23 +86,26 @@ bool TrackedDeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
     const int k = nIter;
     nIter = NextCount(k);
     if (nMaxIter <= k) {
-      t.nTrackEnd = kEndLimit;
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndLimit;
       break;
     }
     if (!(dBailout > SquaredModulus(z))) {
-      t.nTrackEnd = kEndEscaped;
+      if constexpr (kNoted) pNotes->nTrackEnd = kEndEscaped;
       break;
     }
     const Complex zOld = z;
     if (!diff.Next(z)) return false;
-    TrackStep(t, zOld, z, nIter);
+    if constexpr (kNoted) TrackStep(*pNotes, zOld, z, nIter);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
   s.z = z;
   s.nIter = nIter;
-  if (t.nTrackEnd == kEndEscaped) {
-    const Complex c = s.c;  // escaped: the formula's own double steps from here
-    TrackBeyond(t, [nPower, c](Complex w) { return PlainStep(nPower, w, c); }, z, nIter - 1);
+  if constexpr (kNoted) {
+    if (pNotes->nTrackEnd == kEndEscaped) {
+      const Complex c = s.c;  // escaped: the formula's own double steps from here
+      TrackBeyond(*pNotes, [nPower, c](Complex w) { return PlainStep(nPower, w, c); }, z,
+                  nIter - 1);
+    }
   }
   return true;
 }
@@ -181,10 +140,11 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
   if (s.pContinuousTarget) {
     TrackStart(s, notes, nFormula);
     if (pixel.nSteps > 0) notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
-    bDone = f->bSettles ? TrackedDeepConvergenceLoop(s, diff)
-                        : TrackedDeepBailoutLoop(s, diff, nPower);
+    bDone = f->bSettles ? DeepConvergenceLoop<true>(s, diff)
+                        : DeepBailoutLoop<true>(s, diff, nPower);
   } else {
-    bDone = f->bSettles ? DeepConvergenceLoop(s, diff) : DeepBailoutLoop(s, diff);
+    bDone = f->bSettles ? DeepConvergenceLoop<false>(s, diff)
+                        : DeepBailoutLoop<false>(s, diff, nPower);
   }
   if (!bDone) {
     s.pNotes = nullptr;
