@@ -3,11 +3,14 @@
 // exactly the scalar operations in the same order, and then the formula's own steps once the orbit
 // is beyond their radius. A lane gives its pixel back to the scalar loop, with where it stands, for
 // everything else: when the reference orbit ends, and when δ sinks below the double range. Written
-// once over the Ops of lane_loop.h (and Eq, Max, Abs, AndNot, Or, and Gather: element 2k + offset
-// of each lane's k, where the mask is set); compiled by the lane files alone, with internal
-// linkage.
+// once over the Ops of lane_loop.h (and Eq, Le, Max, Abs, AndNot, Or; Gather: element 2k + offset
+// of each lane's k, where the mask is set; LoadPairs: elements i and i + 1 of each lane's i);
+// compiled by the lane files alone, with internal linkage.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -48,8 +51,12 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   constexpr int kLanes = kWidth * kGroups;
   alignas(64) double ddx[kLanes], ddy[kLanes], dcx[kLanes], dcy[kLanes], cx[kLanes], cy[kLanes],
       zx[kLanes], zy[kLanes], conv[kLanes], iter[kLanes], hold[kLanes], plain[kLanes], kd[kLanes],
-      flags[kLanes], orbitX[kLanes], orbitY[kLanes], fresh[kLanes];
+      flags[kLanes], orbitX[kLanes], orbitY[kLanes], fresh[kLanes], sinkBelow[kLanes];
+  alignas(64) int zIndex[kLanes];  // 2k of each lane when its group's run began
   int pixel[kLanes];
+  // δ sinks below the double range where max(|δx|, |δy|) < 2^-960 or ≤ hold: for every
+  // value but NaN, where it is ≤ max(hold, the double below 2^-960).
+  const double kBelowFloor = std::nextafter(0x1p-960, 0.0);
   int next = 0;
   const auto take = [&](int lane) {
     while (next < nCount && pPixels[next].state != kDeepLaneWaiting) ++next;
@@ -59,6 +66,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       conv[lane] = 1;
       iter[lane] = hold[lane] = plain[lane] = kd[lane] = flags[lane] = fresh[lane] = 0;
       orbitX[lane] = orbitY[lane] = 0;
+      sinkBelow[lane] = kBelowFloor;
       return;
     }
     const DeepLane& p = pPixels[next];
@@ -74,6 +82,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     conv[lane] = p.conv;
     iter[lane] = p.steps;
     hold[lane] = p.hold;
+    sinkBelow[lane] = std::fmax(p.hold, kBelowFloor);
     plain[lane] = p.plain;
     kd[lane] = p.k;
     orbitX[lane] = pZ[2 * static_cast<std::size_t>(p.k)];  // Z_k, carried from step to step
@@ -132,11 +141,122 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
 #pragma GCC unroll 8
   for (int g = 0; g < kGroups; ++g) load(g);
   constexpr std::uint32_t kGroupMask = (1u << kWidth) - 1;
+  // A group whose every pixel is in the middle of its orbit runs on in plain steps: δ, z and
+  // the step's length, nothing else. The full step below (blends of every case, the
+  // formula's own step, the counts) decides the same where no lane rebases, sinks or goes
+  // beyond the radius, and where no lane reaches the limit, the orbit's end or the period
+  // (the run's budget of steps); a step where one does is made again in full. k and the
+  // count advance by the run's length when it ends. run: steps made in the run; −1: none.
+  int run[kGroups], budget[kGroups];
+  std::uint32_t runLanes[kGroups];  // the lanes held when the run began
+  bool together[kGroups];           // at the same k: one load for all
+  std::size_t runFrom[kGroups];     // 2k of the first, for them
+  const auto tryRun = [&](int g) {
+    const int at = kWidth * g;
+    run[g] = -1;
+    const std::uint32_t lanes = (held >> at) & kGroupMask;
+    if (lanes == 0) return;
+    M ok = Ops::And(Ops::And(Ops::Eq(flag[g], zero), Ops::Lt(nIter[g], limit)),
+                    Ops::Lt(k[g], last));
+    ok = bConvergence ? Ops::And(ok, Ops::Gt(dConv[g], tiny))
+                      : Ops::And(ok, Ops::Lt(Ops::Add(Ops::Mul(zX[g], zX[g]),
+                                                      Ops::Mul(zY[g], zY[g])),
+                                             bailout));
+    if (nPeriod > 0) ok = Ops::AndNot(ok, Ops::And(Ops::Gt(fr[g], zero), Ops::Eq(k[g], period)));
+    if ((static_cast<std::uint32_t>(Ops::Bits(ok)) & lanes) != lanes) return;
+    Ops::Store(kd + at, k[g]);
+    Ops::Store(iter + at, nIter[g]);
+    Ops::Store(fresh + at, fr[g]);
+    long long steps = LLONG_MAX;
+    int k0 = -1;
+    bool bTogether = true;
+    for (int l = 0; l < kWidth; ++l) {
+      if (!(lanes & (1u << l))) continue;
+      const int kl = static_cast<int>(kd[at + l]);
+      steps = std::min<long long>(steps, static_cast<long long>(nMaxIter) -
+                                             static_cast<long long>(iter[at + l]));
+      steps = std::min<long long>(steps, nLast - kl);
+      if (nPeriod > 0 && fresh[at + l] != 0 && kl < nPeriod) {
+        steps = std::min<long long>(steps, nPeriod - kl);
+      }
+      if (k0 < 0) k0 = kl;
+      bTogether = bTogether && kl == k0;
+    }
+    // (The lanes that hold nothing follow the first.)
+    for (int l = 0; l < kWidth; ++l) {
+      zIndex[at + l] = 2 * ((lanes & (1u << l)) ? static_cast<int>(kd[at + l]) : k0);
+    }
+    budget[g] = static_cast<int>(std::min<long long>(steps, INT_MAX));
+    run[g] = 0;
+    runLanes[g] = lanes;
+    together[g] = bTogether;
+    runFrom[g] = 2 * static_cast<std::size_t>(k0);
+  };
+  const auto endRun = [&](int g) {
+    const V steps = Ops::Set1(static_cast<double>(run[g]));
+    k[g] = Ops::Add(k[g], steps);
+    nIter[g] = Ops::Add(nIter[g], steps);
+    run[g] = -1;
+  };
+  for (int g = 0; g < kGroups; ++g) tryRun(g);
   while (held != 0) {
-    std::uint32_t going = 0, givenBack = 0;
+    std::uint32_t going = 0, givenBack = 0, full = 0;
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
       const int at = kWidth * g;
+      if (run[g] >= 0) {
+        // Z_(k+s+1) of each lane, s steps into the run.
+        const double* const pAt = pZ + 2 * static_cast<std::size_t>(run[g]) + 2;
+        V Z1x, Z1y;
+        if (together[g]) {
+          Z1x = Ops::Set1(pAt[runFrom[g]]);
+          Z1y = Ops::Set1(pAt[runFrom[g] + 1]);
+        } else {
+          Ops::LoadPairs(pAt, zIndex + at, Z1x, Z1y);
+        }
+        C S;
+        if (nPower == 2) {
+          S = {Ops::Add(Ops::Mul(two, Zx[g]), ddX[g]), Ops::Add(Ops::Mul(two, Zy[g]), ddY[g])};
+        } else {
+          const C Zk{Zx[g], Zy[g]}, a{Ops::Add(Zx[g], ddX[g]), Ops::Add(Zy[g], ddY[g])};
+          C aPower{one, zero};
+          S = {one, zero};
+          for (int i = 1; i < nPower; ++i) {
+            aPower = DMul<Ops>(aPower, a);
+            const C sZ = DMul<Ops>(S, Zk);
+            S = {Ops::Add(sZ.x, aPower.x), Ops::Add(sZ.y, aPower.y)};
+          }
+        }
+        const C dS = DMul<Ops>({ddX[g], ddY[g]}, S);
+        const V nx = Ops::Add(dS.x, Ops::Load(dcx + at));
+        const V ny = Ops::Add(dS.y, Ops::Load(dcy + at));
+        const V wx = Ops::Add(Z1x, nx), wy = Ops::Add(Z1y, ny);
+        const V w2 = Ops::Add(Ops::Mul(wx, wx), Ops::Mul(wy, wy));
+        const V mn = LMaxAbs<Ops>(nx, ny);
+        M off = Ops::Or(Ops::Gt(w2, Ops::Load(plain + at)), Ops::Le(mn, Ops::Load(sinkBelow + at)));
+        if (bCanRestart) off = Ops::Or(off, Ops::Lt(LMaxAbs<Ops>(wx, wy), mn));
+        if ((static_cast<std::uint32_t>(Ops::Bits(off)) & runLanes[g]) == 0) {
+          const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
+          const V d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
+          ddX[g] = nx;
+          ddY[g] = ny;
+          zX[g] = wx;
+          zY[g] = wy;
+          dConv[g] = d;
+          Zx[g] = Z1x;
+          Zy[g] = Z1y;
+          going |= runLanes[g] << at;
+          // The next step's test, as the loop makes it: the run ends where it fails.
+          const M on = bConvergence ? Ops::Gt(d, tiny) : Ops::Lt(w2, bailout);
+          if (++run[g] == budget[g] ||
+              (static_cast<std::uint32_t>(Ops::Bits(on)) & runLanes[g]) != runLanes[g]) {
+            endRun(g);
+          }
+          continue;
+        }
+        endRun(g);  // and the step in full
+      }
+      full |= 1u << g;
       // flag: 1 in the formula's own steps, 2 given back below the double range.
       const M plainNow = Ops::Eq(flag[g], one);
       M giveBack = Ops::Or(Ops::Gt(flag[g], one), Ops::AndNot(Ops::Ge(k[g], last), plainNow));
@@ -249,8 +369,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     }
     // Lanes that stopped (their count is nIter + 1) or are given back take new pixels.
     const std::uint32_t leaving = held & ~(going & ~givenBack);
-    if (leaving == 0) continue;
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; leaving != 0 && g < kGroups; ++g) {
       const int at = kWidth * g;
       if (((leaving >> at) & kGroupMask) == 0) continue;
       store(g);
@@ -277,6 +396,9 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
         if (pixel[lane] < 0) held &= ~(1u << lane);
       }
       load(g);
+    }
+    for (int g = 0; full != 0 && g < kGroups; ++g) {
+      if (full & (1u << g)) tryRun(g);
     }
   }
 }

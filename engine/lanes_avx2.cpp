@@ -23,6 +23,7 @@ struct Avx2Ops {
   static M Lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
   static M Gt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
   static M Ge(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+  static M Le(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
   static M SameBits(V a, V b) {
     return _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(a), _mm256_castpd_si256(b)));
   }
@@ -38,6 +39,15 @@ struct Avx2Ops {
     const __m128i i =
         _mm_add_epi32(_mm_slli_epi32(_mm256_cvttpd_epi32(k), 1), _mm_set1_epi32(offset));
     return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), p, i, mask, 8);
+  }
+  // (p[i_l], p[i_l + 1]) of each lane l, as x and y: a pair a load, cheaper than two gathers.
+  static void LoadPairs(const double* p, const int* i, V& x, V& y) {
+    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p + i[0])),
+                                           _mm_loadu_pd(p + i[2]), 1);
+    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p + i[1])),
+                                           _mm_loadu_pd(p + i[3]), 1);
+    x = _mm256_unpacklo_pd(a, b);
+    y = _mm256_unpackhi_pd(a, b);
   }
 };
 

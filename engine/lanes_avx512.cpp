@@ -24,6 +24,7 @@ struct Avx512Ops {
   static M Lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
   static M Gt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
   static M Ge(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
+  static M Le(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
   static M SameBits(V a, V b) {
     return _mm512_cmpeq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
   }
@@ -41,6 +42,13 @@ struct Avx512Ops {
     const __m256i ki = _mm512_mask_cvttpd_epi32(_mm256_setzero_si256(), 0xFF, k);
     const __m256i i = _mm256_add_epi32(_mm256_slli_epi32(ki, 1), _mm256_set1_epi32(offset));
     return _mm512_mask_i32gather_pd(_mm512_setzero_pd(), mask, i, p, 8);
+  }
+  // (p[i_l], p[i_l + 1]) of each lane l, as x and y.
+  static void LoadPairs(const double* p, const int* i, V& x, V& y) {
+    const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(i));
+    // (masked, for the same false warning)
+    x = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xFF, at, p, 8);
+    y = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xFF, at, p + 1, 8);
   }
 };
 
