@@ -106,6 +106,46 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   const V floor = Ops::Set1(0x1p-960);
   const V restart = Ops::Set1(bCanRestart ? 1.0 : 0.0);
   const V period = Ops::Set1(nPeriod > 0 ? static_cast<double>(nPeriod) : -1.0);
+  // The formula's own steps of a lane beyond the radius, as the full step below makes
+  // them, to where it stops: true. False where a short step of the reference's own point
+  // comes, which the full step gives back; the lane's state is then where it stands.
+  const auto finishBeyond = [&](int lane) {
+    double x = zx[lane], y = zy[lane], step = conv[lane], n = iter[lane];
+    const double ccx = cx[lane], ccy = cy[lane];
+    bool bStopped = true;
+    for (;;) {
+      if (!(n < nMaxIter)) break;
+      const double m2 = x * x + y * y;
+      if (bConvergence) {
+        if (!(step > kTiny)) {
+          if (!(step >= 0) || !(4.0 * m2 > 1.0)) break;
+          if (ddx[lane] == 0 && ddy[lane] == 0 && dcx[lane] == 0 && dcy[lane] == 0) {
+            bStopped = false;
+            break;
+          }
+        }
+      } else if (!(m2 < nBailout)) {
+        break;
+      }
+      double px = x * x - y * y, py = x * y + y * x;
+      for (int i = 2; i < nPower; ++i) {
+        const double qx = px * x - py * y, qy = px * y + py * x;
+        px = qx;
+        py = qy;
+      }
+      const double wx = px + ccx, wy = py + ccy;
+      const double dx = wx - x, dy = wy - y;
+      step = dx * dx + dy * dy;
+      x = wx;
+      y = wy;
+      n += 1;
+    }
+    zx[lane] = x;
+    zy[lane] = y;
+    conv[lane] = step;
+    iter[lane] = n;
+    return bStopped;
+  };
   // The state of every group in registers; it goes through memory only when a lane of
   // the group stops or is given back.
   V ddX[kGroups], ddY[kGroups], zX[kGroups], zY[kGroups], dConv[kGroups], k[kGroups],
@@ -204,6 +244,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
       const int at = kWidth * g;
+      if (((held >> at) & kGroupMask) == 0) continue;  // nothing left for it
       if (run[g] >= 0) {
         // Z_(k+s+1) of each lane, s steps into the run.
         const double* const pAt = pZ + 2 * static_cast<std::size_t>(run[g]) + 2;
@@ -367,8 +408,15 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       flag[g] = Ops::Blend(flag[g], flagNow, step);
       nIter[g] = Ops::Blend(nIter[g], Ops::Add(nIter[g], one), step);
     }
-    // Lanes that stopped (their count is nIter + 1) or are given back take new pixels.
-    const std::uint32_t leaving = held & ~(going & ~givenBack);
+    // Lanes that stopped (their count is nIter + 1) or are given back take new pixels, and
+    // so do those just gone beyond the radius, whose last steps are made here one by one.
+    const std::uint32_t stopped = held & ~(going & ~givenBack);
+    std::uint32_t beyond = 0;
+    for (int g = 0; full != 0 && g < kGroups; ++g) {
+      if (!(full & (1u << g))) continue;
+      beyond |= static_cast<std::uint32_t>(Ops::Bits(Ops::Eq(flag[g], one))) << (kWidth * g);
+    }
+    const std::uint32_t leaving = stopped | (held & beyond);
     for (int g = 0; leaving != 0 && g < kGroups; ++g) {
       const int at = kWidth * g;
       if (((leaving >> at) & kGroupMask) == 0) continue;
@@ -377,7 +425,11 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
         const int lane = at + l;
         if (!(leaving & (1u << lane))) continue;
         DeepLane& p = pPixels[pixel[lane]];
-        if (givenBack & (1u << lane)) {
+        if (!(stopped & (1u << lane))) {
+          if (!finishBeyond(lane)) continue;  // a step the lanes must make: on in them
+          p.state = kDeepLaneDone;
+          p.steps = static_cast<int>(iter[lane]) + 1;
+        } else if (givenBack & (1u << lane)) {
           p.state = kDeepLaneBack;
           p.ddx = ddx[lane];
           p.ddy = ddy[lane];
