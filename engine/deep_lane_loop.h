@@ -216,8 +216,9 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       steps = std::min<long long>(steps, static_cast<long long>(nMaxIter) -
                                              static_cast<long long>(iter[at + l]));
       steps = std::min<long long>(steps, nLast - kl);
+      // (The step to the period, on which no pixel restarts, is made in full.)
       if (nPeriod > 0 && fresh[at + l] != 0 && kl < nPeriod) {
-        steps = std::min<long long>(steps, nPeriod - kl);
+        steps = std::min<long long>(steps, nPeriod - kl - 1);
       }
       if (k0 < 0) k0 = kl;
       bTogether = bTogether && kl == k0;
@@ -226,6 +227,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     for (int l = 0; l < kWidth; ++l) {
       zIndex[at + l] = 2 * ((lanes & (1u << l)) ? static_cast<int>(kd[at + l]) : k0);
     }
+    if (steps <= 0) return;
     budget[g] = static_cast<int>(std::min<long long>(steps, INT_MAX));
     run[g] = 0;
     runLanes[g] = lanes;
@@ -274,18 +276,42 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
         const V wx = Ops::Add(Z1x, nx), wy = Ops::Add(Z1y, ny);
         const V w2 = Ops::Add(Ops::Mul(wx, wx), Ops::Mul(wy, wy));
         const V mn = LMaxAbs<Ops>(nx, ny);
-        M off = Ops::Or(Ops::Gt(w2, Ops::Load(plain + at)), Ops::Le(mn, Ops::Load(sinkBelow + at)));
-        if (bCanRestart) off = Ops::Or(off, Ops::Lt(LMaxAbs<Ops>(wx, wy), mn));
+        const M beyondNow = Ops::Gt(w2, Ops::Load(plain + at));
+        M off = Ops::Or(beyondNow, Ops::Le(mn, Ops::Load(sinkBelow + at)));
+        // Rebased lanes (closer to 0 than δ) go on from the orbit's beginning in the run too.
+        const M rebase = bCanRestart ? Ops::Lt(LMaxAbs<Ops>(wx, wy), mn) : M{};
+        const std::uint32_t rebased =
+            bCanRestart ? static_cast<std::uint32_t>(Ops::Bits(rebase)) & runLanes[g] : 0;
+        V rx = nx, ry = ny;
+        if (rebased != 0) {
+          // δ = z, whose size decides whether it sinks.
+          rx = Ops::Blend(nx, wx, rebase);
+          ry = Ops::Blend(ny, wy, rebase);
+          off = Ops::Or(beyondNow, Ops::Le(Ops::Blend(mn, LMaxAbs<Ops>(wx, wy), rebase),
+                                           Ops::Load(sinkBelow + at)));
+        }
         if ((static_cast<std::uint32_t>(Ops::Bits(off)) & runLanes[g]) == 0) {
           const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
           const V d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
-          ddX[g] = nx;
-          ddY[g] = ny;
+          ddX[g] = rx;
+          ddY[g] = ry;
           zX[g] = wx;
           zY[g] = wy;
           dConv[g] = d;
           Zx[g] = Z1x;
           Zy[g] = Z1y;
+          if (rebased != 0) {
+            // Z_0 = 0, and k counts from the step after this one: the run's end adds its
+            // length to k.
+            Zx[g] = Ops::Blend(Z1x, zero, rebase);
+            Zy[g] = Ops::Blend(Z1y, zero, rebase);
+            k[g] = Ops::Blend(k[g], Ops::Set1(-static_cast<double>(run[g] + 1)), rebase);
+            if (nPeriod > 0) fr[g] = Ops::Blend(fr[g], zero, rebase);
+            together[g] = false;  // (the others' indices are the first's)
+            for (std::uint32_t b = rebased; b != 0; b &= b - 1) {
+              zIndex[at + __builtin_ctz(b)] = -2 * (run[g] + 1);
+            }
+          }
           going |= runLanes[g] << at;
           // The next step's test, as the loop makes it: the run ends where it fails.
           const M on = bConvergence ? Ops::Gt(d, tiny) : Ops::Lt(w2, bailout);
