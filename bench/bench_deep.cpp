@@ -1,8 +1,9 @@
 // Deep zoom speed. The reference orbit in MPFR for 10^5 steps at the precision of widths
-// 1e-60, 1e-300 and 1e-1000; the deep pixels of 160 × 120 pictures at those widths, per
-// orbit step and per pixel, with and without the skipping of the steps every pixel makes
-// alike ("skipped" is the share of all steps skipped); and the double lanes of the engine
-// per step on a shallow picture, the cost the deep steps are measured against.
+// 1e-60, 1e-300 and 1e-1000; the deep pixels of 160 × 120 pictures at those widths and of
+// a Julia picture, per orbit step and per pixel, with and without the skipping of the
+// steps every pixel makes alike ("skipped" is the share of all steps skipped); and the
+// double lanes of the engine per step on a shallow picture, the cost the deep steps are
+// measured against.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -59,6 +60,8 @@ struct CDeepCase {
   const char* magnification;
   int nLimit;
   int nFormula = 1;
+  bool bJulia = false;  // then re, im is z0 and julia the constant
+  CComplex julia{};
 };
 
 const char* const kDendrite300Re =
@@ -87,6 +90,10 @@ const CDeepCase kCases[] = {
      3000, 10},
     {"-0.5516101774882439949715892392162113", "-0.3520619983762483713199948456488175", "4.67e20",
      3000, 13},
+    // the Julia set of −1.25 + 0.3i at a point of its repelling 2-cycle, width 1e-20: pixels
+    // start on that point's orbit and restart on 0's
+    {"0.23589917430464957730396304955495806569786302",
+     "-0.20383227110118019947254829529473307002381930", "4.67e20", 3000, 1, true, {-1.25, 0.3}},
 };
 
 // All pixels of a 160 × 120 picture of case range(0), skipping (range(1)) or not, one by
@@ -97,6 +104,10 @@ void BM_DeepPixels(benchmark::State& state) {
   CParameterSet p;
   p.m_nFormula = c.nFormula;
   p.m_nMaxIter = c.nLimit;
+  p.m_bJulia = c.bJulia;
+  p.m_bJuliaFixed = true;
+  p.m_dJuliaX = c.julia.re;
+  p.m_dJuliaY = c.julia.im;
   SetDeepPlace(p, c.re, c.im, c.magnification);
   CDeepSettings settings = DeepSettingsOf(p, size, c.nLimit);
   settings.bSkip = state.range(1) != 0;
@@ -138,7 +149,7 @@ void BM_DeepPixels(benchmark::State& state) {
   state.SetLabel(c.magnification);
 }
 BENCHMARK(BM_DeepPixels)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The double lanes on the shallow picture of the same dendrite (width 1e-8, limit 3000).

@@ -1,16 +1,18 @@
 // The deep pixels of the formulas with lanes (deep_formulas.h) on SIMD lanes (see perturbed.cpp for
 // the arithmetic): the steps of the difference δ in doubles, rebasing included, lane by lane with
 // exactly the scalar operations in the same order, and then the formula's own steps once the orbit
-// is beyond their radius. A lane gives its pixel back to the scalar loop, with where it stands, for
-// everything else: when the reference orbit ends, and when δ sinks below the double range. Written
-// once over the Ops of lane_loop.h (and Eq, Le, Max, Abs, AndNot, Or; Gather: element 2k + offset
-// of each lane's k, where the mask is set; LoadPairs: elements i and i + 1 of each lane's i);
+// is beyond their radius. Pixels follow the start's orbit and, once rebased, the critical one (the
+// same orbit for Mandelbrot pictures from z0 = c or 0; two for Julia pictures). A lane gives its
+// pixel back to the scalar loop, with where it stands, for everything else: when the reference
+// orbit ends, and when δ sinks below the double range. Written once over the Ops of lane_loop.h
+// (and Eq, Le, Max, Abs, AndNot, Or; LoadPairs: the two doubles at each lane's address);
 // compiled by the lane files alone, with internal linkage.
 #pragma once
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -41,7 +43,7 @@ DeepLaneComplex<Ops> DMul(DeepLaneComplex<Ops> a, DeepLaneComplex<Ops> b) {
 // z ← zⁿ + c: formula 1 (n = 2) in the convergence loop, formulas 10..13 (n = 3..6) in the
 // bailout loop, each step and test as the scalar Difference and loops make them.
 template <class Ops, int nPower, bool bConvergence>
-void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
+void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
                      bool bCanRestart, int nPeriod, int nBailout) {
   using C = DeepLaneComplex<Ops>;
   using V = typename Ops::V;
@@ -52,8 +54,12 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   alignas(64) double ddx[kLanes], ddy[kLanes], dcx[kLanes], dcy[kLanes], cx[kLanes], cy[kLanes],
       zx[kLanes], zy[kLanes], conv[kLanes], iter[kLanes], hold[kLanes], plain[kLanes], kd[kLanes],
       flags[kLanes], orbitX[kLanes], orbitY[kLanes], fresh[kLanes], sinkBelow[kLanes];
-  alignas(64) int zIndex[kLanes];  // 2k of each lane when its group's run began
+  alignas(64) double lastOf[kLanes];  // the last step of the orbit each lane follows
+  const double* orbitOf[kLanes];       // that orbit: the start's, or once restarted the critical
+  std::uintptr_t zAt[kLanes];          // where Z_k of each lane is, less 2s doubles, s into a run
   int pixel[kLanes];
+  const double* const pStart = orbits.pStart;
+  const double* const pCritical = orbits.pCritical;
   // δ sinks below the double range where max(|δx|, |δy|) < 2^-960 or ≤ hold: for every
   // value but NaN, where it is ≤ max(hold, the double below 2^-960).
   const double kBelowFloor = std::nextafter(0x1p-960, 0.0);
@@ -67,6 +73,8 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       iter[lane] = hold[lane] = plain[lane] = kd[lane] = flags[lane] = fresh[lane] = 0;
       orbitX[lane] = orbitY[lane] = 0;
       sinkBelow[lane] = kBelowFloor;
+      orbitOf[lane] = pStart;
+      lastOf[lane] = 0;  // it never steps
       return;
     }
     const DeepLane& p = pPixels[next];
@@ -85,8 +93,10 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     sinkBelow[lane] = std::fmax(p.hold, kBelowFloor);
     plain[lane] = p.plain;
     kd[lane] = p.k;
-    orbitX[lane] = pZ[2 * static_cast<std::size_t>(p.k)];  // Z_k, carried from step to step
-    orbitY[lane] = pZ[2 * static_cast<std::size_t>(p.k) + 1];
+    orbitOf[lane] = p.bOnCritical ? pCritical : pStart;
+    lastOf[lane] = p.bOnCritical ? orbits.nLastCritical : orbits.nLastStart;
+    orbitX[lane] = orbitOf[lane][2 * static_cast<std::size_t>(p.k)];  // Z_k, carried along
+    orbitY[lane] = orbitOf[lane][2 * static_cast<std::size_t>(p.k) + 1];
     flags[lane] = 0;  // no reason yet to give the pixel back
     fresh[lane] = p.bFresh ? 1 : 0;
   };
@@ -102,7 +112,6 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   const V tiny = Ops::Set1(kTiny);
   const V bailout = Ops::Set1(static_cast<double>(nBailout));
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
-  const V last = Ops::Set1(static_cast<double>(nLast));
   const V floor = Ops::Set1(0x1p-960);
   const V restart = Ops::Set1(bCanRestart ? 1.0 : 0.0);
   const V period = Ops::Set1(nPeriod > 0 ? static_cast<double>(nPeriod) : -1.0);
@@ -189,15 +198,14 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
   // count advance by the run's length when it ends. run: steps made in the run; −1: none.
   int run[kGroups], budget[kGroups];
   std::uint32_t runLanes[kGroups];  // the lanes held when the run began
-  bool together[kGroups];           // at the same k: one load for all
-  std::size_t runFrom[kGroups];     // 2k of the first, for them
+  bool together[kGroups];           // at the same Z: one load for all
   const auto tryRun = [&](int g) {
     const int at = kWidth * g;
     run[g] = -1;
     const std::uint32_t lanes = (held >> at) & kGroupMask;
     if (lanes == 0) return;
     M ok = Ops::And(Ops::And(Ops::Eq(flag[g], zero), Ops::Lt(nIter[g], limit)),
-                    Ops::Lt(k[g], last));
+                    Ops::Lt(k[g], Ops::Load(lastOf + at)));
     ok = bConvergence ? Ops::And(ok, Ops::Gt(dConv[g], tiny))
                       : Ops::And(ok, Ops::Lt(Ops::Add(Ops::Mul(zX[g], zX[g]),
                                                       Ops::Mul(zY[g], zY[g])),
@@ -208,31 +216,30 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
     Ops::Store(iter + at, nIter[g]);
     Ops::Store(fresh + at, fr[g]);
     long long steps = LLONG_MAX;
-    int k0 = -1;
+    std::uintptr_t first = 0;
     bool bTogether = true;
     for (int l = 0; l < kWidth; ++l) {
       if (!(lanes & (1u << l))) continue;
       const int kl = static_cast<int>(kd[at + l]);
       steps = std::min<long long>(steps, static_cast<long long>(nMaxIter) -
                                              static_cast<long long>(iter[at + l]));
-      steps = std::min<long long>(steps, nLast - kl);
+      steps = std::min<long long>(steps, static_cast<long long>(lastOf[at + l]) - kl);
       // (The step to the period, on which no pixel restarts, is made in full.)
       if (nPeriod > 0 && fresh[at + l] != 0 && kl < nPeriod) {
         steps = std::min<long long>(steps, nPeriod - kl - 1);
       }
-      if (k0 < 0) k0 = kl;
-      bTogether = bTogether && kl == k0;
+      zAt[at + l] = reinterpret_cast<std::uintptr_t>(orbitOf[at + l] + 2 * kl);
+      if (first == 0) first = zAt[at + l];
+      bTogether = bTogether && zAt[at + l] == first;
     }
-    // (The lanes that hold nothing follow the first.)
     for (int l = 0; l < kWidth; ++l) {
-      zIndex[at + l] = 2 * ((lanes & (1u << l)) ? static_cast<int>(kd[at + l]) : k0);
+      if (!(lanes & (1u << l))) zAt[at + l] = first;  // (those that hold nothing follow)
     }
     if (steps <= 0) return;
     budget[g] = static_cast<int>(std::min<long long>(steps, INT_MAX));
     run[g] = 0;
     runLanes[g] = lanes;
     together[g] = bTogether;
-    runFrom[g] = 2 * static_cast<std::size_t>(k0);
   };
   const auto endRun = [&](int g) {
     const V steps = Ops::Set1(static_cast<double>(run[g]));
@@ -249,13 +256,15 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       if (((held >> at) & kGroupMask) == 0) continue;  // nothing left for it
       if (run[g] >= 0) {
         // Z_(k+s+1) of each lane, s steps into the run.
-        const double* const pAt = pZ + 2 * static_cast<std::size_t>(run[g]) + 2;
+        const std::uintptr_t ahead =
+            (2 * static_cast<std::uintptr_t>(run[g]) + 2) * sizeof(double);
         V Z1x, Z1y;
         if (together[g]) {
-          Z1x = Ops::Set1(pAt[runFrom[g]]);
-          Z1y = Ops::Set1(pAt[runFrom[g] + 1]);
+          const double* const pAt = reinterpret_cast<const double*>(zAt[at] + ahead);
+          Z1x = Ops::Set1(pAt[0]);
+          Z1y = Ops::Set1(pAt[1]);
         } else {
-          Ops::LoadPairs(pAt, zIndex + at, Z1x, Z1y);
+          Ops::LoadPairs(zAt + at, ahead, Z1x, Z1y);
         }
         C S;
         if (nPower == 2) {
@@ -307,10 +316,15 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
             Zy[g] = Ops::Blend(Z1y, zero, rebase);
             k[g] = Ops::Blend(k[g], Ops::Set1(-static_cast<double>(run[g] + 1)), rebase);
             if (nPeriod > 0) fr[g] = Ops::Blend(fr[g], zero, rebase);
-            together[g] = false;  // (the others' indices are the first's)
+            together[g] = false;
+            // On the critical orbit, from Z_1 at the next step; as long as it lasts.
             for (std::uint32_t b = rebased; b != 0; b &= b - 1) {
-              zIndex[at + __builtin_ctz(b)] = -2 * (run[g] + 1);
+              const int lane = at + __builtin_ctz(b);
+              orbitOf[lane] = pCritical;
+              lastOf[lane] = orbits.nLastCritical;
+              zAt[lane] = reinterpret_cast<std::uintptr_t>(pCritical) - ahead;
             }
+            budget[g] = std::min(budget[g], run[g] + 1 + orbits.nLastCritical);
           }
           going |= runLanes[g] << at;
           // The next step's test, as the loop makes it: the run ends where it fails.
@@ -326,7 +340,8 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       full |= 1u << g;
       // flag: 1 in the formula's own steps, 2 given back below the double range.
       const M plainNow = Ops::Eq(flag[g], one);
-      M giveBack = Ops::Or(Ops::Gt(flag[g], one), Ops::AndNot(Ops::Ge(k[g], last), plainNow));
+      M giveBack = Ops::Or(Ops::Gt(flag[g], one),
+                           Ops::AndNot(Ops::Ge(k[g], Ops::Load(lastOf + at)), plainNow));
       const M counting = Ops::Lt(nIter[g], limit);
       const V m2 = Ops::Add(Ops::Mul(zX[g], zX[g]), Ops::Mul(zY[g], zY[g]));
       // The loop's test, as the scalar loop makes it. Convergence: a short step settles the
@@ -358,23 +373,20 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
       givenBack |= static_cast<std::uint32_t>(Ops::Bits(back)) << at;
       const int nDifference = Ops::Bits(differenceStep);
       if (Ops::Bits(step) == 0) continue;
-      // Z_(k+1), for the lanes that step only (the others may stand at the end): one load
-      // for all when they stand at the same step, as lanes that started together do until
-      // one of them is rebased. (Z_k is the last step's.)
+      // Z_(k+1) of the orbit each lane follows, for the lanes that step only (the others
+      // may stand at the end; they take any Z, unused). (Z_k is the last step's.)
       V Z1x = zero, Z1y = zero;
       if (nDifference != 0) {
         Ops::Store(kd + at, k[g]);
-        const double k0 = kd[at + __builtin_ctz(static_cast<unsigned>(nDifference))];
-        const bool bTogether =
-            Ops::Bits(Ops::And(differenceStep, Ops::Eq(k[g], Ops::Set1(k0)))) == nDifference;
-        if (bTogether) {
-          const std::size_t i0 = 2 * static_cast<std::size_t>(k0);
-          Z1x = Ops::Set1(pZ[i0 + 2]);
-          Z1y = Ops::Set1(pZ[i0 + 3]);
-        } else {
-          Z1x = Ops::Gather(pZ, k[g], 2, differenceStep);
-          Z1y = Ops::Gather(pZ, k[g], 3, differenceStep);
+        std::uintptr_t from[kWidth];
+        for (int l = 0; l < kWidth; ++l) {
+          const double* const p =
+              (nDifference >> l) & 1
+                  ? orbitOf[at + l] + 2 * static_cast<std::size_t>(kd[at + l]) + 2
+                  : pStart;
+          from[l] = reinterpret_cast<std::uintptr_t>(p);
         }
+        Ops::LoadPairs(from, 0, Z1x, Z1y);
       }
       // S = Σ_(j<n) a^j Z^(n−1−j) for a = Z + δ (2Z + δ for n = 2), by Horner's rule in Z
       // as Multiplier does; δ ← δ·S + δc; z = Z' + δ
@@ -416,6 +428,11 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
         rebase = Ops::AndNot(
             rebase, Ops::And(Ops::Gt(fr[g], zero), Ops::Eq(Ops::Add(k[g], one), period)));
         fr[g] = Ops::Blend(fr[g], zero, Ops::And(rebase, differenceStep));
+      }
+      const M rebased = Ops::And(rebase, differenceStep);
+      for (std::uint32_t b = static_cast<std::uint32_t>(Ops::Bits(rebased)); b != 0; b &= b - 1) {
+        orbitOf[at + __builtin_ctz(b)] = pCritical;  // on the critical orbit
+        lastOf[at + __builtin_ctz(b)] = orbits.nLastCritical;
       }
       const V rx = Ops::Blend(nx, wx, rebase), ry = Ops::Blend(ny, wy, rebase);
       const V kNext = Ops::Blend(Ops::Add(k[g], one), zero, rebase);
@@ -466,6 +483,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
           p.zy = zy[lane];
           p.conv = conv[lane];
           p.bFresh = fresh[lane] != 0;
+          p.bOnCritical = orbitOf[lane] != pStart;
         } else {
           p.state = kDeepLaneDone;
           p.steps = static_cast<int>(iter[lane]) + 1;
@@ -484,7 +502,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
 // Entry I of the table of what goes deep, if it has lanes and is nFormula (read at compile
 // time only, as in lane_loop.h).
 template <class Ops, std::size_t I>
-bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const double* pZ, int nLast,
+bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                        int nMaxIter, bool bCanRestart, int nPeriod, int nBailout) {
   if constexpr (kDeepFormulas[I].bLanes) {
     static_assert(kDeepFormulas[I].eStep == EDeepStep::kPowerPlusC, "a lane step for it");
@@ -492,7 +510,7 @@ bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const double
     // The inside is told for z² + c only (nucleus_interior.h).
     constexpr bool bInsideTold = kDeepFormulas[I].nPower == 2;
     RunDeepLaneLoop<Ops, kDeepFormulas[I].nPower, kDeepFormulas[I].bSettles>(
-        pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, bInsideTold ? nPeriod : 0, nBailout);
+        pPixels, nCount, orbits, nMaxIter, bCanRestart, bInsideTold ? nPeriod : 0, nBailout);
     return true;
   }
   return false;
@@ -500,20 +518,20 @@ bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const double
 
 template <class Ops, std::size_t... I>
 void RunDeepTableLanes(std::index_sequence<I...>, int nFormula, DeepLane* pPixels, int nCount,
-                       const double* pZ, int nLast, int nMaxIter, bool bCanRestart, int nPeriod,
+                       const DeepLaneOrbits& orbits, int nMaxIter, bool bCanRestart, int nPeriod,
                        int nBailout) {
-  (RunDeepEntryLanes<Ops, I>(nFormula, pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart,
-                             nPeriod, nBailout) ||
+  (RunDeepEntryLanes<Ops, I>(nFormula, pPixels, nCount, orbits, nMaxIter, bCanRestart, nPeriod,
+                             nBailout) ||
    ...);
 }
 
 // The formulas of deep_formulas.h that have lanes.
 template <class Ops>
-void RunDeepFormulaLanes(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
+void RunDeepFormulaLanes(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                          int nMaxIter, bool bCanRestart, int nPeriod, int nFormula,
                          int nBailout) {
   RunDeepTableLanes<Ops>(std::make_index_sequence<std::size(kDeepFormulas)>{}, nFormula, pPixels,
-                         nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod, nBailout);
+                         nCount, orbits, nMaxIter, bCanRestart, nPeriod, nBailout);
 }
 
 }  // namespace

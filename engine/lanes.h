@@ -38,17 +38,27 @@ struct DeepLane {
   int state;
   int bExtended;    // given back below the double range
   int bFresh;       // not restarted since its start: given back at step nPeriod
+  int bOnCritical;  // restarted onto the critical orbit (where the start's is another)
+};
+
+// The orbits deep lanes follow: pixels start on the first and restart on the critical one,
+// the same for Mandelbrot pictures from z0 = c or 0; each pair of doubles a step.
+struct DeepLaneOrbits {
+  const double* pStart;
+  int nLastStart;  // its last step
+  const double* pCritical;
+  int nLastCritical;
 };
 
 // nFormula: one with lanes in deep_formulas.h (formula 1, or 10..13 in the bailout loop
 // at nBailout). nPeriod: the step at which pixels that have not restarted are given back, for
 // the inside of a minibrot to be told (nucleus_interior.h); 0: none.
-using DeepLanesEntry = void (*)(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
+using DeepLanesEntry = void (*)(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                                 int nMaxIter, bool bCanRestart, int nPeriod, int nFormula,
                                 int nBailout);
-void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
+void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
                       bool bCanRestart, int nPeriod, int nFormula, int nBailout);
-void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const double* pZ, int nLast,
+void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                         int nMaxIter, bool bCanRestart, int nPeriod, int nFormula, int nBailout);
 
 // The widest deep lanes this processor has, or null.

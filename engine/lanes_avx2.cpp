@@ -1,6 +1,8 @@
 // The lane loop on AVX2: four doubles per instruction. This file alone is compiled for AVX2.
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "engine/deep_lane_loop.h"
 #include "engine/lane_loop.h"
 #include "engine/lanes.h"
@@ -35,17 +37,13 @@ struct Avx2Ops {
   static M Eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
   static M Or(M a, M b) { return _mm256_or_pd(a, b); }
   static M AndNot(M a, M b) { return _mm256_andnot_pd(b, a); }  // a and not b
-  static V Gather(const double* p, V k, int offset, M mask) {
-    const __m128i i =
-        _mm_add_epi32(_mm_slli_epi32(_mm256_cvttpd_epi32(k), 1), _mm_set1_epi32(offset));
-    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), p, i, mask, 8);
-  }
-  // (p[i_l], p[i_l + 1]) of each lane l, as x and y: a pair a load, cheaper than two gathers.
-  static void LoadPairs(const double* p, const int* i, V& x, V& y) {
-    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p + i[0])),
-                                           _mm_loadu_pd(p + i[2]), 1);
-    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p + i[1])),
-                                           _mm_loadu_pd(p + i[3]), 1);
+  // (a[0], a[1]) of each lane's double* a = at[l] + add, as x and y: a pair a load.
+  static void LoadPairs(const std::uintptr_t* at, std::uintptr_t add, V& x, V& y) {
+    const auto pair = [&](int l) {
+      return _mm_loadu_pd(reinterpret_cast<const double*>(at[l] + add));
+    };
+    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(pair(0)), pair(2), 1);
+    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(pair(1)), pair(3), 1);
     x = _mm256_unpacklo_pd(a, b);
     y = _mm256_unpackhi_pd(a, b);
   }
@@ -58,10 +56,10 @@ void RunLanesAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout
   RunFormulaLanes<Avx2Ops>(pResults, nCount, nFormula, nBailout, nMaxIter, pCx, pCy, pZ0x, pZ0y);
 }
 
-void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
+void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
                       bool bCanRestart, int nPeriod, int nFormula, int nBailout) {
-  RunDeepFormulaLanes<Avx2Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod,
-                               nFormula, nBailout);
+  RunDeepFormulaLanes<Avx2Ops>(pPixels, nCount, orbits, nMaxIter, bCanRestart, nPeriod, nFormula,
+                              nBailout);
 }
 
 }  // namespace frm

@@ -2,6 +2,8 @@
 // file alone is compiled for AVX-512.
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "engine/deep_lane_loop.h"
 #include "engine/lane_loop.h"
 #include "engine/lanes.h"
@@ -37,18 +39,23 @@ struct Avx512Ops {
   static M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
   static M Or(M a, M b) { return static_cast<M>(a | b); }
   static M AndNot(M a, M b) { return static_cast<M>(a & ~b); }  // a and not b
-  static V Gather(const double* p, V k, int offset, M mask) {
-    // (masked: the plain conversion trips the same false warning)
-    const __m256i ki = _mm512_mask_cvttpd_epi32(_mm256_setzero_si256(), 0xFF, k);
-    const __m256i i = _mm256_add_epi32(_mm256_slli_epi32(ki, 1), _mm256_set1_epi32(offset));
-    return _mm512_mask_i32gather_pd(_mm512_setzero_pd(), mask, i, p, 8);
-  }
-  // (p[i_l], p[i_l + 1]) of each lane l, as x and y.
-  static void LoadPairs(const double* p, const int* i, V& x, V& y) {
-    const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(i));
+  // (a[0], a[1]) of each lane's double* a = at[l] + add, as x and y: a pair a load, four
+  // 128-bit quarters of two vectors, then interleaved.
+  static void LoadPairs(const std::uintptr_t* at, std::uintptr_t add, V& x, V& y) {
+    const auto pair = [&](int l) {
+      return _mm_loadu_pd(reinterpret_cast<const double*>(at[l] + add));
+    };
+    const auto half = [&](int l) {  // pairs l and l + 2
+      return _mm256_insertf128_pd(_mm256_castpd128_pd256(pair(l)), pair(l + 2), 1);
+    };
     // (masked, for the same false warning)
-    x = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xFF, at, p, 8);
-    y = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xFF, at, p + 1, 8);
+    const auto whole = [&](int l) {  // pairs l, l + 2, l + 4 and l + 6
+      const __m512d low = _mm512_castpd256_pd512(half(l));
+      return _mm512_mask_insertf64x4(low, 0xFF, low, half(l + 4), 1);
+    };
+    const __m512d a = whole(0), b = whole(1);
+    x = _mm512_mask_unpacklo_pd(a, 0xFF, a, b);
+    y = _mm512_mask_unpackhi_pd(a, 0xFF, a, b);
   }
 };
 
@@ -59,10 +66,10 @@ void RunLanesAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailo
   RunFormulaLanes<Avx512Ops>(pResults, nCount, nFormula, nBailout, nMaxIter, pCx, pCy, pZ0x, pZ0y);
 }
 
-void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const double* pZ, int nLast, int nMaxIter,
+void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
                         bool bCanRestart, int nPeriod, int nFormula, int nBailout) {
-  RunDeepFormulaLanes<Avx512Ops>(pPixels, nCount, pZ, nLast, nMaxIter, bCanRestart, nPeriod,
-                                 nFormula, nBailout);
+  RunDeepFormulaLanes<Avx512Ops>(pPixels, nCount, orbits, nMaxIter, bCanRestart, nPeriod, nFormula,
+                                nBailout);
 }
 
 }  // namespace frm

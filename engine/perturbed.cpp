@@ -161,16 +161,16 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
 }
 
 #if defined(__x86_64__)
-// A formula with lanes (deep_formulas.h) without filter or colour method, on one orbit (Mandelbrot
-// pictures whose z0 is c or 0), with no flag but the one that keeps the inside untold: its pixels'
-// differences may run on the lanes.
+// A formula with lanes (deep_formulas.h) without filter or colour method, with no flag but the
+// one that keeps the inside untold: its pixels' differences may run on the lanes, on one orbit
+// (Mandelbrot pictures whose z0 is c or 0) or on two (Julia pictures, and the others).
 bool DeepLanesCover(int nFormula, int nFilter, int nColorMethod, int nMaxIter,
                     const DeepOrbit& start, const DeepOrbit& critical, int nFlags) {
-  // (Lanes index the orbit with 32 bits: 2k + 3 must fit.)
+  // (Lanes count the steps of an orbit in doubles and ints: 2k + 3 must fit.)
   const DeepFormula* const f = FindDeepFormula(nFormula);
   return f && f->bLanes && nFilter == 0 && nColorMethod == 0 && nMaxIter < INT_MAX &&
-         start.pZ == critical.pZ && start.nLength == critical.nLength &&
-         start.nLength < (1 << 29) && (nFlags & ~FRM_DEEP_NO_INSIDE) == 0;
+         start.nLength >= 1 && start.nLength < (1 << 29) && critical.nLength >= 1 &&
+         critical.nLength < (1 << 29) && (nFlags & ~FRM_DEEP_NO_INSIDE) == 0;
 }
 #endif
 
@@ -253,14 +253,16 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     lane.steps = p.nSteps;
     lane.bExtended = 0;
     lane.bFresh = 1;
+    lane.bOnCritical = 0;
   }
   const int nPower = frm::PowerOf(nFormula);
   const int nPeriod = nPower == 2 ? pStart->nNucleusPeriod : 0;
   const bool bTell = (nFlags & FRM_DEEP_NO_INSIDE) == 0;
   const frm::FloatExp scale = frm::FromDeep(pStart->nucleusScale);
+  const frm::DeepLaneOrbits orbits{pStart->pZ, pStart->nLength - 1, pCritical->pZ,
+                                   pCritical->nLength - 1};
   for (bool bAgain = true; bAgain;) {
-    run(lanes, nCount, pStart->pZ, pStart->nLength - 1, nMaxIter, pCritical->nLength >= 2,
-        nPeriod, nFormula, nBailout);
+    run(lanes, nCount, orbits, nMaxIter, pCritical->nLength >= 2, nPeriod, nFormula, nBailout);
     // Those given back at the period: inside, or on in the lanes.
     bAgain = false;
     for (int i = 0; i < nCount; ++i) {
@@ -287,13 +289,15 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
       continue;
     }
     DeepPixel from = pPixels[i];
+    const DeepOrbit* on = pStart;
     if (lane.state == frm::kDeepLaneBack) {  // on from where the lanes left it
       from.nStart = lane.k;
       from.d0 = DeepValue{lane.ddx, lane.ddy, 0};
       from.nSteps = lane.steps;
+      if (lane.bOnCritical) on = pCritical;
     }
     pStatus[i] = frm::RunDeepPixel(pResults + i, nFormula, nFilter, nColorMethod, nBailout,
-                                   nMaxIter, from, *pStart, *pCritical, nFlags,
+                                   nMaxIter, from, *on, *pCritical, nFlags,
                                    lane.bExtended != 0, lane.bFresh != 0);
   }
 #endif

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/lanes.h"
 #include "render/deep_render.h"
 #include "support/brute_force.h"
 #include "support/loaded_engine.h"
@@ -450,6 +451,72 @@ TEST(DeepPixels, BlocksOnTheLanesGiveWhatEachPixelAloneGets) {
       }
     }
     EXPECT_EQ(nDifferent, 0) << v.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures whose pixels start on one orbit and restart on another (Julia pictures; a
+// Mandelbrot picture turned by i, whose z0 is the unturned point) run on the lanes too,
+// the critical orbit taken on at every rebase, and every pixel is what it is alone.
+TEST(DeepPixels, OnTwoOrbitsTheLanesGiveWhatEachPixelAloneGets) {
+  CLoadedEngine::Initialize();
+  CFormulaLibrary& library = CLoadedEngine::Library();
+  ASSERT_NE(library.FormulaePerturbedBatch(), nullptr);
+  const CSize size{96, 72};
+  struct CCase {
+    CDeepView view;
+    CComplex orient{1, 0};
+  };
+  const CCase cases[] = {
+      {kViews[9]},
+      // Dust: the critical orbit escapes after a few dozen steps, and with it the steps a
+      // restarted pixel may make on it.
+      {{.what = "Julia set of -0.75 + 0.1i (dust) at its 2-cycle, 1e-20", .nFormula = 1,
+        .re = nullptr, .im = nullptr, .magnification = "4.67e20", .nMaxIter = 3000,
+        .bJulia = true, .julia = {-0.75, 0.1}}},
+      {{.what = "Julia set of i at its 2-cycle, 1e-40", .nFormula = 1, .re = nullptr,
+        .im = nullptr, .magnification = "4.67e40", .nMaxIter = 3000, .bJulia = true,
+        .julia = {0, 1}}},
+      {{.what = "dendrite turned by i, 1e-20", .nFormula = 1,
+        .re = "0.9566012382287462968695953736023248", .im = "0.100778201608892538072519443522767",
+        .magnification = "4.67e20", .nMaxIter = 3000},
+       {0, 1}},
+  };
+  for (const CCase& one : cases) {
+    const CDeepView& v = one.view;
+    CParameterSet p = SetOf(v);
+    p.m_dOrientRe = one.orient.re;
+    p.m_dOrientIm = one.orient.im;
+    CDeepRender deep(DeepSettingsOf(p, size, v.nMaxIter));
+    ASSERT_TRUE(deep.ComputeReferences(nullptr, nullptr)) << v.what;
+    int nDifferent = 0, nOnLanes = 0, nEscaped = 0;
+    for (int y = 0; y < size.cy; ++y) {
+      auto scratch = std::make_unique<CDeepScratch>();  // every lane waiting
+      std::vector<int> px(size.cx), py(size.cx, y);
+      for (int x = 0; x < size.cx; ++x) px[x] = x;
+      std::vector<EngineResult> block(size.cx);
+      std::vector<CComplex> c(size.cx), z0(size.cx);
+      deep.ComputeBlock(library.FormulaePerturbedBatch(), library.FormulaePerturbed(),
+                        v.nFormula, 0, 0, 4, size.cx, px.data(), py.data(), block.data(),
+                        c.data(), z0.data(), *scratch);
+      const auto* lanes = reinterpret_cast<const frm::DeepLane*>(scratch->lanes);
+      for (int x = 0; x < size.cx; ++x) {
+        EngineResult alone{};
+        CComplex ca, za;
+        ASSERT_TRUE(deep.Compute(library.FormulaePerturbed(), alone, v.nFormula, 0, 0, 4, x, y,
+                                 ca, za));
+        nDifferent += std::memcmp(&alone, &block[x], sizeof alone) != 0;
+        nOnLanes += lanes[x].state == frm::kDeepLaneDone;
+        nEscaped += alone.dIndex <= v.nMaxIter;
+      }
+    }
+    EXPECT_EQ(nDifferent, 0) << v.what;
+    // Most pixels end on the lanes, and the picture is no flat one.
+    EXPECT_GT(nOnLanes, size.cx * size.cy / 2) << v.what;
+    EXPECT_GT(nEscaped, size.cx * size.cy / 10) << v.what;
   }
 }
 
