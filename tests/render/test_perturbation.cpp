@@ -460,8 +460,9 @@ namespace {
 
 // Pictures whose pixels start on one orbit and restart on another (Julia pictures; a
 // Mandelbrot picture turned by i, whose z0 is the unturned point) run on the lanes too,
-// the critical orbit taken on at every rebase, and every pixel is what it is alone.
-TEST(DeepPixels, OnTwoOrbitsTheLanesGiveWhatEachPixelAloneGets) {
+// the critical orbit taken on at every rebase, and every pixel is what it is alone; so
+// do pixels that go on beyond the radius to a bailout far out.
+TEST(DeepPixels, OnTwoOrbitsAndToAFarBailoutTheLanesGiveWhatEachPixelAloneGets) {
   CLoadedEngine::Initialize();
   CFormulaLibrary& library = CLoadedEngine::Library();
   ASSERT_NE(library.FormulaePerturbedBatch(), nullptr);
@@ -469,6 +470,7 @@ TEST(DeepPixels, OnTwoOrbitsTheLanesGiveWhatEachPixelAloneGets) {
   struct CCase {
     CDeepView view;
     CComplex orient{1, 0};
+    int nBailout = 4;
   };
   const CCase cases[] = {
       {kViews[9]},
@@ -484,6 +486,7 @@ TEST(DeepPixels, OnTwoOrbitsTheLanesGiveWhatEachPixelAloneGets) {
         .re = "0.9566012382287462968695953736023248", .im = "0.100778201608892538072519443522767",
         .magnification = "4.67e20", .nMaxIter = 3000},
        {0, 1}},
+      {kViews[5], {1, 0}, 1000},  // z³ + c
   };
   for (const CCase& one : cases) {
     const CDeepView& v = one.view;
@@ -500,14 +503,14 @@ TEST(DeepPixels, OnTwoOrbitsTheLanesGiveWhatEachPixelAloneGets) {
       std::vector<EngineResult> block(size.cx);
       std::vector<CComplex> c(size.cx), z0(size.cx);
       deep.ComputeBlock(library.FormulaePerturbedBatch(), library.FormulaePerturbed(),
-                        v.nFormula, 0, 0, 4, size.cx, px.data(), py.data(), block.data(),
-                        c.data(), z0.data(), *scratch);
+                        v.nFormula, 0, 0, one.nBailout, size.cx, px.data(), py.data(),
+                        block.data(), c.data(), z0.data(), *scratch);
       const auto* lanes = reinterpret_cast<const frm::DeepLane*>(scratch->lanes);
       for (int x = 0; x < size.cx; ++x) {
         EngineResult alone{};
         CComplex ca, za;
-        ASSERT_TRUE(deep.Compute(library.FormulaePerturbed(), alone, v.nFormula, 0, 0, 4, x, y,
-                                 ca, za));
+        ASSERT_TRUE(deep.Compute(library.FormulaePerturbed(), alone, v.nFormula, 0, 0,
+                                 one.nBailout, x, y, ca, za));
         nDifferent += std::memcmp(&alone, &block[x], sizeof alone) != 0;
         nOnLanes += lanes[x].state == frm::kDeepLaneDone;
         nEscaped += alone.dIndex <= v.nMaxIter;
