@@ -114,6 +114,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
   const V floor = Ops::Set1(0x1p-960);
   const V restart = Ops::Set1(bCanRestart ? 1.0 : 0.0);
+  const M restartMask = Ops::Gt(restart, zero);
   const V period = Ops::Set1(nPeriod > 0 ? static_cast<double>(nPeriod) : -1.0);
   // The formula's own steps of a lane beyond the radius, as the full step below makes
   // them, to where it stops: true. False where a short step of the reference's own point
@@ -198,7 +199,6 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
   // count advance by the run's length when it ends. run: steps made in the run; −1: none.
   int run[kGroups], budget[kGroups];
   std::uint32_t runLanes[kGroups];  // the lanes held when the run began
-  bool together[kGroups];           // at the same Z: one load for all
   const auto tryRun = [&](int g) {
     const int at = kWidth * g;
     run[g] = -1;
@@ -217,7 +217,6 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     Ops::Store(fresh + at, fr[g]);
     long long steps = LLONG_MAX;
     std::uintptr_t first = 0;
-    bool bTogether = true;
     for (int l = 0; l < kWidth; ++l) {
       if (!(lanes & (1u << l))) continue;
       const int kl = static_cast<int>(kd[at + l]);
@@ -230,7 +229,6 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       }
       zAt[at + l] = reinterpret_cast<std::uintptr_t>(orbitOf[at + l] + 2 * kl);
       if (first == 0) first = zAt[at + l];
-      bTogether = bTogether && zAt[at + l] == first;
     }
     for (int l = 0; l < kWidth; ++l) {
       if (!(lanes & (1u << l))) zAt[at + l] = first;  // (those that hold nothing follow)
@@ -239,7 +237,6 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     budget[g] = static_cast<int>(std::min<long long>(steps, INT_MAX));
     run[g] = 0;
     runLanes[g] = lanes;
-    together[g] = bTogether;
   };
   const auto endRun = [&](int g) {
     const V steps = Ops::Set1(static_cast<double>(run[g]));
@@ -259,13 +256,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
         const std::uintptr_t ahead =
             (2 * static_cast<std::uintptr_t>(run[g]) + 2) * sizeof(double);
         V Z1x, Z1y;
-        if (together[g]) {
-          const double* const pAt = reinterpret_cast<const double*>(zAt[at] + ahead);
-          Z1x = Ops::Set1(pAt[0]);
-          Z1y = Ops::Set1(pAt[1]);
-        } else {
-          Ops::LoadPairs(zAt + at, ahead, Z1x, Z1y);
-        }
+        Ops::LoadPairs(zAt + at, ahead, Z1x, Z1y);
         C S;
         if (nPower == 2) {
           S = {Ops::Add(Ops::Mul(two, Zx[g]), ddX[g]), Ops::Add(Ops::Mul(two, Zy[g]), ddY[g])};
@@ -288,18 +279,17 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
         const M beyondNow = Ops::Gt(w2, Ops::Load(plain + at));
         M off = Ops::Or(beyondNow, Ops::Le(mn, Ops::Load(sinkBelow + at)));
         // Rebased lanes (closer to 0 than δ) go on from the orbit's beginning in the run too.
-        const M rebase = bCanRestart ? Ops::Lt(LMaxAbs<Ops>(wx, wy), mn) : M{};
-        const std::uint32_t rebased =
-            bCanRestart ? static_cast<std::uint32_t>(Ops::Bits(rebase)) & runLanes[g] : 0;
+        const M rebase = Ops::And(Ops::Lt(LMaxAbs<Ops>(wx, wy), mn), restartMask);
+        const std::uint32_t rebased = static_cast<std::uint32_t>(Ops::Bits(rebase)) & runLanes[g];
         V rx = nx, ry = ny;
-        if (rebased != 0) {
+        if (__builtin_expect(rebased != 0, 0)) {
           // δ = z, whose size decides whether it sinks.
           rx = Ops::Blend(nx, wx, rebase);
           ry = Ops::Blend(ny, wy, rebase);
           off = Ops::Or(beyondNow, Ops::Le(Ops::Blend(mn, LMaxAbs<Ops>(wx, wy), rebase),
                                            Ops::Load(sinkBelow + at)));
         }
-        if ((static_cast<std::uint32_t>(Ops::Bits(off)) & runLanes[g]) == 0) {
+        if (__builtin_expect((static_cast<std::uint32_t>(Ops::Bits(off)) & runLanes[g]) == 0, 1)) {
           const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
           const V d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
           ddX[g] = rx;
@@ -309,14 +299,13 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
           dConv[g] = d;
           Zx[g] = Z1x;
           Zy[g] = Z1y;
-          if (rebased != 0) {
+          if (__builtin_expect(rebased != 0, 0)) {
             // Z_0 = 0, and k counts from the step after this one: the run's end adds its
             // length to k.
             Zx[g] = Ops::Blend(Z1x, zero, rebase);
             Zy[g] = Ops::Blend(Z1y, zero, rebase);
             k[g] = Ops::Blend(k[g], Ops::Set1(-static_cast<double>(run[g] + 1)), rebase);
             if (nPeriod > 0) fr[g] = Ops::Blend(fr[g], zero, rebase);
-            together[g] = false;
             // On the critical orbit, from Z_1 at the next step; as long as it lasts.
             for (std::uint32_t b = rebased; b != 0; b &= b - 1) {
               const int lane = at + __builtin_ctz(b);
