@@ -199,6 +199,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
   // count advance by the run's length when it ends. run: steps made in the run; −1: none.
   int run[kGroups], budget[kGroups];
   std::uint32_t runLanes[kGroups];  // the lanes held when the run began
+  bool together[kGroups];           // at the same Z: one load for all
   const auto tryRun = [&](int g) {
     const int at = kWidth * g;
     run[g] = -1;
@@ -217,6 +218,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     Ops::Store(fresh + at, fr[g]);
     long long steps = LLONG_MAX;
     std::uintptr_t first = 0;
+    bool bTogether = true;
     for (int l = 0; l < kWidth; ++l) {
       if (!(lanes & (1u << l))) continue;
       const int kl = static_cast<int>(kd[at + l]);
@@ -229,6 +231,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       }
       zAt[at + l] = reinterpret_cast<std::uintptr_t>(orbitOf[at + l] + 2 * kl);
       if (first == 0) first = zAt[at + l];
+      bTogether = bTogether && zAt[at + l] == first;
     }
     for (int l = 0; l < kWidth; ++l) {
       if (!(lanes & (1u << l))) zAt[at + l] = first;  // (those that hold nothing follow)
@@ -237,6 +240,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     budget[g] = static_cast<int>(std::min<long long>(steps, INT_MAX));
     run[g] = 0;
     runLanes[g] = lanes;
+    together[g] = bTogether;
   };
   const auto endRun = [&](int g) {
     const V steps = Ops::Set1(static_cast<double>(run[g]));
@@ -256,7 +260,13 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
         const std::uintptr_t ahead =
             (2 * static_cast<std::uintptr_t>(run[g]) + 2) * sizeof(double);
         V Z1x, Z1y;
-        Ops::LoadPairs(zAt + at, ahead, Z1x, Z1y);
+        if (together[g]) {
+          const double* const pAt = reinterpret_cast<const double*>(zAt[at] + ahead);
+          Z1x = Ops::Set1(pAt[0]);
+          Z1y = Ops::Set1(pAt[1]);
+        } else {
+          Ops::LoadPairs(zAt + at, ahead, Z1x, Z1y);
+        }
         C S;
         if (nPower == 2) {
           S = {Ops::Add(Ops::Mul(two, Zx[g]), ddX[g]), Ops::Add(Ops::Mul(two, Zy[g]), ddY[g])};
@@ -306,6 +316,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
             Zy[g] = Ops::Blend(Z1y, zero, rebase);
             k[g] = Ops::Blend(k[g], Ops::Set1(-static_cast<double>(run[g] + 1)), rebase);
             if (nPeriod > 0) fr[g] = Ops::Blend(fr[g], zero, rebase);
+            together[g] = false;
             // On the critical orbit, from Z_1 at the next step; as long as it lasts.
             for (std::uint32_t b = rebased; b != 0; b &= b - 1) {
               const int lane = at + __builtin_ctz(b);
