@@ -49,22 +49,21 @@ void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula) {
   t.dzCross = t.dz;
 }
 
-void SettleContinuous(EngineState& s) {
-  const ContinuousNotes& t = *s.pNotes;
-  s.pNotes = nullptr;
-  EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, s.pContinuousTarget->nFlags};
-  const int p = EscapePower(s.nFormula);
+EngineContinuous ContinuousValue(const ContinuousNotes& t, int nFormula, int nBailout, int nIter,
+                                 double dConvergence, int nFlags) {
+  EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, nFlags};
+  const int p = EscapePower(nFormula);
   switch (t.nTrackEnd) {
     case kEndEscaped:
     case kEndNotANumber: {
       // Formula 1 runs to overflow; a convergence formula whose steps overflowed, and an
       // escaped orbit without a power, have the count only.
       const double lnZ = t.bCrossed ? LogModulus(t.zCross) : 0.0;
-      const bool bOverflow = s.nFormula == 1;
+      const bool bOverflow = nFormula == 1;
       if (p > 0 && t.bCrossed && std::isfinite(lnZ) &&
           (t.nTrackEnd == kEndEscaped || bOverflow)) {
         const double lnR2 = bOverflow ? std::log(DBL_MAX)
-                                      : std::log(std::max(static_cast<double>(s.nBailout), 2.0));
+                                      : std::log(std::max(static_cast<double>(nBailout), 2.0));
         out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / std::log(static_cast<double>(p));
         out.nKind = FRM_CONTINUOUS_ESCAPE;
         if (t.nDerivPower != 0) {
@@ -73,22 +72,29 @@ void SettleContinuous(EngineState& s) {
           if (std::isfinite(de) && de > 0) out.dDistance = de;
         }
       } else {
-        out.dValue = s.nIter;
+        out.dValue = nIter;
         out.nKind = FRM_CONTINUOUS_COUNT;
       }
       break;
     }
     case kEndSettled:
-      if (s.nFormula != 1) {  // formula 1 settles only inside the set
-        const double r = std::log(s.dConvergence) / std::log(kTiny);
-        out.dValue = s.nIter - std::clamp(std::log2(r), 0.0, 1.0);
+      if (nFormula != 1) {  // formula 1 settles only inside the set
+        const double r = std::log(dConvergence) / std::log(kTiny);
+        out.dValue = nIter - std::clamp(std::log2(r), 0.0, 1.0);
         out.nKind = FRM_CONTINUOUS_CONVERGE;
       }
       break;
     default:
       break;
   }
-  *s.pContinuousTarget = out;
+  return out;
+}
+
+void SettleContinuous(EngineState& s) {
+  const ContinuousNotes& t = *s.pNotes;
+  s.pNotes = nullptr;
+  *s.pContinuousTarget = ContinuousValue(t, s.nFormula, s.nBailout, s.nIter, s.dConvergence,
+                                         s.pContinuousTarget->nFlags);
 }
 
 }  // namespace frm

@@ -57,6 +57,12 @@ inline void TrackBeyond(ContinuousNotes& t, Step step, Complex z, int n) {
   }
 }
 
+// The value made of the notes t of an orbit of nFormula that ended with the count nIter
+// (and, in the convergence loop, the last squared step dConvergence); nFlags are the
+// caller's. The lanes make theirs through here too.
+EngineContinuous ContinuousValue(const ContinuousNotes& t, int nFormula, int nBailout, int nIter,
+                                 double dConvergence, int nFlags);
+
 // The value made of the notes, into the target; s notes nothing more.
 void SettleContinuous(EngineState& s);
 

@@ -18,9 +18,11 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/continuous.h"
 #include "engine/deep_formulas.h"
 #include "engine/engine_state.h"
 #include "engine/frm_core.h"
+#include "engine/lanes.h"
 
 namespace frm {
 namespace {
@@ -43,12 +45,44 @@ inline LaneComplex<Ops> LAdd(LaneComplex<Ops> a, LaneComplex<Ops> b) {
 // The steps, as the scalar formulas write them: z^(n+1) is Sq(z)·z·…·z, then + c.
 template <int nPower>
 struct StepPower {
+  static constexpr int kPower = nPower;
   template <class Ops>
   LaneComplex<Ops> operator()(LaneComplex<Ops> z, LaneComplex<Ops> c) const {
     LaneComplex<Ops> p = LMul<Ops>(z, z);
     for (int i = 2; i < nPower; ++i) p = LMul<Ops>(p, z);
     return LAdd<Ops>(p, c);
   }
+  // The derivative's step from z before the step, as DerivativeStep (continuous.h) writes
+  // it: 2·(z·dz) + one for z² + c, else ((n, 0)·z^(n−1))·dz + (one, 0).
+  template <class Ops>
+  LaneComplex<Ops> Derivative(LaneComplex<Ops> z, LaneComplex<Ops> dz, typename Ops::V one) const {
+    if constexpr (nPower == 2) {
+      const LaneComplex<Ops> w = LMul<Ops>(z, dz);
+      const typename Ops::V two = Ops::Set1(2.0);
+      return {Ops::Add(Ops::Mul(two, w.x), one), Ops::Mul(two, w.y)};
+    } else {
+      LaneComplex<Ops> w = z;
+      for (int i = 2; i < nPower; ++i) w = LMul<Ops>(w, z);
+      const LaneComplex<Ops> p{Ops::Set1(static_cast<double>(nPower)), Ops::Set1(0.0)};
+      const LaneComplex<Ops> t = LMul<Ops>(LMul<Ops>(p, w), dz);
+      return {Ops::Add(t.x, one), Ops::Add(t.y, Ops::Set1(0.0))};
+    }
+  }
+};
+
+// What a lane notes of its orbit for the continuous value, beyond the plain lanes: none,
+// the value (where |z| first passes 10^10, kCrossRadius2), or the value and the distance
+// estimate (the derivative carried alongside).
+enum class ENote { kNone, kValue, kDistance };
+
+// A lane's notes, kept in memory: written only where its lane stops.
+struct LaneNotes {
+  double zx, zy, dzx, dzy;  // z and its derivative where |z| passed 10^10
+  double nCross;            // the step it did so at
+  double nEscaped;          // the count of an escaped orbit followed beyond the bailout
+  int nEnd;                 // how its loop ended (TrackEnd)
+  bool bCrossed;
+  bool bBeyond;  // escaped, and followed on until |z| passes 10^10 (TrackBeyond)
 };
 
 // Runs the points through kGroups groups of lanes, whose independent chains of operations
@@ -66,9 +100,18 @@ struct StepPower {
 // orbits inside the set close such a cycle long before the limit. Every kCheckEvery steps
 // each lane compares z with a value it kept, and keeps the current one at intervals that
 // double (Brent's way of finding a cycle of any length).
-template <class Ops, bool bConvergence, class Step>
+//
+// Noted lanes (kNote) also give each point the continuous value the single call gives,
+// with the same notes taken at the same steps. The step where |z| first passes 10^10 is
+// found without a test of its own in the bailout loop: an escaped lane goes on beyond the
+// bailout with 10^20 as its bound (the scalar's TrackBeyond, at most 64 steps, its count
+// kept aside), and stops where it passes. In the convergence loop (formula 1, which runs
+// to overflow) a lane stops once where |z|² first reaches 10^20, notes it and goes on.
+// Where a lane stops, its notes are taken in memory; its steps are the plain ones.
+template <class Ops, bool bConvergence, ENote kNote, class Step>
 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
-              const double* pCy, const double* pZ0x, const double* pZ0y, EngineResult* pResults) {
+              const double* pCy, const double* pZ0x, const double* pZ0y, EngineResult* pResults,
+              const LaneNoting& noting) {
   using V = typename Ops::V;
   using Z = LaneComplex<Ops>;
   constexpr int kWidth = Ops::kWidth;
@@ -76,12 +119,20 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   constexpr int kLanes = kWidth * kGroups;
   static_assert(kLanes <= 32, "one bit per lane");
   constexpr unsigned kCheckEvery = 32;
+  constexpr bool bNoted = kNote != ENote::kNone;
+  constexpr bool bDerivative = kNote == ENote::kDistance;
+  constexpr int kBeyondSteps = 64;  // as TrackBeyond
   alignas(64) double zx[kLanes], zy[kLanes], cx[kLanes], cy[kLanes], count[kLanes], conv[kLanes];
   // The value each lane keeps, the checks since it was kept (−1: kept when the point was
   // taken, maybe at this very step, so not yet compared) and the checks until the next.
   alignas(64) double keptX[kLanes], keptY[kLanes], age[kLanes], span[kLanes];
+  // Noted lanes: the derivative, and the bound of |z|² that stops a lane: the bailout, or
+  // 10^20 beyond it; in the convergence loop 10^20 until it is passed, then NaN (never).
+  alignas(64) double dzx[kLanes], dzy[kLanes], bound[kLanes];
+  LaneNotes notes[bNoted ? kLanes : 1];
   int point[kLanes];  // the point each lane holds; -1 when none is left for it
   int next = 0;
+  const double dCrossBound = kCrossRadius2;
   auto take = [&](int lane) {
     if (next < nCount) {
       point[lane] = next;
@@ -100,6 +151,15 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     keptY[lane] = zy[lane];
     age[lane] = -1.0;
     span[lane] = 1.0;
+    if constexpr (bNoted) {
+      // As TrackStart: z depends on c in Mandelbrot mode (z0 on it only where z0 is c), in
+      // Julia mode on z0.
+      const bool bStartsOnC = noting.bJulia || (zx[lane] == cx[lane] && zy[lane] == cy[lane]);
+      dzx[lane] = bStartsOnC ? 1.0 : 0.0;
+      dzy[lane] = 0.0;
+      bound[lane] = bConvergence ? dCrossBound : static_cast<double>(nBailout);
+      notes[lane] = LaneNotes{0, 0, 0, 0, 0, 0, kEndLimit, false, false};
+    }
   };
   std::uint32_t held = 0;
   for (int lane = 0; lane < kLanes; ++lane) {
@@ -112,7 +172,9 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
   const V tiny = Ops::Set1(kTiny);
   const V bailout = Ops::Set1(static_cast<double>(nBailout));
+  const V derivOne = Ops::Set1(noting.bJulia ? 0.0 : 1.0);  // what the derivative's step adds
   Z z[kGroups], c[kGroups];
+  Z dz[bDerivative ? kGroups : 1];
   V nIter[kGroups], dConvergence[kGroups];
   auto load = [&](int g) {
     const int at = kWidth * g;
@@ -120,6 +182,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     c[g] = {Ops::Load(cx + at), Ops::Load(cy + at)};
     nIter[g] = Ops::Load(count + at);
     dConvergence[g] = Ops::Load(conv + at);
+    if constexpr (bDerivative) dz[g] = {Ops::Load(dzx + at), Ops::Load(dzy + at)};
   };
 #pragma GCC unroll 8
   for (int g = 0; g < kGroups; ++g) load(g);
@@ -129,6 +192,10 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     Ops::Store(zx + at, z[g].x);
     Ops::Store(zy + at, z[g].y);
     Ops::Store(conv + at, dConvergence[g]);
+    if constexpr (bDerivative) {
+      Ops::Store(dzx + at, dz[g].x);
+      Ops::Store(dzy + at, dz[g].y);
+    }
   };
   // Lane `from` takes over lane `to`, which holds nothing (all in memory).
   auto move = [&](int from, int to) {
@@ -136,9 +203,82 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     // compiled for this file's instruction set, with linkage another file could resolve to.
     double* const arrays[] = {zx, zy, cx, cy, count, conv, keptX, keptY, age, span};
     for (double* a : arrays) a[to] = a[from];
+    if constexpr (bNoted) {
+      double* const noted[] = {dzx, dzy, bound};
+      for (double* a : noted) a[to] = a[from];
+      notes[to] = notes[from];
+    }
     point[to] = point[from];
     point[from] = -1;
     held = (held & ~(1u << from)) | (1u << to);
+  };
+  // A noted lane that has stopped (all in memory): its notes, and whether it goes on. It
+  // goes on at the count it stopped at, as the plain lanes' short growing steps do.
+  auto goesOn = [&](int lane) {
+    LaneNotes& t = notes[lane];
+    const double m = zx[lane] * zx[lane] + zy[lane] * zy[lane];
+    auto cross = [&](double nStep) {
+      t.bCrossed = true;
+      t.nCross = nStep;
+      t.zx = zx[lane];
+      t.zy = zy[lane];
+      t.dzx = dzx[lane];
+      t.dzy = dzy[lane];
+    };
+    const double k = count[lane] - 1;  // the step this z was made at
+    if (t.bBeyond) {
+      // Beyond the bailout: 64 steps made, |z| past 10^10, NaN or a cycle (never passes).
+      if (m >= dCrossBound) {
+        cross(t.nEscaped - 1 + (k - (static_cast<double>(nMaxIter) - kBeyondSteps)));
+      }
+      return false;
+    }
+    if (!(k < nMaxIter)) {
+      t.nEnd = kEndLimit;
+      return false;
+    }
+    if constexpr (bConvergence) {
+      if (!t.bCrossed && m >= dCrossBound) {
+        cross(k);
+        bound[lane] = __builtin_nan("");
+      }
+      const double d = conv[lane];
+      if (d > kTiny || (d > 0 && 4.0 * m > 1.0)) {  // stopped for the crossing, or SquareMayGrow
+        count[lane] -= 1;
+        if (!(d > kTiny)) conv[lane] = 1.0;
+        return true;
+      }
+      t.nEnd = d == d ? kEndSettled : kEndNotANumber;
+      return false;
+    } else {
+      t.nEnd = kEndEscaped;
+      if (m >= dCrossBound) {
+        cross(k);
+      } else if (m < dCrossBound) {  // not NaN: on beyond the bailout, the count kept aside
+        t.bBeyond = true;
+        t.nEscaped = count[lane];
+        bound[lane] = dCrossBound;
+        count[lane] = static_cast<double>(nMaxIter) - kBeyondSteps;
+        keptX[lane] = zx[lane];
+        keptY[lane] = zy[lane];
+        age[lane] = -1.0;
+        span[lane] = 1.0;
+        return true;
+      }
+      return false;
+    }
+  };
+  // The continuous value of a noted lane that is done, at its count.
+  auto valueOf = [&](int lane, int nIterDone) {
+    const LaneNotes& t = notes[lane];
+    ContinuousNotes cn{};
+    cn.nTrackEnd = t.nEnd;
+    cn.nDerivPower = bDerivative ? step.kPower : 0;
+    cn.bCrossed = t.bCrossed;
+    cn.nCross = static_cast<int>(t.nCross);
+    cn.zCross = Complex{t.zx, t.zy};
+    cn.dzCross = Complex{t.dzx, t.dzy};
+    return ContinuousValue(cn, noting.nFormula, nBailout, nIterDone, conv[lane], noting.nFlags);
   };
   int nActive = kGroups;  // groups that step; all lanes above them hold nothing
   unsigned tick = 0;
@@ -154,11 +294,19 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       if (bConvergence) {
         // (A short step that may still grow stops the lane here; it goes on below.)
         go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
+        if constexpr (bNoted) {
+          const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
+          go = Ops::AndNot(go, Ops::Ge(m, Ops::Load(bound + kWidth * g)));
+        }
       } else {
         const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
-        go = Ops::And(go, Ops::Lt(m, bailout));
+        go = Ops::And(go, Ops::Lt(m, bNoted ? Ops::Load(bound + kWidth * g) : bailout));
       }
       const Z after = step.template operator()<Ops>(z[g], c[g]);
+      if constexpr (bDerivative) {
+        const Z d = step.template Derivative<Ops>(z[g], dz[g], derivOne);
+        dz[g] = {Ops::Blend(dz[g].x, d.x, go), Ops::Blend(dz[g].y, d.y, go)};
+      }
       if (bConvergence) {
         const V dx = Ops::Sub(after.x, z[g].x);
         const V dy = Ops::Sub(after.y, z[g].y);
@@ -179,19 +327,28 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       store(g);
       for (int lane = at; lane < at + kWidth; ++lane) {
         if (!(stopped & (1u << lane))) continue;
-        // A short step of z² + c settles the orbit unless 2z may make the next longer
-        // (SquareMayGrow): such a lane goes on as if its test had passed, its count as it
-        // was and a step length that passes the next test, which its step then replaces.
-        const double d = conv[lane];
-        if (bConvergence && count[lane] <= nMaxIter && d > 0 && !(d > kTiny) &&
-            4.0 * (zx[lane] * zx[lane] + zy[lane] * zy[lane]) > 1.0) {
-          count[lane] -= 1;
-          conv[lane] = 1.0;
-          continue;
+        if constexpr (bNoted) {
+          if (goesOn(lane)) continue;
+        } else {
+          // A short step of z² + c settles the orbit unless 2z may make the next longer
+          // (SquareMayGrow): such a lane goes on as if its test had passed, its count as it
+          // was and a step length that passes the next test, which its step then replaces.
+          const double d = conv[lane];
+          if (bConvergence && count[lane] <= nMaxIter && d > 0 && !(d > kTiny) &&
+              4.0 * (zx[lane] * zx[lane] + zy[lane] * zy[lane]) > 1.0) {
+            count[lane] -= 1;
+            conv[lane] = 1.0;
+            continue;
+          }
         }
         // Without a filter every channel is the count; without a colour method nothing more.
-        const double v = static_cast<double>(static_cast<int>(count[lane]));
+        int nIterDone = static_cast<int>(count[lane]);
+        if constexpr (bNoted) {
+          if (notes[lane].bBeyond) nIterDone = static_cast<int>(notes[lane].nEscaped);
+        }
+        const double v = static_cast<double>(nIterDone);
         pResults[point[lane]] = EngineResult{v, v, v, v};
+        if constexpr (bNoted) noting.pContinuous[point[lane]] = valueOf(lane, nIterDone);
         take(lane);
         if (point[lane] < 0) held &= ~(1u << lane);
       }
@@ -242,32 +399,52 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
 // Entry I of the table of what goes deep, if it has lanes and is nFormula: its step in its
 // loop (formula 1 in the convergence loop, 10..13, z³ … z⁶ + c, in the bailout loop). The
 // table is read at compile time only: nothing of it is compiled into the lane files.
-template <class Ops, std::size_t I>
+template <class Ops, ENote kNote, std::size_t I>
 bool RunEntryLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
-                   const double* cx, const double* cy, const double* z0x, const double* z0y) {
+                   const double* cx, const double* cy, const double* z0x, const double* z0y,
+                   const LaneNoting& noting) {
   if constexpr (kDeepFormulas[I].bLanes) {
     static_assert(kDeepFormulas[I].eStep == EDeepStep::kPowerPlusC, "a lane step for it");
     if (nFormula != kDeepFormulas[I].nFormula) return false;
-    RunLanes<Ops, kDeepFormulas[I].bSettles>(StepPower<kDeepFormulas[I].nPower>{}, nBailout,
-                                              nMaxIter, nCount, cx, cy, z0x, z0y, out);
+    RunLanes<Ops, kDeepFormulas[I].bSettles, kNote>(StepPower<kDeepFormulas[I].nPower>{},
+                                                     nBailout, nMaxIter, nCount, cx, cy, z0x,
+                                                     z0y, out, noting);
     return true;
   }
   return false;
 }
 
-template <class Ops, std::size_t... I>
+template <class Ops, ENote kNote, std::size_t... I>
 void RunTableLanes(std::index_sequence<I...>, EngineResult* out, int nCount, int nFormula,
                    int nBailout, int nMaxIter, const double* cx, const double* cy,
-                   const double* z0x, const double* z0y) {
-  (RunEntryLanes<Ops, I>(out, nCount, nFormula, nBailout, nMaxIter, cx, cy, z0x, z0y) || ...);
+                   const double* z0x, const double* z0y, const LaneNoting& noting) {
+  (RunEntryLanes<Ops, kNote, I>(out, nCount, nFormula, nBailout, nMaxIter, cx, cy, z0x, z0y,
+                                noting) ||
+   ...);
 }
 
 // The formulas of deep_formulas.h that have lanes.
 template <class Ops>
 void RunFormulaLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
                      const double* cx, const double* cy, const double* z0x, const double* z0y) {
-  RunTableLanes<Ops>(std::make_index_sequence<std::size(kDeepFormulas)>{}, out, nCount, nFormula,
-                     nBailout, nMaxIter, cx, cy, z0x, z0y);
+  RunTableLanes<Ops, ENote::kNone>(std::make_index_sequence<std::size(kDeepFormulas)>{}, out,
+                                   nCount, nFormula, nBailout, nMaxIter, cx, cy, z0x, z0y,
+                                   LaneNoting{nullptr, 0, 0, 0});
+}
+
+// The same, noting every point's continuous value (LaneNoting) as the single call gives it.
+template <class Ops>
+void RunNotedFormulaLanes(EngineResult* out, int nCount, int nFormula, int nBailout,
+                          int nMaxIter, const double* cx, const double* cy, const double* z0x,
+                          const double* z0y, const LaneNoting& noting) {
+  constexpr auto kAll = std::make_index_sequence<std::size(kDeepFormulas)>{};
+  if (noting.nFlags & FRM_CONTINUOUS_DISTANCE) {
+    RunTableLanes<Ops, ENote::kDistance>(kAll, out, nCount, nFormula, nBailout, nMaxIter, cx, cy,
+                                         z0x, z0y, noting);
+  } else {
+    RunTableLanes<Ops, ENote::kValue>(kAll, out, nCount, nFormula, nBailout, nMaxIter, cx, cy,
+                                      z0x, z0y, noting);
+  }
 }
 
 }  // namespace
