@@ -156,6 +156,7 @@ CPixelRecipe CPlovenarView::RecipeOfParameters() const {
   if (p.m_gradient.bOn && m_formulaLib.Continuous()) {
     r.gradient = GradientTable();
     r.continuous = m_formulaLib.Continuous();
+    r.continuousBatch = m_formulaLib.FormulaeBatchContinuous();
     const CSize size = ImageSize();
     r.dPixelSize = 4.0 / (p.m_dMagnification * std::max(1, std::min(size.cx, size.cy)));
   }
