@@ -30,6 +30,21 @@ int DerivativePower(int nFormula) {
 // ln |z| for any finite z, also where |z|² would overflow.
 double LogModulus(Complex z) { return std::log(std::hypot(z.x, z.y)); }
 
+// ln p for the powers of EscapePower, as std::log gives it at run time (read through a
+// volatile: never folded at compile time, whose rounding might differ), made once.
+double LogOfPower(int p) {
+  static const struct CLogs {
+    double ln[7];
+    CLogs() : ln{} {
+      for (int i = 2; i < 7; ++i) {
+        volatile double v = i;
+        ln[i] = std::log(v);
+      }
+    }
+  } logs;
+  return logs.ln[p];
+}
+
 }  // namespace
 
 void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula) {
@@ -64,7 +79,7 @@ EngineContinuous ContinuousValue(const ContinuousNotes& t, int nFormula, int nBa
           (t.nTrackEnd == kEndEscaped || bOverflow)) {
         const double lnR2 = bOverflow ? std::log(DBL_MAX)
                                       : std::log(std::max(static_cast<double>(nBailout), 2.0));
-        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / std::log(static_cast<double>(p));
+        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / LogOfPower(p);
         out.nKind = FRM_CONTINUOUS_ESCAPE;
         if (t.nDerivPower != 0) {
           const double dz = std::hypot(t.dzCross.x, t.dzCross.y);

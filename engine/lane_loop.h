@@ -79,10 +79,18 @@ enum class ENote { kNone, kValue, kDistance };
 struct LaneNotes {
   double zx, zy, dzx, dzy;  // z and its derivative where |z| passed 10^10
   double nCross;            // the step it did so at
-  double nEscaped;          // the count of an escaped orbit followed beyond the bailout
   int nEnd;                 // how its loop ended (TrackEnd)
   bool bCrossed;
-  bool bBeyond;  // escaped, and followed on until |z| passes 10^10 (TrackBeyond)
+};
+
+// A lane's arithmetic on plain doubles, for the few steps an orbit makes outside the
+// lanes: the same operations in the same order, so the same bits.
+struct ScalarOps {
+  using V = double;
+  static V Set1(double v) { return v; }
+  static V Add(V a, V b) { return a + b; }
+  static V Sub(V a, V b) { return a - b; }
+  static V Mul(V a, V b) { return a * b; }
 };
 
 // Runs the points through kGroups groups of lanes, whose independent chains of operations
@@ -102,12 +110,13 @@ struct LaneNotes {
 // double (Brent's way of finding a cycle of any length).
 //
 // Noted lanes (kNote) also give each point the continuous value the single call gives,
-// with the same notes taken at the same steps. The step where |z| first passes 10^10 is
-// found without a test of its own in the bailout loop: an escaped lane goes on beyond the
-// bailout with 10^20 as its bound (the scalar's TrackBeyond, at most 64 steps, its count
-// kept aside), and stops where it passes. In the convergence loop (formula 1, which runs
-// to overflow) a lane stops once where |z|² first reaches 10^20, notes it and goes on.
-// Where a lane stops, its notes are taken in memory; its steps are the plain ones.
+// with the same notes taken at the same steps, and carry the derivative for the distance.
+// The orbit is noted where |z| first passes 10^10, a few steps before its end: in the
+// bailout loop, where it escapes, the few steps on to there (TrackBeyond) are made on
+// plain doubles; in the convergence loop (formula 1, which runs to overflow) a lane also
+// stops where |z|² reaches 10^20, and its last few steps to overflow are made on plain
+// doubles. Both with the lanes' own operations (ScalarOps): the lanes' steps stay the
+// plain ones, and the bailout loop's test too.
 template <class Ops, bool bConvergence, ENote kNote, class Step>
 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
               const double* pCy, const double* pZ0x, const double* pZ0y, EngineResult* pResults,
@@ -121,14 +130,12 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   constexpr unsigned kCheckEvery = 32;
   constexpr bool bNoted = kNote != ENote::kNone;
   constexpr bool bDerivative = kNote == ENote::kDistance;
-  constexpr int kBeyondSteps = 64;  // as TrackBeyond
+  constexpr int kOutsideSteps = 64;  // at most this many steps on plain doubles, as TrackBeyond
   alignas(64) double zx[kLanes], zy[kLanes], cx[kLanes], cy[kLanes], count[kLanes], conv[kLanes];
   // The value each lane keeps, the checks since it was kept (−1: kept when the point was
   // taken, maybe at this very step, so not yet compared) and the checks until the next.
   alignas(64) double keptX[kLanes], keptY[kLanes], age[kLanes], span[kLanes];
-  // Noted lanes: the derivative, and the bound of |z|² that stops a lane: the bailout, or
-  // 10^20 beyond it; in the convergence loop 10^20 until it is passed, then NaN (never).
-  alignas(64) double dzx[kLanes], dzy[kLanes], bound[kLanes];
+  alignas(64) double dzx[kLanes], dzy[kLanes];  // noted lanes: the derivative
   LaneNotes notes[bNoted ? kLanes : 1];
   int point[kLanes];  // the point each lane holds; -1 when none is left for it
   int next = 0;
@@ -154,11 +161,12 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     if constexpr (bNoted) {
       // As TrackStart: z depends on c in Mandelbrot mode (z0 on it only where z0 is c), in
       // Julia mode on z0.
-      const bool bStartsOnC = noting.bJulia || (zx[lane] == cx[lane] && zy[lane] == cy[lane]);
-      dzx[lane] = bStartsOnC ? 1.0 : 0.0;
-      dzy[lane] = 0.0;
-      bound[lane] = bConvergence ? dCrossBound : static_cast<double>(nBailout);
-      notes[lane] = LaneNotes{0, 0, 0, 0, 0, 0, kEndLimit, false, false};
+      if constexpr (bDerivative) {
+        const bool bStartsOnC = noting.bJulia || (zx[lane] == cx[lane] && zy[lane] == cy[lane]);
+        dzx[lane] = bStartsOnC ? 1.0 : 0.0;
+        dzy[lane] = 0.0;
+      }
+      notes[lane].bCrossed = false;  // the rest is written before it is read
     }
   };
   std::uint32_t held = 0;
@@ -173,6 +181,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   const V tiny = Ops::Set1(kTiny);
   const V bailout = Ops::Set1(static_cast<double>(nBailout));
   const V derivOne = Ops::Set1(noting.bJulia ? 0.0 : 1.0);  // what the derivative's step adds
+  const V crossBound = Ops::Set1(dCrossBound);
   Z z[kGroups], c[kGroups];
   Z dz[bDerivative ? kGroups : 1];
   V nIter[kGroups], dConvergence[kGroups];
@@ -204,8 +213,10 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     double* const arrays[] = {zx, zy, cx, cy, count, conv, keptX, keptY, age, span};
     for (double* a : arrays) a[to] = a[from];
     if constexpr (bNoted) {
-      double* const noted[] = {dzx, dzy, bound};
-      for (double* a : noted) a[to] = a[from];
+      if constexpr (bDerivative) {
+        dzx[to] = dzx[from];
+        dzy[to] = dzy[from];
+      }
       notes[to] = notes[from];
     }
     point[to] = point[from];
@@ -214,56 +225,79 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   };
   // A noted lane that has stopped (all in memory): its notes, and whether it goes on. It
   // goes on at the count it stopped at, as the plain lanes' short growing steps do.
+  using S = LaneComplex<ScalarOps>;
+  const double dDerivOne = noting.bJulia ? 0.0 : 1.0;
   auto goesOn = [&](int lane) {
     LaneNotes& t = notes[lane];
-    const double m = zx[lane] * zx[lane] + zy[lane] * zy[lane];
+    S zs{zx[lane], zy[lane]};
+    S dzs{0.0, 0.0};
+    if constexpr (bDerivative) dzs = S{dzx[lane], dzy[lane]};
+    const S cs{cx[lane], cy[lane]};
+    auto modulus = [](S v) { return v.x * v.x + v.y * v.y; };
     auto cross = [&](double nStep) {
       t.bCrossed = true;
       t.nCross = nStep;
-      t.zx = zx[lane];
-      t.zy = zy[lane];
-      t.dzx = dzx[lane];
-      t.dzy = dzy[lane];
+      t.zx = zs.x;
+      t.zy = zs.y;
+      t.dzx = dzs.x;
+      t.dzy = dzs.y;
     };
-    const double k = count[lane] - 1;  // the step this z was made at
-    if (t.bBeyond) {
-      // Beyond the bailout: 64 steps made, |z| past 10^10, NaN or a cycle (never passes).
-      if (m >= dCrossBound) {
-        cross(t.nEscaped - 1 + (k - (static_cast<double>(nMaxIter) - kBeyondSteps)));
-      }
-      return false;
-    }
+    double k = count[lane] - 1;  // the step this z was made at
     if (!(k < nMaxIter)) {
       t.nEnd = kEndLimit;
       return false;
     }
+    double m = modulus(zs);
     if constexpr (bConvergence) {
-      if (!t.bCrossed && m >= dCrossBound) {
-        cross(k);
-        bound[lane] = __builtin_nan("");
+      double d = conv[lane];
+      if (m >= dCrossBound) {
+        if (!t.bCrossed) cross(k);
+        // The last steps to overflow, as the loop makes them; back to the lanes if they
+        // are more than a few.
+        for (int j = 0; j < kOutsideSteps; ++j) {
+          if (!(k < nMaxIter)) {
+            t.nEnd = kEndLimit;
+            return false;
+          }
+          if (!(d > kTiny || (d > 0 && 4.0 * m > 1.0))) {
+            t.nEnd = d == d ? kEndSettled : kEndNotANumber;
+            return false;
+          }
+          const S after = step.template operator()<ScalarOps>(zs, cs);
+          const double dx = after.x - zs.x, dy = after.y - zs.y;
+          d = dx * dx + dy * dy;
+          zs = after;
+          m = modulus(zs);
+          k += 1;
+          count[lane] = k + 1;
+        }
+        zx[lane] = zs.x;
+        zy[lane] = zs.y;
+        conv[lane] = d;
+        count[lane] = k;
+        return true;
       }
-      const double d = conv[lane];
-      if (d > kTiny || (d > 0 && 4.0 * m > 1.0)) {  // stopped for the crossing, or SquareMayGrow
+      if (d > 0 && !(d > kTiny) && 4.0 * m > 1.0) {  // SquareMayGrow
         count[lane] -= 1;
-        if (!(d > kTiny)) conv[lane] = 1.0;
+        conv[lane] = 1.0;
         return true;
       }
       t.nEnd = d == d ? kEndSettled : kEndNotANumber;
       return false;
     } else {
       t.nEnd = kEndEscaped;
-      if (m >= dCrossBound) {
-        cross(k);
-      } else if (m < dCrossBound) {  // not NaN: on beyond the bailout, the count kept aside
-        t.bBeyond = true;
-        t.nEscaped = count[lane];
-        bound[lane] = dCrossBound;
-        count[lane] = static_cast<double>(nMaxIter) - kBeyondSteps;
-        keptX[lane] = zx[lane];
-        keptY[lane] = zy[lane];
-        age[lane] = -1.0;
-        span[lane] = 1.0;
-        return true;
+      // Followed on its own copy until |z| passes 10^10 (TrackBeyond).
+      for (int j = 0; j <= kOutsideSteps; ++j) {
+        if (m >= dCrossBound) {
+          cross(k);
+          break;
+        }
+        if (!(m < dCrossBound) || j == kOutsideSteps) break;  // NaN, or far enough
+        const S after = step.template operator()<ScalarOps>(zs, cs);
+        if constexpr (bDerivative) dzs = step.template Derivative<ScalarOps>(zs, dzs, dDerivOne);
+        zs = after;
+        m = modulus(zs);
+        k += 1;
       }
       return false;
     }
@@ -296,11 +330,11 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
         if constexpr (bNoted) {
           const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
-          go = Ops::AndNot(go, Ops::Ge(m, Ops::Load(bound + kWidth * g)));
+          go = Ops::AndNot(go, Ops::Ge(m, crossBound));
         }
       } else {
         const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
-        go = Ops::And(go, Ops::Lt(m, bNoted ? Ops::Load(bound + kWidth * g) : bailout));
+        go = Ops::And(go, Ops::Lt(m, bailout));
       }
       const Z after = step.template operator()<Ops>(z[g], c[g]);
       if constexpr (bDerivative) {
@@ -342,10 +376,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
           }
         }
         // Without a filter every channel is the count; without a colour method nothing more.
-        int nIterDone = static_cast<int>(count[lane]);
-        if constexpr (bNoted) {
-          if (notes[lane].bBeyond) nIterDone = static_cast<int>(notes[lane].nEscaped);
-        }
+        const int nIterDone = static_cast<int>(count[lane]);
         const double v = static_cast<double>(nIterDone);
         pResults[point[lane]] = EngineResult{v, v, v, v};
         if constexpr (bNoted) noting.pContinuous[point[lane]] = valueOf(lane, nIterDone);
