@@ -27,8 +27,21 @@ int DerivativePower(int nFormula) {
   return f && f->eStep == EDeepStep::kPowerPlusC ? f->nPower : 0;
 }
 
-// ln |z| for any finite z, also where |z|² would overflow.
-double LogModulus(Complex z) { return std::log(std::hypot(z.x, z.y)); }
+// Below this a squared modulus is a plain double, neither overflowed nor lost to underflow.
+constexpr double kPlainSquare = 1e300;
+
+// ln |z| for any finite z: ½ ln |z|², and from hypot only where |z|² would overflow (the
+// same to the last place or two, at a fraction of the cost).
+double LogModulus(Complex z) {
+  const double m = SquaredModulus(z);
+  return m < kPlainSquare ? 0.5 * std::log(m) : std::log(std::hypot(z.x, z.y));
+}
+
+// |z| for any finite z, as exact as LogModulus.
+double Modulus(Complex z) {
+  const double m = SquaredModulus(z);
+  return m < kPlainSquare && m > 1.0 / kPlainSquare ? std::sqrt(m) : std::hypot(z.x, z.y);
+}
 
 // ln p for the powers of EscapePower, as std::log gives it at run time (read through a
 // volatile: never folded at compile time, whose rounding might differ), made once.
@@ -82,8 +95,7 @@ EngineContinuous ContinuousValue(const ContinuousNotes& t, int nFormula, int nBa
         out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / LogOfPower(p);
         out.nKind = FRM_CONTINUOUS_ESCAPE;
         if (t.nDerivPower != 0) {
-          const double dz = std::hypot(t.dzCross.x, t.dzCross.y);
-          const double de = 0.5 * std::exp(lnZ) * lnZ / dz;
+          const double de = 0.5 * Modulus(t.zCross) * lnZ / Modulus(t.dzCross);
           if (std::isfinite(de) && de > 0) out.dDistance = de;
         }
       } else {
