@@ -77,22 +77,28 @@ void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula) {
   t.dzCross = t.dz;
 }
 
-EngineContinuous ContinuousValue(const ContinuousNotes& t, int nFormula, int nBailout, int nIter,
+ContinuousScale ContinuousScaleOf(int nFormula, int nBailout) {
+  ContinuousScale k;
+  k.nPower = EscapePower(nFormula);
+  k.bOverflow = nFormula == 1;
+  k.dLogR2 = k.bOverflow ? std::log(DBL_MAX)
+                         : std::log(std::max(static_cast<double>(nBailout), 2.0));
+  k.dLogPower = k.nPower > 0 ? LogOfPower(k.nPower) : 0.0;
+  return k;
+}
+
+EngineContinuous ContinuousValue(const ContinuousNotes& t, const ContinuousScale& k, int nIter,
                                  double dConvergence, int nFlags) {
   EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, nFlags};
-  const int p = EscapePower(nFormula);
   switch (t.nTrackEnd) {
     case kEndEscaped:
     case kEndNotANumber: {
       // Formula 1 runs to overflow; a convergence formula whose steps overflowed, and an
       // escaped orbit without a power, have the count only.
       const double lnZ = t.bCrossed ? LogModulus(t.zCross) : 0.0;
-      const bool bOverflow = nFormula == 1;
-      if (p > 0 && t.bCrossed && std::isfinite(lnZ) &&
-          (t.nTrackEnd == kEndEscaped || bOverflow)) {
-        const double lnR2 = bOverflow ? std::log(DBL_MAX)
-                                      : std::log(std::max(static_cast<double>(nBailout), 2.0));
-        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / LogOfPower(p);
+      if (k.nPower > 0 && t.bCrossed && std::isfinite(lnZ) &&
+          (t.nTrackEnd == kEndEscaped || k.bOverflow)) {
+        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / k.dLogR2) / k.dLogPower;
         out.nKind = FRM_CONTINUOUS_ESCAPE;
         if (t.nDerivPower != 0) {
           const double de = 0.5 * Modulus(t.zCross) * lnZ / Modulus(t.dzCross);
@@ -105,7 +111,7 @@ EngineContinuous ContinuousValue(const ContinuousNotes& t, int nFormula, int nBa
       break;
     }
     case kEndSettled:
-      if (nFormula != 1) {  // formula 1 settles only inside the set
+      if (!k.bOverflow) {  // formula 1 settles only inside the set
         const double r = std::log(dConvergence) / std::log(kTiny);
         out.dValue = nIter - std::clamp(std::log2(r), 0.0, 1.0);
         out.nKind = FRM_CONTINUOUS_CONVERGE;
@@ -120,8 +126,8 @@ EngineContinuous ContinuousValue(const ContinuousNotes& t, int nFormula, int nBa
 void SettleContinuous(EngineState& s) {
   const ContinuousNotes& t = *s.pNotes;
   s.pNotes = nullptr;
-  *s.pContinuousTarget = ContinuousValue(t, s.nFormula, s.nBailout, s.nIter, s.dConvergence,
-                                         s.pContinuousTarget->nFlags);
+  *s.pContinuousTarget = ContinuousValue(t, ContinuousScaleOf(s.nFormula, s.nBailout), s.nIter,
+                                         s.dConvergence, s.pContinuousTarget->nFlags);
 }
 
 }  // namespace frm

@@ -223,88 +223,22 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     point[from] = -1;
     held = (held & ~(1u << from)) | (1u << to);
   };
-  // A noted lane that has stopped (all in memory): its notes, and whether it goes on. It
-  // goes on at the count it stopped at, as the plain lanes' short growing steps do.
-  using S = LaneComplex<ScalarOps>;
-  const double dDerivOne = noting.bJulia ? 0.0 : 1.0;
-  auto goesOn = [&](int lane) {
-    LaneNotes& t = notes[lane];
-    S zs{zx[lane], zy[lane]};
-    S dzs{0.0, 0.0};
-    if constexpr (bDerivative) dzs = S{dzx[lane], dzy[lane]};
-    const S cs{cx[lane], cy[lane]};
-    auto modulus = [](S v) { return v.x * v.x + v.y * v.y; };
-    auto cross = [&](double nStep) {
-      t.bCrossed = true;
-      t.nCross = nStep;
-      t.zx = zs.x;
-      t.zy = zs.y;
-      t.dzx = dzs.x;
-      t.dzy = dzs.y;
-    };
-    double k = count[lane] - 1;  // the step this z was made at
-    if (!(k < nMaxIter)) {
-      t.nEnd = kEndLimit;
-      return false;
-    }
-    double m = modulus(zs);
-    if constexpr (bConvergence) {
-      double d = conv[lane];
-      if (m >= dCrossBound) {
-        if (!t.bCrossed) cross(k);
-        // The last steps to overflow, as the loop makes them; back to the lanes if they
-        // are more than a few.
-        for (int j = 0; j < kOutsideSteps; ++j) {
-          if (!(k < nMaxIter)) {
-            t.nEnd = kEndLimit;
-            return false;
-          }
-          if (!(d > kTiny || (d > 0 && 4.0 * m > 1.0))) {
-            t.nEnd = d == d ? kEndSettled : kEndNotANumber;
-            return false;
-          }
-          const S after = step.template operator()<ScalarOps>(zs, cs);
-          const double dx = after.x - zs.x, dy = after.y - zs.y;
-          d = dx * dx + dy * dy;
-          zs = after;
-          m = modulus(zs);
-          k += 1;
-          count[lane] = k + 1;
-        }
-        zx[lane] = zs.x;
-        zy[lane] = zs.y;
-        conv[lane] = d;
-        count[lane] = k;
-        return true;
-      }
-      if (d > 0 && !(d > kTiny) && 4.0 * m > 1.0) {  // SquareMayGrow
-        count[lane] -= 1;
-        conv[lane] = 1.0;
-        return true;
-      }
-      t.nEnd = d == d ? kEndSettled : kEndNotANumber;
-      return false;
-    } else {
-      t.nEnd = kEndEscaped;
-      // Followed on its own copy until |z| passes 10^10 (TrackBeyond).
-      for (int j = 0; j <= kOutsideSteps; ++j) {
-        if (m >= dCrossBound) {
-          cross(k);
-          break;
-        }
-        if (!(m < dCrossBound) || j == kOutsideSteps) break;  // NaN, or far enough
-        const S after = step.template operator()<ScalarOps>(zs, cs);
-        if constexpr (bDerivative) dzs = step.template Derivative<ScalarOps>(zs, dzs, dDerivOne);
-        zs = after;
-        m = modulus(zs);
-        k += 1;
-      }
-      return false;
-    }
-  };
-  // The continuous value of a noted lane that is done, at its count.
-  auto valueOf = [&](int lane, int nIterDone) {
-    const LaneNotes& t = notes[lane];
+  // Noted orbits on their last steps, kWidth at a time outside the lanes (their lanes have
+  // taken new points): formula 1 from where |z| passed 10^10 on to overflow, the bailout
+  // loop's from where they escaped on to 10^10 (TrackBeyond), with the lanes' operations.
+  // (Plain lanes have none of it: one element stands for each array.)
+  constexpr int kQueue = bNoted ? kWidth : 1;
+  alignas(64) double qzx[kQueue], qzy[kQueue], qcx[kQueue], qcy[kQueue];
+  alignas(64) double qdzx[kQueue], qdzy[kQueue], qd[kQueue], qk[kQueue];
+  int qPoint[kQueue], qCount[kQueue];
+  LaneNotes qNotes[kQueue];
+  int nQueued = 0;
+  const ContinuousScale scale =
+      bNoted ? ContinuousScaleOf(noting.nFormula, nBailout) : ContinuousScale{0, 0, 0, false};
+  // A noted orbit that is done: its result and its continuous value.
+  auto finish = [&](int nPoint, int nIterDone, const LaneNotes& t, double dConv) {
+    const double v = static_cast<double>(nIterDone);
+    pResults[nPoint] = EngineResult{v, v, v, v};
     ContinuousNotes cn{};
     cn.nTrackEnd = t.nEnd;
     cn.nDerivPower = bDerivative ? step.kPower : 0;
@@ -312,7 +246,162 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     cn.nCross = static_cast<int>(t.nCross);
     cn.zCross = Complex{t.zx, t.zy};
     cn.dzCross = Complex{t.dzx, t.dzy};
-    return ContinuousValue(cn, noting.nFormula, nBailout, nIterDone, conv[lane], noting.nFlags);
+    noting.pContinuous[nPoint] = ContinuousValue(cn, scale, nIterDone, dConv, noting.nFlags);
+  };
+  auto cross = [](LaneNotes& t, double nStep, double x, double y, double dx, double dy) {
+    t.bCrossed = true;
+    t.nCross = nStep;
+    t.zx = x;
+    t.zy = y;
+    t.dzx = dx;
+    t.dzy = dy;
+  };
+  // Formula 1 past 64 steps outside (an orbit a huge c brings back): on to its end on plain
+  // doubles, as the scalar loop runs it.
+  using S = LaneComplex<ScalarOps>;
+  auto runOutOnDoubles = [&](int q) {
+    S zs{qzx[q], qzy[q]};
+    const S cs{qcx[q], qcy[q]};
+    double d = qd[q], k = qk[q];
+    for (;;) {
+      const double m = zs.x * zs.x + zs.y * zs.y;
+      if (!(k < nMaxIter)) {
+        qNotes[q].nEnd = kEndLimit;
+        break;
+      }
+      if (!(d > kTiny || (d > 0 && 4.0 * m > 1.0))) {
+        qNotes[q].nEnd = d == d ? kEndSettled : kEndNotANumber;
+        break;
+      }
+      const S after = step.template operator()<ScalarOps>(zs, cs);
+      const double ddx = after.x - zs.x, ddy = after.y - zs.y;
+      d = ddx * ddx + ddy * ddy;
+      zs = after;
+      k += 1;
+    }
+    finish(qPoint[q], static_cast<int>(k + 1), qNotes[q], d);
+  };
+  // The queued orbits, side by side on one vector.
+  auto runOutside = [&]() {
+    if constexpr (!bNoted) return;
+    for (int q = nQueued; q < kWidth; ++q) {  // empty places: nothing to step
+      qzx[q] = qzy[q] = qcx[q] = qcy[q] = qdzx[q] = qdzy[q] = qd[q] = 0.0;
+      qk[q] = static_cast<double>(nMaxIter);
+    }
+    std::uint32_t active = (1u << nQueued) - 1;
+    nQueued = 0;
+    Z zq{Ops::Load(qzx), Ops::Load(qzy)};
+    const Z cq{Ops::Load(qcx), Ops::Load(qcy)};
+    Z dzq{Ops::Load(qdzx), Ops::Load(qdzy)};
+    V dq = Ops::Load(qd), kq = Ops::Load(qk);
+    const V four = Ops::Set1(4.0);
+    for (int j = 0; active != 0; ++j) {
+      const V m = Ops::Add(Ops::Mul(zq.x, zq.x), Ops::Mul(zq.y, zq.y));
+      // Goes on: as the convergence loop's test, or below 10^20 beyond the bailout.
+      typename Ops::M go;
+      if constexpr (bConvergence) {
+        const auto grows = Ops::And(Ops::Gt(dq, zero), Ops::Gt(Ops::Mul(four, m), one));
+        go = Ops::And(Ops::Lt(kq, limit), Ops::Or(Ops::Gt(dq, tiny), grows));
+      } else {
+        go = Ops::Lt(m, crossBound);
+      }
+      const std::uint32_t going = static_cast<std::uint32_t>(Ops::Bits(go));
+      std::uint32_t stop = active & ~going;
+      if (j == kOutsideSteps) stop = active;
+      if (stop != 0) {
+        Ops::Store(qzx, zq.x);
+        Ops::Store(qzy, zq.y);
+        Ops::Store(qd, dq);
+        Ops::Store(qk, kq);
+        if constexpr (bDerivative) {
+          Ops::Store(qdzx, dzq.x);
+          Ops::Store(qdzy, dzq.y);
+        }
+        for (int q = 0; q < kWidth; ++q) {
+          if (!(stop & (1u << q))) continue;
+          LaneNotes& t = qNotes[q];
+          if constexpr (bConvergence) {
+            if (going & (1u << q)) {  // still going after all those steps
+              runOutOnDoubles(q);
+              continue;
+            }
+            const double d = qd[q];
+            t.nEnd = !(qk[q] < nMaxIter) ? kEndLimit : d == d ? kEndSettled : kEndNotANumber;
+            finish(qPoint[q], static_cast<int>(qk[q] + 1), t, d);
+          } else {
+            if (qzx[q] * qzx[q] + qzy[q] * qzy[q] >= dCrossBound) {
+              cross(t, qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
+            }
+            finish(qPoint[q], qCount[q], t, 0.0);
+          }
+        }
+        active &= ~stop;
+        if (active == 0) break;
+      }
+      const Z after = step.template operator()<Ops>(zq, cq);
+      if constexpr (bDerivative && !bConvergence) {
+        const Z d = step.template Derivative<Ops>(zq, dzq, derivOne);
+        dzq = {Ops::Blend(dzq.x, d.x, go), Ops::Blend(dzq.y, d.y, go)};
+      }
+      if constexpr (bConvergence) {
+        const V ddx = Ops::Sub(after.x, zq.x);
+        const V ddy = Ops::Sub(after.y, zq.y);
+        dq = Ops::Blend(dq, Ops::Add(Ops::Mul(ddx, ddx), Ops::Mul(ddy, ddy)), go);
+      }
+      zq = {Ops::Blend(zq.x, after.x, go), Ops::Blend(zq.y, after.y, go)};
+      kq = Ops::Blend(kq, Ops::Add(kq, one), go);
+    }
+  };
+  // A noted lane that has stopped (all in memory): whether it goes on (at the count it
+  // stopped at, as the plain lanes' short growing steps do), is done, or has been queued.
+  enum class EStop { kGoesOn, kDone, kQueued };
+  auto stops = [&](int lane) {
+    LaneNotes& t = notes[lane];
+    const double k = count[lane] - 1;  // the step this z was made at
+    if (!(k < nMaxIter)) {
+      t.nEnd = kEndLimit;
+      return EStop::kDone;
+    }
+    const double m = zx[lane] * zx[lane] + zy[lane] * zy[lane];
+    const double dx = bDerivative ? dzx[lane] : 0.0, dy = bDerivative ? dzy[lane] : 0.0;
+    auto enqueue = [&]() {
+      const int q = nQueued++;
+      qzx[q] = zx[lane];
+      qzy[q] = zy[lane];
+      qcx[q] = cx[lane];
+      qcy[q] = cy[lane];
+      qdzx[q] = dx;
+      qdzy[q] = dy;
+      qd[q] = conv[lane];
+      qk[q] = k;
+      qPoint[q] = point[lane];
+      qCount[q] = static_cast<int>(count[lane]);
+      qNotes[q] = t;
+      if (nQueued == kWidth) runOutside();
+      return EStop::kQueued;
+    };
+    if constexpr (bConvergence) {
+      if (m >= dCrossBound) {
+        cross(t, k, zx[lane], zy[lane], dx, dy);
+        return enqueue();
+      }
+      const double d = conv[lane];
+      if (d > 0 && !(d > kTiny) && 4.0 * m > 1.0) {  // SquareMayGrow
+        count[lane] -= 1;
+        conv[lane] = 1.0;
+        return EStop::kGoesOn;
+      }
+      t.nEnd = d == d ? kEndSettled : kEndNotANumber;
+      return EStop::kDone;
+    } else {
+      t.nEnd = kEndEscaped;
+      if (m >= dCrossBound) {
+        cross(t, k, zx[lane], zy[lane], dx, dy);
+        return EStop::kDone;
+      }
+      if (m < dCrossBound) return enqueue();  // on towards 10^10 outside
+      return EStop::kDone;                    // NaN
+    }
   };
   int nActive = kGroups;  // groups that step; all lanes above them hold nothing
   unsigned tick = 0;
@@ -362,7 +451,14 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       for (int lane = at; lane < at + kWidth; ++lane) {
         if (!(stopped & (1u << lane))) continue;
         if constexpr (bNoted) {
-          if (goesOn(lane)) continue;
+          const EStop e = stops(lane);
+          if (e == EStop::kGoesOn) continue;
+          if (e == EStop::kDone) {
+            finish(point[lane], static_cast<int>(count[lane]), notes[lane], conv[lane]);
+          }
+          take(lane);
+          if (point[lane] < 0) held &= ~(1u << lane);
+          continue;
         } else {
           // A short step of z² + c settles the orbit unless 2z may make the next longer
           // (SquareMayGrow): such a lane goes on as if its test had passed, its count as it
@@ -376,10 +472,8 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
           }
         }
         // Without a filter every channel is the count; without a colour method nothing more.
-        const int nIterDone = static_cast<int>(count[lane]);
-        const double v = static_cast<double>(nIterDone);
+        const double v = static_cast<double>(static_cast<int>(count[lane]));
         pResults[point[lane]] = EngineResult{v, v, v, v};
-        if constexpr (bNoted) noting.pContinuous[point[lane]] = valueOf(lane, nIterDone);
         take(lane);
         if (point[lane] < 0) held &= ~(1u << lane);
       }
@@ -424,6 +518,9 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       Ops::Store(age + at, Ops::Blend(older, zero, keep));
       Ops::Store(span + at, Ops::Blend(n, Ops::Add(n, n), keep));
     }
+  }
+  if constexpr (bNoted) {
+    if (nQueued > 0) runOutside();
   }
 }
 
