@@ -111,12 +111,12 @@ struct ScalarOps {
 //
 // Noted lanes (kNote) also give each point the continuous value the single call gives,
 // with the same notes taken at the same steps, and carry the derivative for the distance.
-// The orbit is noted where |z| first passes 10^10, a few steps before its end: in the
-// bailout loop, where it escapes, the few steps on to there (TrackBeyond) are made on
-// plain doubles; in the convergence loop (formula 1, which runs to overflow) a lane also
-// stops where |z|² reaches 10^20, and its last few steps to overflow are made on plain
-// doubles. Both with the lanes' own operations (ScalarOps): the lanes' steps stay the
-// plain ones, and the bailout loop's test too.
+// The orbit is noted where |z| first passes 10^10, a few steps before its end, and those
+// last steps are made outside the lanes, queued and a vector of orbits at a time, with the
+// lanes' own operations: in the bailout loop from where the orbit escapes (TrackBeyond);
+// in the convergence loop (formula 1, which runs to overflow) from where its step grows
+// long (kStepTrigger), on to overflow. The lanes' steps and tests stay the plain ones
+// but for that one test of the step length.
 template <class Ops, bool bConvergence, ENote kNote, class Step>
 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
               const double* pCy, const double* pZ0x, const double* pZ0y, EngineResult* pResults,
@@ -140,6 +140,11 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   int point[kLanes];  // the point each lane holds; -1 when none is left for it
   int next = 0;
   const double dCrossBound = kCrossRadius2;
+  // Formula 1 passes |z| = 10^10 with a step of more than 5·10^9 (|z| was below 5·10^9,
+  // or the step squared it: 2.5·10^19 less |c| to go), so where |c| < 10^19 a step length
+  // (squared) of 10^19 or more comes at the latest with the crossing: such a lane goes out
+  // to the queue, which notes where |z|² passes 10^20, and the lanes need no test of |z|.
+  constexpr double kStepTrigger = 1e19;
   auto take = [&](int lane) {
     if (next < nCount) {
       point[lane] = next;
@@ -167,6 +172,13 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         dzy[lane] = 0.0;
       }
       notes[lane].bCrossed = false;  // the rest is written before it is read
+      if constexpr (bConvergence) {
+        // Where the step length cannot be trusted to show the crossing (see kStepTrigger),
+        // the first test sends the orbit out, whole: its first test passes either way.
+        const double mc = cx[lane] * cx[lane] + cy[lane] * cy[lane];
+        const double m0 = zx[lane] * zx[lane] + zy[lane] * zy[lane];
+        if (!(mc < 1e38) || !(m0 < dCrossBound)) conv[lane] = __builtin_inf();
+      }
     }
   };
   std::uint32_t held = 0;
@@ -182,6 +194,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   const V bailout = Ops::Set1(static_cast<double>(nBailout));
   const V derivOne = Ops::Set1(noting.bJulia ? 0.0 : 1.0);  // what the derivative's step adds
   const V crossBound = Ops::Set1(dCrossBound);
+  const V stepTrigger = Ops::Set1(kStepTrigger);
   Z z[kGroups], c[kGroups];
   Z dz[bDerivative ? kGroups : 1];
   V nIter[kGroups], dConvergence[kGroups];
@@ -259,12 +272,15 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   // Formula 1 past 64 steps outside (an orbit a huge c brings back): on to its end on plain
   // doubles, as the scalar loop runs it.
   using S = LaneComplex<ScalarOps>;
+  const double dDerivOne = noting.bJulia ? 0.0 : 1.0;
   auto runOutOnDoubles = [&](int q) {
     S zs{qzx[q], qzy[q]};
+    S dzs{qdzx[q], qdzy[q]};
     const S cs{qcx[q], qcy[q]};
     double d = qd[q], k = qk[q];
     for (;;) {
       const double m = zs.x * zs.x + zs.y * zs.y;
+      if (!qNotes[q].bCrossed && m >= dCrossBound) cross(qNotes[q], k, zs.x, zs.y, dzs.x, dzs.y);
       if (!(k < nMaxIter)) {
         qNotes[q].nEnd = kEndLimit;
         break;
@@ -274,6 +290,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         break;
       }
       const S after = step.template operator()<ScalarOps>(zs, cs);
+      if constexpr (bDerivative) dzs = step.template Derivative<ScalarOps>(zs, dzs, dDerivOne);
       const double ddx = after.x - zs.x, ddy = after.y - zs.y;
       d = ddx * ddx + ddy * ddy;
       zs = after;
@@ -289,6 +306,8 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       qk[q] = static_cast<double>(nMaxIter);
     }
     std::uint32_t active = (1u << nQueued) - 1;
+    std::uint32_t crossed = 0;
+    for (int q = 0; q < nQueued; ++q) crossed |= qNotes[q].bCrossed ? 1u << q : 0u;
     nQueued = 0;
     Z zq{Ops::Load(qzx), Ops::Load(qzy)};
     const Z cq{Ops::Load(qcx), Ops::Load(qcy)};
@@ -297,6 +316,23 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     const V four = Ops::Set1(4.0);
     for (int j = 0; active != 0; ++j) {
       const V m = Ops::Add(Ops::Mul(zq.x, zq.x), Ops::Mul(zq.y, zq.y));
+      if constexpr (bConvergence) {  // where |z|² passes 10^20, noted as TrackStep does
+        const std::uint32_t now =
+            active & ~crossed & static_cast<std::uint32_t>(Ops::Bits(Ops::Ge(m, crossBound)));
+        if (now != 0) {
+          Ops::Store(qzx, zq.x);
+          Ops::Store(qzy, zq.y);
+          Ops::Store(qk, kq);
+          if constexpr (bDerivative) {
+            Ops::Store(qdzx, dzq.x);
+            Ops::Store(qdzy, dzq.y);
+          }
+          for (int q = 0; q < kWidth; ++q) {
+            if (now & (1u << q)) cross(qNotes[q], qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
+          }
+          crossed |= now;
+        }
+      }
       // Goes on: as the convergence loop's test, or below 10^20 beyond the bailout.
       typename Ops::M go;
       if constexpr (bConvergence) {
@@ -339,7 +375,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         if (active == 0) break;
       }
       const Z after = step.template operator()<Ops>(zq, cq);
-      if constexpr (bDerivative && !bConvergence) {
+      if constexpr (bDerivative) {
         const Z d = step.template Derivative<Ops>(zq, dzq, derivOne);
         dzq = {Ops::Blend(dzq.x, d.x, go), Ops::Blend(dzq.y, d.y, go)};
       }
@@ -381,11 +417,8 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       return EStop::kQueued;
     };
     if constexpr (bConvergence) {
-      if (m >= dCrossBound) {
-        cross(t, k, zx[lane], zy[lane], dx, dy);
-        return enqueue();
-      }
       const double d = conv[lane];
+      if (!(d < kStepTrigger)) return enqueue();  // near overflow, or NaN
       if (d > 0 && !(d > kTiny) && 4.0 * m > 1.0) {  // SquareMayGrow
         count[lane] -= 1;
         conv[lane] = 1.0;
@@ -417,10 +450,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       if (bConvergence) {
         // (A short step that may still grow stops the lane here; it goes on below.)
         go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
-        if constexpr (bNoted) {
-          const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
-          go = Ops::AndNot(go, Ops::Ge(m, crossBound));
-        }
+        if constexpr (bNoted) go = Ops::And(go, Ops::Lt(dConvergence[g], stepTrigger));
       } else {
         const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
         go = Ops::And(go, Ops::Lt(m, bailout));

@@ -98,12 +98,15 @@ void AddGrid(CPoints& p, double x0, double y0, double dx, double dy, int w, int 
 void AddAwkward(CPoints& p) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (double h : {1e15, -3e10, 1e160, 1e308, inf, -inf, nan, 4.9e-324, 0.0, -0.0}) {
+  // (c about 10^19 and z0 about 10^10: where a long step stops showing the crossing.)
+  for (double h : {1e15, -3e10, 9e18, -2e19, 9.99e9, -1.00001e10, 1e160, 1e308, inf, -inf, nan,
+                   4.9e-324, 0.0, -0.0}) {
     p.Add(h, 0.25, h, 0.25);
     p.Add(0.3, h, 0.0, 0.0);
     p.Add(0.1, 0.2, h, -h);
   }
   for (double c : {-2.0, -6.0, -14.0, -30.0, -62.0}) p.Add(c, 0.0, 2.0, 0.0);
+  p.Add(1e10 - 8.1e19, 0.0, 9e9, 0.0);  // a huge c: past 10^10 with a short step, 9e9 → 1e10
   p.Add(-2.0, 1e-30, -2.0, 1e-30);
   p.Add(0.26, 0.0, 0.26, 0.0);  // slow to escape
   p.Add(-0.75, 0.001, -0.75, 0.001);
