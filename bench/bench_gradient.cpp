@@ -1,5 +1,5 @@
 // What the gradient costs: the continuous value per pixel beside the plain count (double
-// path and deep path), and recolouring a 1920 × 1080 picture with a new gradient.
+// path, one pixel at a time and on the lanes, and deep path), and recolouring a 1920 × 1080 picture with a new gradient.
 // "per_pixel" is the time of one pixel.
 #include <benchmark/benchmark.h>
 
@@ -44,21 +44,28 @@ void Grid(std::vector<double>& cx, std::vector<double>& cy) {
   }
 }
 
-// 0: one _formulae call a pixel; 1: the same with the continuous value; 2: the batch
-// (lanes); 3: with the continuous value and the distance estimate.
+// 0: one _formulae call a pixel; 1: the same with the continuous value; 3: with the
+// continuous value and the distance estimate; 2: the batch (lanes); 4: the batch with the
+// continuous value (noted lanes); 5: with the distance estimate too.
 void BM_Shallow(benchmark::State& state) {
   CFormulaLibrary& lib = Library();
   std::vector<double> cx, cy;
   Grid(cx, cy);
   const int n = static_cast<int>(cx.size());
   std::vector<EngineResult> r(cx.size());
-  EngineContinuous v{0, 0, 0, state.range(0) == 3 ? FRM_CONTINUOUS_DISTANCE : 0};
+  std::vector<EngineContinuous> values(cx.size());
+  const int nCase = static_cast<int>(state.range(0));
+  const int nFlags = nCase == 3 || nCase == 5 ? FRM_CONTINUOUS_DISTANCE : 0;
+  EngineContinuous v{0, 0, 0, nFlags};
   for (auto _ : state) {
-    if (state.range(0) == 2) {
+    if (nCase == 2) {
       lib.FormulaeBatch()(r.data(), n, 1, 0, 0, 4, kMaxIter, cx.data(), cy.data(), cx.data(),
                           cy.data());
+    } else if (nCase >= 4) {
+      lib.FormulaeBatchContinuous()(r.data(), values.data(), nFlags, n, 1, 0, 0, 4, kMaxIter,
+                                    cx.data(), cy.data(), cx.data(), cy.data());
     } else {
-      if (state.range(0) != 0) lib.Continuous()(&v);
+      if (nCase != 0) lib.Continuous()(&v);
       for (int i = 0; i < n; ++i) {
         lib.Formulae()(&r[static_cast<std::size_t>(i)], 1, 0, 0, 4, kMaxIter, cx[i], cy[i],
                        cx[i], cy[i]);
@@ -66,10 +73,49 @@ void BM_Shallow(benchmark::State& state) {
       lib.Continuous()(nullptr);
     }
     benchmark::DoNotOptimize(r.data());
+    benchmark::DoNotOptimize(values.data());
   }
   PerPixel(state, n);
 }
-BENCHMARK(BM_Shallow)->Arg(0)->Arg(1)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Shallow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond);
+
+// z⁴ + c (formula 11, the bailout loop) over its whole set, 320 × 240, limit 2000: 0 the
+// batch (lanes), 1 with the continuous value (noted lanes), 2 with the distance too.
+void BM_ShallowPower(benchmark::State& state) {
+  CFormulaLibrary& lib = Library();
+  std::vector<double> cx, cy;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      cx.push_back(-1.6 + 3.2 * x / kWidth);
+      cy.push_back(-1.2 + 2.4 * y / kHeight);
+    }
+  }
+  const int n = static_cast<int>(cx.size());
+  std::vector<EngineResult> r(cx.size());
+  std::vector<EngineContinuous> values(cx.size());
+  const int nCase = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (nCase == 0) {
+      lib.FormulaeBatch()(r.data(), n, 11, 0, 0, 4, kMaxIter, cx.data(), cy.data(), cx.data(),
+                          cy.data());
+    } else {
+      lib.FormulaeBatchContinuous()(r.data(), values.data(),
+                                    nCase == 2 ? FRM_CONTINUOUS_DISTANCE : 0, n, 11, 0, 0, 4,
+                                    kMaxIter, cx.data(), cy.data(), cx.data(), cy.data());
+    }
+    benchmark::DoNotOptimize(r.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  PerPixel(state, n);
+}
+BENCHMARK(BM_ShallowPower)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The seahorse valley at 1e30 on the deep path: 0 pixel by pixel, 1 with the continuous
 // value, 2 with it and no steps skipped (for the distance estimate), 3 in blocks (lanes).

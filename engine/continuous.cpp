@@ -27,8 +27,36 @@ int DerivativePower(int nFormula) {
   return f && f->eStep == EDeepStep::kPowerPlusC ? f->nPower : 0;
 }
 
-// ln |z| for any finite z, also where |z|² would overflow.
-double LogModulus(Complex z) { return std::log(std::hypot(z.x, z.y)); }
+// Below this a squared modulus is a plain double, neither overflowed nor lost to underflow.
+constexpr double kPlainSquare = 1e300;
+
+// ln |z| for any finite z: ½ ln |z|², and from hypot only where |z|² would overflow (the
+// same to the last place or two, at a fraction of the cost).
+double LogModulus(Complex z) {
+  const double m = SquaredModulus(z);
+  return m < kPlainSquare ? 0.5 * std::log(m) : std::log(std::hypot(z.x, z.y));
+}
+
+// |z| for any finite z, as exact as LogModulus.
+double Modulus(Complex z) {
+  const double m = SquaredModulus(z);
+  return m < kPlainSquare && m > 1.0 / kPlainSquare ? std::sqrt(m) : std::hypot(z.x, z.y);
+}
+
+// ln p for the powers of EscapePower, as std::log gives it at run time (read through a
+// volatile: never folded at compile time, whose rounding might differ), made once.
+double LogOfPower(int p) {
+  static const struct CLogs {
+    double ln[7];
+    CLogs() : ln{} {
+      for (int i = 2; i < 7; ++i) {
+        volatile double v = i;
+        ln[i] = std::log(v);
+      }
+    }
+  } logs;
+  return logs.ln[p];
+}
 
 }  // namespace
 
@@ -49,46 +77,57 @@ void TrackStart(EngineState& s, ContinuousNotes& t, int nFormula) {
   t.dzCross = t.dz;
 }
 
-void SettleContinuous(EngineState& s) {
-  const ContinuousNotes& t = *s.pNotes;
-  s.pNotes = nullptr;
-  EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, s.pContinuousTarget->nFlags};
-  const int p = EscapePower(s.nFormula);
+ContinuousScale ContinuousScaleOf(int nFormula, int nBailout) {
+  ContinuousScale k;
+  k.nPower = EscapePower(nFormula);
+  k.bOverflow = nFormula == 1;
+  k.dLogR2 = k.bOverflow ? std::log(DBL_MAX)
+                         : std::log(std::max(static_cast<double>(nBailout), 2.0));
+  k.dLogPower = k.nPower > 0 ? LogOfPower(k.nPower) : 0.0;
+  return k;
+}
+
+EngineContinuous ContinuousValue(const ContinuousNotes& t, const ContinuousScale& k, int nIter,
+                                 double dConvergence, int nFlags) {
+  EngineContinuous out{0.0, 0.0, FRM_CONTINUOUS_NONE, nFlags};
   switch (t.nTrackEnd) {
     case kEndEscaped:
     case kEndNotANumber: {
       // Formula 1 runs to overflow; a convergence formula whose steps overflowed, and an
       // escaped orbit without a power, have the count only.
       const double lnZ = t.bCrossed ? LogModulus(t.zCross) : 0.0;
-      const bool bOverflow = s.nFormula == 1;
-      if (p > 0 && t.bCrossed && std::isfinite(lnZ) &&
-          (t.nTrackEnd == kEndEscaped || bOverflow)) {
-        const double lnR2 = bOverflow ? std::log(DBL_MAX)
-                                      : std::log(std::max(static_cast<double>(s.nBailout), 2.0));
-        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / lnR2) / std::log(static_cast<double>(p));
+      if (k.nPower > 0 && t.bCrossed && std::isfinite(lnZ) &&
+          (t.nTrackEnd == kEndEscaped || k.bOverflow)) {
+        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / k.dLogR2) / k.dLogPower;
         out.nKind = FRM_CONTINUOUS_ESCAPE;
         if (t.nDerivPower != 0) {
-          const double dz = std::hypot(t.dzCross.x, t.dzCross.y);
-          const double de = 0.5 * std::exp(lnZ) * lnZ / dz;
+          const double de = 0.5 * Modulus(t.zCross) * lnZ / Modulus(t.dzCross);
           if (std::isfinite(de) && de > 0) out.dDistance = de;
         }
       } else {
-        out.dValue = s.nIter;
+        out.dValue = nIter;
         out.nKind = FRM_CONTINUOUS_COUNT;
       }
       break;
     }
     case kEndSettled:
-      if (s.nFormula != 1) {  // formula 1 settles only inside the set
-        const double r = std::log(s.dConvergence) / std::log(kTiny);
-        out.dValue = s.nIter - std::clamp(std::log2(r), 0.0, 1.0);
+      if (!k.bOverflow) {  // formula 1 settles only inside the set
+        const double r = std::log(dConvergence) / std::log(kTiny);
+        out.dValue = nIter - std::clamp(std::log2(r), 0.0, 1.0);
         out.nKind = FRM_CONTINUOUS_CONVERGE;
       }
       break;
     default:
       break;
   }
-  *s.pContinuousTarget = out;
+  return out;
+}
+
+void SettleContinuous(EngineState& s) {
+  const ContinuousNotes& t = *s.pNotes;
+  s.pNotes = nullptr;
+  *s.pContinuousTarget = ContinuousValue(t, ContinuousScaleOf(s.nFormula, s.nBailout), s.nIter,
+                                         s.dConvergence, s.pContinuousTarget->nFlags);
 }
 
 }  // namespace frm

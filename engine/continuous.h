@@ -57,6 +57,23 @@ inline void TrackBeyond(ContinuousNotes& t, Step step, Complex z, int n) {
   }
 }
 
+// What the value of one formula at one bailout needs beside an orbit's notes: its power p,
+// ln p and ln R² (formula 1, which runs to overflow: R² the largest double); made once for
+// all the pixels of a batch.
+struct ContinuousScale {
+  double dLogR2;
+  double dLogPower;
+  int nPower;      // EscapePower: 0 for a formula without one
+  bool bOverflow;  // formula 1
+};
+ContinuousScale ContinuousScaleOf(int nFormula, int nBailout);
+
+// The value made of the notes t of an orbit that ended with the count nIter (and, in the
+// convergence loop, the last squared step dConvergence); nFlags are the caller's. The
+// lanes make theirs through here too.
+EngineContinuous ContinuousValue(const ContinuousNotes& t, const ContinuousScale& k, int nIter,
+                                 double dConvergence, int nFlags);
+
 // The value made of the notes, into the target; s notes nothing more.
 void SettleContinuous(EngineState& s);
 

@@ -154,6 +154,16 @@ typedef struct EngineContinuous {
 // batch forms and the traced orbit never write it. Changes no result of any call.
 typedef void (*PFN_CONTINUOUS)(EngineContinuous* pTarget);
 
+// _formulae_batch that also writes point i's continuous value into pContinuous[i], with
+// nFlags as its flags: exactly what nCount calls of _formulae give with _continuous on,
+// on SIMD lanes where _formulae_batch takes them. Leaves the thread's own target as it was.
+typedef void (*PFN_FORMULAE_BATCH_CONTINUOUS)(EngineResult* pResults,
+                                              EngineContinuous* pContinuous, int nFlags,
+                                              int nCount, int nFormula, int nFilter,
+                                              int nColorMethod, int nBailout, int nMaxIter,
+                                              const double* pCx, const double* pCy,
+                                              const double* pZ0x, const double* pZ0y);
+
 #ifdef FRM_CORE_BUILDING
 #define FRM_CORE_EXPORT __attribute__((visibility("default")))
 FRM_CORE_EXPORT void _continuous(EngineContinuous* pTarget);
@@ -170,6 +180,12 @@ FRM_CORE_EXPORT void _formulae_batch(EngineResult* pResults, int nCount, int nFo
                                      int nFilter, int nColorMethod, int nBailout, int nMaxIter,
                                      const double* pCx, const double* pCy, const double* pZ0x,
                                      const double* pZ0y);
+FRM_CORE_EXPORT void _formulae_batch_continuous(EngineResult* pResults,
+                                                EngineContinuous* pContinuous, int nFlags,
+                                                int nCount, int nFormula, int nFilter,
+                                                int nColorMethod, int nBailout, int nMaxIter,
+                                                const double* pCx, const double* pCy,
+                                                const double* pZ0x, const double* pZ0y);
 FRM_CORE_EXPORT int _formulae_orbit(EngineResult* pResult, int nFormula, int nBailout,
                                     int nMaxIter, double cx, double cy, double z0x,
                                     double z0y, double* pX, double* pY, int nCapacity);

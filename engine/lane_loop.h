@@ -18,9 +18,11 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/continuous.h"
 #include "engine/deep_formulas.h"
 #include "engine/engine_state.h"
 #include "engine/frm_core.h"
+#include "engine/lanes.h"
 
 namespace frm {
 namespace {
@@ -43,12 +45,52 @@ inline LaneComplex<Ops> LAdd(LaneComplex<Ops> a, LaneComplex<Ops> b) {
 // The steps, as the scalar formulas write them: z^(n+1) is Sq(z)·z·…·z, then + c.
 template <int nPower>
 struct StepPower {
+  static constexpr int kPower = nPower;
   template <class Ops>
   LaneComplex<Ops> operator()(LaneComplex<Ops> z, LaneComplex<Ops> c) const {
     LaneComplex<Ops> p = LMul<Ops>(z, z);
     for (int i = 2; i < nPower; ++i) p = LMul<Ops>(p, z);
     return LAdd<Ops>(p, c);
   }
+  // The derivative's step from z before the step, as DerivativeStep (continuous.h) writes
+  // it: 2·(z·dz) + one for z² + c, else ((n, 0)·z^(n−1))·dz + (one, 0).
+  template <class Ops>
+  LaneComplex<Ops> Derivative(LaneComplex<Ops> z, LaneComplex<Ops> dz, typename Ops::V one) const {
+    if constexpr (nPower == 2) {
+      const LaneComplex<Ops> w = LMul<Ops>(z, dz);
+      const typename Ops::V two = Ops::Set1(2.0);
+      return {Ops::Add(Ops::Mul(two, w.x), one), Ops::Mul(two, w.y)};
+    } else {
+      LaneComplex<Ops> w = z;
+      for (int i = 2; i < nPower; ++i) w = LMul<Ops>(w, z);
+      const LaneComplex<Ops> p{Ops::Set1(static_cast<double>(nPower)), Ops::Set1(0.0)};
+      const LaneComplex<Ops> t = LMul<Ops>(LMul<Ops>(p, w), dz);
+      return {Ops::Add(t.x, one), Ops::Add(t.y, Ops::Set1(0.0))};
+    }
+  }
+};
+
+// What a lane notes of its orbit for the continuous value, beyond the plain lanes: none,
+// the value (where |z| first passes 10^10, kCrossRadius2), or the value and the distance
+// estimate (the derivative carried alongside).
+enum class ENote { kNone, kValue, kDistance };
+
+// A lane's notes, kept in memory: written only where its lane stops.
+struct LaneNotes {
+  double zx, zy, dzx, dzy;  // z and its derivative where |z| passed 10^10
+  double nCross;            // the step it did so at
+  int nEnd;                 // how its loop ended (TrackEnd)
+  bool bCrossed;
+};
+
+// A lane's arithmetic on plain doubles, for the few steps an orbit makes outside the
+// lanes: the same operations in the same order, so the same bits.
+struct ScalarOps {
+  using V = double;
+  static V Set1(double v) { return v; }
+  static V Add(V a, V b) { return a + b; }
+  static V Sub(V a, V b) { return a - b; }
+  static V Mul(V a, V b) { return a * b; }
 };
 
 // Runs the points through kGroups groups of lanes, whose independent chains of operations
@@ -66,9 +108,19 @@ struct StepPower {
 // orbits inside the set close such a cycle long before the limit. Every kCheckEvery steps
 // each lane compares z with a value it kept, and keeps the current one at intervals that
 // double (Brent's way of finding a cycle of any length).
-template <class Ops, bool bConvergence, class Step>
+//
+// Noted lanes (kNote) also give each point the continuous value the single call gives,
+// with the same notes taken at the same steps, and carry the derivative for the distance.
+// The orbit is noted where |z| first passes 10^10, a few steps before its end, and those
+// last steps are made outside the lanes, queued and a vector of orbits at a time, with the
+// lanes' own operations: in the bailout loop from where the orbit escapes (TrackBeyond);
+// in the convergence loop (formula 1, which runs to overflow) from where its step grows
+// long (kStepTrigger), on to overflow. The lanes' steps and tests stay the plain ones
+// but for that one test of the step length.
+template <class Ops, bool bConvergence, ENote kNote, class Step>
 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
-              const double* pCy, const double* pZ0x, const double* pZ0y, EngineResult* pResults) {
+              const double* pCy, const double* pZ0x, const double* pZ0y, EngineResult* pResults,
+              const LaneNoting& noting) {
   using V = typename Ops::V;
   using Z = LaneComplex<Ops>;
   constexpr int kWidth = Ops::kWidth;
@@ -76,12 +128,23 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   constexpr int kLanes = kWidth * kGroups;
   static_assert(kLanes <= 32, "one bit per lane");
   constexpr unsigned kCheckEvery = 32;
+  constexpr bool bNoted = kNote != ENote::kNone;
+  constexpr bool bDerivative = kNote == ENote::kDistance;
+  constexpr int kOutsideSteps = 64;  // at most this many steps on plain doubles, as TrackBeyond
   alignas(64) double zx[kLanes], zy[kLanes], cx[kLanes], cy[kLanes], count[kLanes], conv[kLanes];
   // The value each lane keeps, the checks since it was kept (−1: kept when the point was
   // taken, maybe at this very step, so not yet compared) and the checks until the next.
   alignas(64) double keptX[kLanes], keptY[kLanes], age[kLanes], span[kLanes];
+  alignas(64) double dzx[kLanes], dzy[kLanes];  // noted lanes: the derivative
+  LaneNotes notes[bNoted ? kLanes : 1];
   int point[kLanes];  // the point each lane holds; -1 when none is left for it
   int next = 0;
+  const double dCrossBound = kCrossRadius2;
+  // Formula 1 passes |z| = 10^10 with a step of more than 5·10^9 (|z| was below 5·10^9,
+  // or the step squared it: 2.5·10^19 less |c| to go), so where |c| < 10^19 a step length
+  // (squared) of 10^19 or more comes at the latest with the crossing: such a lane goes out
+  // to the queue, which notes where |z|² passes 10^20, and the lanes need no test of |z|.
+  constexpr double kStepTrigger = 1e19;
   auto take = [&](int lane) {
     if (next < nCount) {
       point[lane] = next;
@@ -100,6 +163,23 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     keptY[lane] = zy[lane];
     age[lane] = -1.0;
     span[lane] = 1.0;
+    if constexpr (bNoted) {
+      // As TrackStart: z depends on c in Mandelbrot mode (z0 on it only where z0 is c), in
+      // Julia mode on z0.
+      if constexpr (bDerivative) {
+        const bool bStartsOnC = noting.bJulia || (zx[lane] == cx[lane] && zy[lane] == cy[lane]);
+        dzx[lane] = bStartsOnC ? 1.0 : 0.0;
+        dzy[lane] = 0.0;
+      }
+      notes[lane].bCrossed = false;  // the rest is written before it is read
+      if constexpr (bConvergence) {
+        // Where the step length cannot be trusted to show the crossing (see kStepTrigger),
+        // the first test sends the orbit out, whole: its first test passes either way.
+        const double mc = cx[lane] * cx[lane] + cy[lane] * cy[lane];
+        const double m0 = zx[lane] * zx[lane] + zy[lane] * zy[lane];
+        if (!(mc < 1e38) || !(m0 < dCrossBound)) conv[lane] = __builtin_inf();
+      }
+    }
   };
   std::uint32_t held = 0;
   for (int lane = 0; lane < kLanes; ++lane) {
@@ -112,7 +192,11 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
   const V tiny = Ops::Set1(kTiny);
   const V bailout = Ops::Set1(static_cast<double>(nBailout));
+  const V derivOne = Ops::Set1(noting.bJulia ? 0.0 : 1.0);  // what the derivative's step adds
+  const V crossBound = Ops::Set1(dCrossBound);
+  const V stepTrigger = Ops::Set1(kStepTrigger);
   Z z[kGroups], c[kGroups];
+  Z dz[bDerivative ? kGroups : 1];
   V nIter[kGroups], dConvergence[kGroups];
   auto load = [&](int g) {
     const int at = kWidth * g;
@@ -120,6 +204,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     c[g] = {Ops::Load(cx + at), Ops::Load(cy + at)};
     nIter[g] = Ops::Load(count + at);
     dConvergence[g] = Ops::Load(conv + at);
+    if constexpr (bDerivative) dz[g] = {Ops::Load(dzx + at), Ops::Load(dzy + at)};
   };
 #pragma GCC unroll 8
   for (int g = 0; g < kGroups; ++g) load(g);
@@ -129,6 +214,10 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     Ops::Store(zx + at, z[g].x);
     Ops::Store(zy + at, z[g].y);
     Ops::Store(conv + at, dConvergence[g]);
+    if constexpr (bDerivative) {
+      Ops::Store(dzx + at, dz[g].x);
+      Ops::Store(dzy + at, dz[g].y);
+    }
   };
   // Lane `from` takes over lane `to`, which holds nothing (all in memory).
   auto move = [&](int from, int to) {
@@ -136,9 +225,216 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     // compiled for this file's instruction set, with linkage another file could resolve to.
     double* const arrays[] = {zx, zy, cx, cy, count, conv, keptX, keptY, age, span};
     for (double* a : arrays) a[to] = a[from];
+    if constexpr (bNoted) {
+      if constexpr (bDerivative) {
+        dzx[to] = dzx[from];
+        dzy[to] = dzy[from];
+      }
+      notes[to] = notes[from];
+    }
     point[to] = point[from];
     point[from] = -1;
     held = (held & ~(1u << from)) | (1u << to);
+  };
+  // Noted orbits on their last steps, kWidth at a time outside the lanes (their lanes have
+  // taken new points): formula 1 from where |z| passed 10^10 on to overflow, the bailout
+  // loop's from where they escaped on to 10^10 (TrackBeyond), with the lanes' operations.
+  // (Plain lanes have none of it: one element stands for each array.)
+  constexpr int kQueue = bNoted ? kWidth : 1;
+  alignas(64) double qzx[kQueue], qzy[kQueue], qcx[kQueue], qcy[kQueue];
+  alignas(64) double qdzx[kQueue], qdzy[kQueue], qd[kQueue], qk[kQueue];
+  int qPoint[kQueue], qCount[kQueue];
+  LaneNotes qNotes[kQueue];
+  int nQueued = 0;
+  const ContinuousScale scale =
+      bNoted ? ContinuousScaleOf(noting.nFormula, nBailout) : ContinuousScale{0, 0, 0, false};
+  // A noted orbit that is done: its result and its continuous value.
+  auto finish = [&](int nPoint, int nIterDone, const LaneNotes& t, double dConv) {
+    const double v = static_cast<double>(nIterDone);
+    pResults[nPoint] = EngineResult{v, v, v, v};
+    ContinuousNotes cn{};
+    cn.nTrackEnd = t.nEnd;
+    cn.nDerivPower = bDerivative ? step.kPower : 0;
+    cn.bCrossed = t.bCrossed;
+    cn.nCross = static_cast<int>(t.nCross);
+    cn.zCross = Complex{t.zx, t.zy};
+    cn.dzCross = Complex{t.dzx, t.dzy};
+    noting.pContinuous[nPoint] = ContinuousValue(cn, scale, nIterDone, dConv, noting.nFlags);
+  };
+  auto cross = [](LaneNotes& t, double nStep, double x, double y, double dx, double dy) {
+    t.bCrossed = true;
+    t.nCross = nStep;
+    t.zx = x;
+    t.zy = y;
+    t.dzx = dx;
+    t.dzy = dy;
+  };
+  // Formula 1 past 64 steps outside (an orbit a huge c brings back): on to its end on plain
+  // doubles, as the scalar loop runs it.
+  using S = LaneComplex<ScalarOps>;
+  const double dDerivOne = noting.bJulia ? 0.0 : 1.0;
+  auto runOutOnDoubles = [&](int q) {
+    S zs{qzx[q], qzy[q]};
+    S dzs{qdzx[q], qdzy[q]};
+    const S cs{qcx[q], qcy[q]};
+    double d = qd[q], k = qk[q];
+    for (;;) {
+      const double m = zs.x * zs.x + zs.y * zs.y;
+      if (!qNotes[q].bCrossed && m >= dCrossBound) cross(qNotes[q], k, zs.x, zs.y, dzs.x, dzs.y);
+      if (!(k < nMaxIter)) {
+        qNotes[q].nEnd = kEndLimit;
+        break;
+      }
+      if (!(d > kTiny || (d > 0 && 4.0 * m > 1.0))) {
+        qNotes[q].nEnd = d == d ? kEndSettled : kEndNotANumber;
+        break;
+      }
+      const S after = step.template operator()<ScalarOps>(zs, cs);
+      if constexpr (bDerivative) dzs = step.template Derivative<ScalarOps>(zs, dzs, dDerivOne);
+      const double ddx = after.x - zs.x, ddy = after.y - zs.y;
+      d = ddx * ddx + ddy * ddy;
+      zs = after;
+      k += 1;
+    }
+    finish(qPoint[q], static_cast<int>(k + 1), qNotes[q], d);
+  };
+  // The queued orbits, side by side on one vector.
+  auto runOutside = [&]() {
+    if constexpr (!bNoted) return;
+    for (int q = nQueued; q < kWidth; ++q) {  // empty places: nothing to step
+      qzx[q] = qzy[q] = qcx[q] = qcy[q] = qdzx[q] = qdzy[q] = qd[q] = 0.0;
+      qk[q] = static_cast<double>(nMaxIter);
+    }
+    std::uint32_t active = (1u << nQueued) - 1;
+    std::uint32_t crossed = 0;
+    for (int q = 0; q < nQueued; ++q) crossed |= qNotes[q].bCrossed ? 1u << q : 0u;
+    nQueued = 0;
+    Z zq{Ops::Load(qzx), Ops::Load(qzy)};
+    const Z cq{Ops::Load(qcx), Ops::Load(qcy)};
+    Z dzq{Ops::Load(qdzx), Ops::Load(qdzy)};
+    V dq = Ops::Load(qd), kq = Ops::Load(qk);
+    const V four = Ops::Set1(4.0);
+    for (int j = 0; active != 0; ++j) {
+      const V m = Ops::Add(Ops::Mul(zq.x, zq.x), Ops::Mul(zq.y, zq.y));
+      if constexpr (bConvergence) {  // where |z|² passes 10^20, noted as TrackStep does
+        const std::uint32_t now =
+            active & ~crossed & static_cast<std::uint32_t>(Ops::Bits(Ops::Ge(m, crossBound)));
+        if (now != 0) {
+          Ops::Store(qzx, zq.x);
+          Ops::Store(qzy, zq.y);
+          Ops::Store(qk, kq);
+          if constexpr (bDerivative) {
+            Ops::Store(qdzx, dzq.x);
+            Ops::Store(qdzy, dzq.y);
+          }
+          for (int q = 0; q < kWidth; ++q) {
+            if (now & (1u << q)) cross(qNotes[q], qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
+          }
+          crossed |= now;
+        }
+      }
+      // Goes on: as the convergence loop's test, or below 10^20 beyond the bailout.
+      typename Ops::M go;
+      if constexpr (bConvergence) {
+        const auto grows = Ops::And(Ops::Gt(dq, zero), Ops::Gt(Ops::Mul(four, m), one));
+        go = Ops::And(Ops::Lt(kq, limit), Ops::Or(Ops::Gt(dq, tiny), grows));
+      } else {
+        go = Ops::Lt(m, crossBound);
+      }
+      const std::uint32_t going = static_cast<std::uint32_t>(Ops::Bits(go));
+      std::uint32_t stop = active & ~going;
+      if (j == kOutsideSteps) stop = active;
+      if (stop != 0) {
+        Ops::Store(qzx, zq.x);
+        Ops::Store(qzy, zq.y);
+        Ops::Store(qd, dq);
+        Ops::Store(qk, kq);
+        if constexpr (bDerivative) {
+          Ops::Store(qdzx, dzq.x);
+          Ops::Store(qdzy, dzq.y);
+        }
+        for (int q = 0; q < kWidth; ++q) {
+          if (!(stop & (1u << q))) continue;
+          LaneNotes& t = qNotes[q];
+          if constexpr (bConvergence) {
+            if (going & (1u << q)) {  // still going after all those steps
+              runOutOnDoubles(q);
+              continue;
+            }
+            const double d = qd[q];
+            t.nEnd = !(qk[q] < nMaxIter) ? kEndLimit : d == d ? kEndSettled : kEndNotANumber;
+            finish(qPoint[q], static_cast<int>(qk[q] + 1), t, d);
+          } else {
+            if (qzx[q] * qzx[q] + qzy[q] * qzy[q] >= dCrossBound) {
+              cross(t, qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
+            }
+            finish(qPoint[q], qCount[q], t, 0.0);
+          }
+        }
+        active &= ~stop;
+        if (active == 0) break;
+      }
+      const Z after = step.template operator()<Ops>(zq, cq);
+      if constexpr (bDerivative) {
+        const Z d = step.template Derivative<Ops>(zq, dzq, derivOne);
+        dzq = {Ops::Blend(dzq.x, d.x, go), Ops::Blend(dzq.y, d.y, go)};
+      }
+      if constexpr (bConvergence) {
+        const V ddx = Ops::Sub(after.x, zq.x);
+        const V ddy = Ops::Sub(after.y, zq.y);
+        dq = Ops::Blend(dq, Ops::Add(Ops::Mul(ddx, ddx), Ops::Mul(ddy, ddy)), go);
+      }
+      zq = {Ops::Blend(zq.x, after.x, go), Ops::Blend(zq.y, after.y, go)};
+      kq = Ops::Blend(kq, Ops::Add(kq, one), go);
+    }
+  };
+  // A noted lane that has stopped (all in memory): whether it goes on (at the count it
+  // stopped at, as the plain lanes' short growing steps do), is done, or has been queued.
+  enum class EStop { kGoesOn, kDone, kQueued };
+  auto stops = [&](int lane) {
+    LaneNotes& t = notes[lane];
+    const double k = count[lane] - 1;  // the step this z was made at
+    if (!(k < nMaxIter)) {
+      t.nEnd = kEndLimit;
+      return EStop::kDone;
+    }
+    const double m = zx[lane] * zx[lane] + zy[lane] * zy[lane];
+    const double dx = bDerivative ? dzx[lane] : 0.0, dy = bDerivative ? dzy[lane] : 0.0;
+    auto enqueue = [&]() {
+      const int q = nQueued++;
+      qzx[q] = zx[lane];
+      qzy[q] = zy[lane];
+      qcx[q] = cx[lane];
+      qcy[q] = cy[lane];
+      qdzx[q] = dx;
+      qdzy[q] = dy;
+      qd[q] = conv[lane];
+      qk[q] = k;
+      qPoint[q] = point[lane];
+      qCount[q] = static_cast<int>(count[lane]);
+      qNotes[q] = t;
+      if (nQueued == kWidth) runOutside();
+      return EStop::kQueued;
+    };
+    if constexpr (bConvergence) {
+      const double d = conv[lane];
+      if (!(d < kStepTrigger)) return enqueue();  // near overflow, or NaN
+      if (d > 0 && !(d > kTiny) && 4.0 * m > 1.0) {  // SquareMayGrow
+        count[lane] -= 1;
+        conv[lane] = 1.0;
+        return EStop::kGoesOn;
+      }
+      t.nEnd = d == d ? kEndSettled : kEndNotANumber;
+      return EStop::kDone;
+    } else {
+      t.nEnd = kEndEscaped;
+      if (m >= dCrossBound) {
+        cross(t, k, zx[lane], zy[lane], dx, dy);
+        return EStop::kDone;
+      }
+      if (m < dCrossBound) return enqueue();  // on towards 10^10 outside
+      return EStop::kDone;                    // NaN
+    }
   };
   int nActive = kGroups;  // groups that step; all lanes above them hold nothing
   unsigned tick = 0;
@@ -154,11 +450,16 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       if (bConvergence) {
         // (A short step that may still grow stops the lane here; it goes on below.)
         go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
+        if constexpr (bNoted) go = Ops::And(go, Ops::Lt(dConvergence[g], stepTrigger));
       } else {
         const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
         go = Ops::And(go, Ops::Lt(m, bailout));
       }
       const Z after = step.template operator()<Ops>(z[g], c[g]);
+      if constexpr (bDerivative) {
+        const Z d = step.template Derivative<Ops>(z[g], dz[g], derivOne);
+        dz[g] = {Ops::Blend(dz[g].x, d.x, go), Ops::Blend(dz[g].y, d.y, go)};
+      }
       if (bConvergence) {
         const V dx = Ops::Sub(after.x, z[g].x);
         const V dy = Ops::Sub(after.y, z[g].y);
@@ -179,15 +480,26 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       store(g);
       for (int lane = at; lane < at + kWidth; ++lane) {
         if (!(stopped & (1u << lane))) continue;
-        // A short step of z² + c settles the orbit unless 2z may make the next longer
-        // (SquareMayGrow): such a lane goes on as if its test had passed, its count as it
-        // was and a step length that passes the next test, which its step then replaces.
-        const double d = conv[lane];
-        if (bConvergence && count[lane] <= nMaxIter && d > 0 && !(d > kTiny) &&
-            4.0 * (zx[lane] * zx[lane] + zy[lane] * zy[lane]) > 1.0) {
-          count[lane] -= 1;
-          conv[lane] = 1.0;
+        if constexpr (bNoted) {
+          const EStop e = stops(lane);
+          if (e == EStop::kGoesOn) continue;
+          if (e == EStop::kDone) {
+            finish(point[lane], static_cast<int>(count[lane]), notes[lane], conv[lane]);
+          }
+          take(lane);
+          if (point[lane] < 0) held &= ~(1u << lane);
           continue;
+        } else {
+          // A short step of z² + c settles the orbit unless 2z may make the next longer
+          // (SquareMayGrow): such a lane goes on as if its test had passed, its count as it
+          // was and a step length that passes the next test, which its step then replaces.
+          const double d = conv[lane];
+          if (bConvergence && count[lane] <= nMaxIter && d > 0 && !(d > kTiny) &&
+              4.0 * (zx[lane] * zx[lane] + zy[lane] * zy[lane]) > 1.0) {
+            count[lane] -= 1;
+            conv[lane] = 1.0;
+            continue;
+          }
         }
         // Without a filter every channel is the count; without a colour method nothing more.
         const double v = static_cast<double>(static_cast<int>(count[lane]));
@@ -237,37 +549,60 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       Ops::Store(span + at, Ops::Blend(n, Ops::Add(n, n), keep));
     }
   }
+  if constexpr (bNoted) {
+    if (nQueued > 0) runOutside();
+  }
 }
 
 // Entry I of the table of what goes deep, if it has lanes and is nFormula: its step in its
 // loop (formula 1 in the convergence loop, 10..13, z³ … z⁶ + c, in the bailout loop). The
 // table is read at compile time only: nothing of it is compiled into the lane files.
-template <class Ops, std::size_t I>
+template <class Ops, ENote kNote, std::size_t I>
 bool RunEntryLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
-                   const double* cx, const double* cy, const double* z0x, const double* z0y) {
+                   const double* cx, const double* cy, const double* z0x, const double* z0y,
+                   const LaneNoting& noting) {
   if constexpr (kDeepFormulas[I].bLanes) {
     static_assert(kDeepFormulas[I].eStep == EDeepStep::kPowerPlusC, "a lane step for it");
     if (nFormula != kDeepFormulas[I].nFormula) return false;
-    RunLanes<Ops, kDeepFormulas[I].bSettles>(StepPower<kDeepFormulas[I].nPower>{}, nBailout,
-                                              nMaxIter, nCount, cx, cy, z0x, z0y, out);
+    RunLanes<Ops, kDeepFormulas[I].bSettles, kNote>(StepPower<kDeepFormulas[I].nPower>{},
+                                                     nBailout, nMaxIter, nCount, cx, cy, z0x,
+                                                     z0y, out, noting);
     return true;
   }
   return false;
 }
 
-template <class Ops, std::size_t... I>
+template <class Ops, ENote kNote, std::size_t... I>
 void RunTableLanes(std::index_sequence<I...>, EngineResult* out, int nCount, int nFormula,
                    int nBailout, int nMaxIter, const double* cx, const double* cy,
-                   const double* z0x, const double* z0y) {
-  (RunEntryLanes<Ops, I>(out, nCount, nFormula, nBailout, nMaxIter, cx, cy, z0x, z0y) || ...);
+                   const double* z0x, const double* z0y, const LaneNoting& noting) {
+  (RunEntryLanes<Ops, kNote, I>(out, nCount, nFormula, nBailout, nMaxIter, cx, cy, z0x, z0y,
+                                noting) ||
+   ...);
 }
 
 // The formulas of deep_formulas.h that have lanes.
 template <class Ops>
 void RunFormulaLanes(EngineResult* out, int nCount, int nFormula, int nBailout, int nMaxIter,
                      const double* cx, const double* cy, const double* z0x, const double* z0y) {
-  RunTableLanes<Ops>(std::make_index_sequence<std::size(kDeepFormulas)>{}, out, nCount, nFormula,
-                     nBailout, nMaxIter, cx, cy, z0x, z0y);
+  RunTableLanes<Ops, ENote::kNone>(std::make_index_sequence<std::size(kDeepFormulas)>{}, out,
+                                   nCount, nFormula, nBailout, nMaxIter, cx, cy, z0x, z0y,
+                                   LaneNoting{nullptr, 0, 0, 0});
+}
+
+// The same, noting every point's continuous value (LaneNoting) as the single call gives it.
+template <class Ops>
+void RunNotedFormulaLanes(EngineResult* out, int nCount, int nFormula, int nBailout,
+                          int nMaxIter, const double* cx, const double* cy, const double* z0x,
+                          const double* z0y, const LaneNoting& noting) {
+  constexpr auto kAll = std::make_index_sequence<std::size(kDeepFormulas)>{};
+  if (noting.nFlags & FRM_CONTINUOUS_DISTANCE) {
+    RunTableLanes<Ops, ENote::kDistance>(kAll, out, nCount, nFormula, nBailout, nMaxIter, cx, cy,
+                                         z0x, z0y, noting);
+  } else {
+    RunTableLanes<Ops, ENote::kValue>(kAll, out, nCount, nFormula, nBailout, nMaxIter, cx, cy,
+                                      z0x, z0y, noting);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,32 @@ void RunLanesAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailo
 // The widest lanes this processor has, or null where it has none.
 LanesEntry BestLanes();
 
+// What the noted lanes need beyond the plain ones: where point i's continuous value goes
+// (pContinuous[i]) with the caller's flags (FRM_CONTINUOUS_DISTANCE: the distance too),
+// the formula it is made for, and the Julia mode (the derivative's start and step).
+struct LaneNoting {
+  EngineContinuous* pContinuous;
+  int nFlags;
+  int nFormula;
+  int bJulia;
+};
+
+// The lanes of LanesEntry that also give every point's continuous value, as _formulae
+// gives it with _continuous on.
+using NotedLanesEntry = void (*)(EngineResult* pResults, int nCount, int nFormula, int nBailout,
+                                 int nMaxIter, const double* pCx, const double* pCy,
+                                 const double* pZ0x, const double* pZ0y,
+                                 const LaneNoting& noting);
+void RunLanesNotedAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout,
+                       int nMaxIter, const double* pCx, const double* pCy, const double* pZ0x,
+                       const double* pZ0y, const LaneNoting& noting);
+void RunLanesNotedAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailout,
+                         int nMaxIter, const double* pCx, const double* pCy, const double* pZ0x,
+                         const double* pZ0y, const LaneNoting& noting);
+
+// The widest noted lanes this processor has, or null.
+NotedLanesEntry BestNotedLanes();
+
 // A deep pixel of formula 1 or 10..13 on the lanes (deep_lane_loop.h): where it stands when it is
 // handed to them, and when they give it back.
 enum : int { kDeepLaneWaiting = 0, kDeepLaneDone = 1, kDeepLaneBack = 2, kDeepLaneScalar = 3 };

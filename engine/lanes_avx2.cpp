@@ -62,4 +62,11 @@ void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbit
                               nBailout);
 }
 
+void RunLanesNotedAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout,
+                       int nMaxIter, const double* pCx, const double* pCy, const double* pZ0x,
+                       const double* pZ0y, const LaneNoting& noting) {
+  RunNotedFormulaLanes<Avx2Ops>(pResults, nCount, nFormula, nBailout, nMaxIter, pCx, pCy, pZ0x,
+                             pZ0y, noting);
+}
+
 }  // namespace frm

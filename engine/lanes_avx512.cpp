@@ -72,4 +72,11 @@ void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orb
                                 nBailout);
 }
 
+void RunLanesNotedAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailout,
+                       int nMaxIter, const double* pCx, const double* pCy, const double* pZ0x,
+                       const double* pZ0y, const LaneNoting& noting) {
+  RunNotedFormulaLanes<Avx512Ops>(pResults, nCount, nFormula, nBailout, nMaxIter, pCx, pCy, pZ0x,
+                             pZ0y, noting);
+}
+
 }  // namespace frm

@@ -18,6 +18,7 @@ void CFormulaLibrary::Release() {
   m_pfnFormulaeOrbit = nullptr;
   m_pfnFormulaePerturbedBatch = nullptr;
   m_pfnContinuous = nullptr;
+  m_pfnFormulaeBatchContinuous = nullptr;
   m_status = EStatus::NotLoaded;
   m_strError.clear();
   m_nError = 0;
@@ -71,5 +72,7 @@ CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
   m_pfnFormulaePerturbedBatch = reinterpret_cast<PFN_FORMULAE_PERTURBED_BATCH>(
       dlsym(m_hFormulaLib, "_formulae_perturbed_batch"));
   m_pfnContinuous = reinterpret_cast<PFN_CONTINUOUS>(dlsym(m_hFormulaLib, "_continuous"));
+  m_pfnFormulaeBatchContinuous = reinterpret_cast<PFN_FORMULAE_BATCH_CONTINUOUS>(
+      dlsym(m_hFormulaLib, "_formulae_batch_continuous"));
   return m_status = EStatus::Loaded;
 }

@@ -37,6 +37,10 @@ class CFormulaLibrary {
   }
   // The continuous value's switch; null in a library without it (no gradient then).
   PFN_CONTINUOUS Continuous() const { return m_pfnContinuous; }
+  // May be null (a library without it): then the continuous values go one pixel at a time.
+  PFN_FORMULAE_BATCH_CONTINUOUS FormulaeBatchContinuous() const {
+    return m_pfnFormulaeBatchContinuous;
+  }
 
   // The folder that holds the running executable, with a trailing slash.
   static std::string ProgramDirectory();
@@ -52,6 +56,7 @@ class CFormulaLibrary {
   PFN_FORMULAE_ORBIT m_pfnFormulaeOrbit = nullptr;
   PFN_FORMULAE_PERTURBED_BATCH m_pfnFormulaePerturbedBatch = nullptr;
   PFN_CONTINUOUS m_pfnContinuous = nullptr;
+  PFN_FORMULAE_BATCH_CONTINUOUS m_pfnFormulaeBatchContinuous = nullptr;
   EStatus m_status = EStatus::NotLoaded;
   std::string m_strError;
   int m_nError = 0;

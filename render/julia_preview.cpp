@@ -97,7 +97,14 @@ void CJuliaPreview::StartPass(const std::shared_ptr<CRun>& run, int nPass) {
     for (int i = 0; i < count; ++i) {
       double ch[3];
       int rgb[3];
-      tBlock.Colour(r, i, ch, rgb);
+      const int nIndex = tBlock.Colour(r, i, ch, rgb);
+      if (r.gradient) {  // as a render colours its pixels with the gradient on
+        std::uint8_t g[3];
+        r.gradient->Colour(tBlock.ContinuousOf(r, i, nIndex, ch), g);
+        rgb[0] = g[0];
+        rgb[1] = g[1];
+        rgb[2] = g[2];
+      }
       std::uint8_t* p =
           &run->computed[3 * (static_cast<std::size_t>(py[i]) * run->size.cx + px[i])];
       p[0] = static_cast<std::uint8_t>(rgb[2]);

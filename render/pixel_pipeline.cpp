@@ -81,7 +81,10 @@ bool CPixelBlock::Compute(const CPixelRecipe& r, int count, const int* px, const
                  m_cx[i], m_cy[i], m_zx[i], m_zy[i]);
       bFdError = TakeStatistics(r, i, pOrbitA, pOrbitB) || bFdError;
     }
-  } else if (bContinuous) {  // the batch could give only the last pixel's value
+  } else if (bContinuous && r.continuousBatch) {
+    r.continuousBatch(m_records, m_continuous, m_one.nFlags, count, r.nFormula, r.nFilter,
+                      r.nColorMethod, r.nBailout, r.nLimit, m_cx, m_cy, m_zx, m_zy);
+  } else if (bContinuous) {  // the plain batch could give only the last pixel's value
     for (int i = 0; i < count; ++i) {
       r.formulae(&m_records[i], r.nFormula, r.nFilter, r.nColorMethod, r.nBailout, r.nLimit,
                  m_cx[i], m_cy[i], m_zx[i], m_zy[i]);

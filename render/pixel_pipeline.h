@@ -46,10 +46,12 @@ struct CPixelRecipe {
   PFN_FORMULAE_PERTURBED_BATCH perturbedBatch = nullptr;
   std::shared_ptr<const CDeepRender> deep;
   // The gradient colour rule, when it is on: the engine then gives every pixel's
-  // continuous value too (one pixel at a time), and the gradient colours the pixel. Null:
-  // the colour rule alone, as ever.
+  // continuous value too (a block at once through continuousBatch where the library has
+  // it, else one pixel at a time), and the gradient colours the pixel. Null: the colour
+  // rule alone, as ever.
   std::shared_ptr<const CGradientTable> gradient;
   PFN_CONTINUOUS continuous = nullptr;
+  PFN_FORMULAE_BATCH_CONTINUOUS continuousBatch = nullptr;
   double dPixelSize = 1;  // plane units per pixel: the distance estimate in pixels
 
   bool operator==(const CPixelRecipe&) const = default;

@@ -156,6 +156,7 @@ CPixelRecipe CPlovenarView::RecipeOfParameters() const {
   if (p.m_gradient.bOn && m_formulaLib.Continuous()) {
     r.gradient = GradientTable();
     r.continuous = m_formulaLib.Continuous();
+    r.continuousBatch = m_formulaLib.FormulaeBatchContinuous();
     const CSize size = ImageSize();
     r.dPixelSize = 4.0 / (p.m_dMagnification * std::max(1, std::min(size.cx, size.cy)));
   }
@@ -218,6 +219,8 @@ std::shared_ptr<const CPixelRecipe> WholeRecipe(CPixelRecipe base, const CParame
   r->map.bJuliaFixed = r->settings.bJuliaFixed = !bJulia;
   TakeLimit(*r, p);
   r->tables = TablesFor(window, size);
+  // The distance shading's pixels are those of the whole picture at magnification 1.
+  if (r->gradient) r->dPixelSize = 4.0 / std::max(1, std::min(size.cx, size.cy));
   return r;
 }
 

@@ -23,14 +23,28 @@ class JuliaPreview : public CViewTest {
 
 TEST_F(JuliaPreview, ItsLastPassIsDrawJuliasPictureByteForByte) {
   m_app.g_bNewViewOnZoom = false;
+  // With Gradient Colors on (and distance shading, bShading), the preview is Draw Julia's
+  // gradient picture: its continuous values, and its shading's pixels at magnification 1.
   struct CCase {
     int nFormula, nFilter, nColorMethod;
-  } const cases[] = {{1, 0, 0}, {1, 9, 3}, {1, 33, 0}, {18, 0, 0}, {10, 0, 5}};
+    bool bGradient, bShading;
+  } const cases[] = {{1, 0, 0, false, false},  {1, 9, 3, false, false},
+                     {1, 33, 0, false, false}, {18, 0, 0, false, false},
+                     {10, 0, 5, false, false}, {1, 0, 0, true, false},
+                     {11, 0, 0, true, true},   {1, 9, 0, true, false}};
   for (const CCase& c : cases) {
     CPlovenarView& v = MakeView(96, 72);
     v.OnFormula(c.nFormula);
     v.Params().m_nFilter = c.nFilter;
     v.Params().m_nColorMethod = c.nColorMethod;
+    if (c.bGradient) {
+      CGradient g;
+      g.bOn = true;
+      g.dDistanceShading = c.bShading ? 3.0 : 0.0;
+      v.SetGradient(g);
+    }
+    // Shading from a view zoomed in: its pixels are not the preview's.
+    if (c.bShading) v.Params().m_dMagnification = 3.0;
     v.Params().m_nStepGreen = 5;
     RenderToEnd(v);
     // A box about a point; Draw Julia takes its middle, as the preview is given it.
@@ -41,7 +55,8 @@ TEST_F(JuliaPreview, ItsLastPassIsDrawJuliasPictureByteForByte) {
     EXPECT_EQ(pass, CJuliaPreview::kPasses);
     v.OnDrawJulia();
     RenderToEnd(v);
-    EXPECT_EQ(preview, Picture()) << "formula " << c.nFormula << ", filter " << c.nFilter;
+    EXPECT_EQ(preview, Picture()) << "formula " << c.nFormula << ", filter " << c.nFilter
+                                  << ", gradient " << c.bGradient << ", shading " << c.bShading;
   }
 }
 
