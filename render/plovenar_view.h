@@ -29,6 +29,7 @@
 #include "render/orbit_path.h"
 #include "render/picture_band.h"
 #include "render/pixel_pipeline.h"
+#include "render/render_driver.h"
 #include "render/render_job.h"
 #include "render/render_pool.h"
 #include "render/limit_counts.h"
@@ -396,13 +397,18 @@ class CPlovenarView {
   void RestoreAfterSpawn();
   // The render loop.
   void RenderTick();
+  class CSink;
   bool RenderStep();
   bool SetUp();
   bool SetUpKernelPass();
-  bool InstallSetUp();
-  bool CommitNext();
-  bool HandOverUnits();
-  bool HandOverOrStop();
+  void StartJob(CRenderRequest request);
+  void StopOn(const CRenderFault& fault);
+  void ShowReferenceProgress();
+  CRenderFault InstallSetUp(CRenderJob& job);
+  bool UnitRecipes(std::shared_ptr<const CPixelRecipe>& recipe,
+                   std::shared_ptr<const CKernelRecipe>& kernel);
+  bool UnitTarget(CUnitTarget& target);
+  void Committed(const CUnitSummary& summary, bool bFits);
   void AfterUnit();
   void Complete();
   void CancelJob();
@@ -489,8 +495,8 @@ class CPlovenarView {
 
   // The render.
   CRenderProgress m_progress;
-  std::shared_ptr<CRenderJob> m_pJob;  // the running render's job; dropped, not waited for
-  bool m_bInstalled = false;           // its set-up's buffers are the picture's
+  CRenderDriver m_driver{m_pool, &m_doc};  // the running render's steps; its job is dropped,
+                                          // not waited for
   CShownPlace m_shown;                 // where the picture shown lies
   CShownPlace m_renderPlace;           // where the running render's picture will lie
   bool m_bPictureWhole = false;        // the picture is all the parameters' (finished, read

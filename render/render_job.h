@@ -87,6 +87,7 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
 
   // The job was asked to make the picture (the one it found had another size).
   bool MakesPicture() const { return m_request.bMakePicture; }
+  const CUnitPlan& Plan() const { return m_request.plan; }
 
   // The set-up: what the request asks to be made, on a worker.
   void StartSetUp();
