@@ -14,6 +14,7 @@
 #include "render/iteration_limit.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
+#include "render/render_rules.h"
 
 void CPlovenarView::OnUpdate(int nHint) {
   if (nHint != kTickHint) return;
@@ -161,22 +162,10 @@ bool CPlovenarView::SetUp() {
 }
 
 std::shared_ptr<CDeepRender> CPlovenarView::MakeDeepRender(CSize size) {
-  const CParameterSet& p = m_params;
-  const CSize whole = m_band.Whole(size);
-  if (!NeedsDeep(p, whole)) return nullptr;
-  if (!DeepCovers(p) || !m_formulaLib.FormulaePerturbed()) {
-    char text[96];
-    std::snprintf(text, sizeof text, "deep zoom: formula %d computes in double precision",
-                  p.m_nFormula);
-    m_platform.SetStatusText(text);
-    return nullptr;
-  }
-  CDeepSettings settings = DeepSettingsOf(p, whole, EngineLimit());
-  if (m_band.IsBand()) {
-    settings.nFirstRow = m_band.nFirstRow;
-    settings.nRows = size.cy;
-  }
-  return std::make_shared<CDeepRender>(std::move(settings));
+  std::string status;
+  auto deep = DeepRenderOf(m_params, m_formulaLib, size, m_band, EngineLimit(), status);
+  if (!status.empty()) m_platform.SetStatusText(status);
+  return deep;
 }
 
 // A kernel pass filters the picture: it needs neither the library nor fresh planes, and
