@@ -33,6 +33,7 @@ class CBatchPicture : private CRenderSink {
 
   void SetSize(CSize size, const CPictureBand& band = {});
   CSize Size() const { return m_size; }
+  const CImageBuffer& Picture() const { return m_picture; }
 
   // The files, read as a window reads them: "" or the message a window would show.
   std::string LoadParameters(const std::string& path);
