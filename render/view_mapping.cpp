@@ -10,6 +10,11 @@
 #include "render/render_rules.h"
 #include "image/separation.h"
 
+void CPlovenarView::SetParams(const CParameterSet& set) {
+  m_params = set;
+  ComputeWindow();
+}
+
 void CPlovenarView::ComputeWindow() { ComputeWindowOf(m_params, m_band.Whole(ImageSize())); }
 
 void CPlovenarView::SetWindow(const CPlaneRect& window) { SetWindowOf(m_params, window); }

@@ -14,6 +14,7 @@
 #include "persist/plovenar_doc.h"
 #include "render/deep_place.h"
 #include "render/plovenar_view.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -100,13 +101,13 @@ CResult ByView(const CCase& c, const std::string& path) {
   CPlovenarView view(doc, platform, app, pool);
   if (c.nTiles > 0) {
     doc.SetImageSize({c.size.cx, CPictureBand::RowsOf(c.nTile, c.nTiles, c.size.cy)});
-    view.SetBand(CPictureBand::Of(c.nTile, c.nTiles, c.size.cy));
+    CViewSeam::SetBand(view, CPictureBand::Of(c.nTile, c.nTiles, c.size.cy));
   } else {
     doc.SetImageSize(c.size);
   }
   EXPECT_TRUE(view.LoadParametersFrom(path));
   if (c.magnification) {
-    PlaceOver(view.Params(), c.magnification);
+    PlaceOver(CViewSeam::Params(view), c.magnification);
     view.ComputeWindow();
   }
   const auto drive = [&] {
