@@ -5,8 +5,10 @@
 //
 // In the window the steps never wait: the workers compute units ahead, each into a slot of
 // its own, and a step that finds the next unit unfinished does nothing; the pool's wake
-// says when to look again. Elsewhere (the command line, tests) a step hands its units to
-// the workers, waits for them, and they write the picture in place.
+// says when to look again. Elsewhere (tests, benchmarks) a step hands its units to the
+// workers, waits for them, and they write the picture in place. The steps themselves are
+// the render driver's (render_driver.h), as on the command line; the view says where the
+// pixels go, what a unit means to it, and what to show when a render has to stop.
 #include <algorithm>
 #include <cstdio>
 
