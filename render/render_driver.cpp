@@ -47,7 +47,7 @@ void CRenderDriver::Cancel() {
 bool CRenderDriver::Pending() const {
   if (m_pace != EPace::Ahead || !m_pJob) return false;
   if (!m_bInstalled) return !m_pJob->SetUpDone();
-  return !m_pJob->UnitDone(m_nCommitted);
+  return m_nCommitted < m_pJob->Plan().Units() && !m_pJob->UnitDone(m_nCommitted);
 }
 
 bool CRenderDriver::Step(CRenderSink& sink, CRenderFault& fault) {
