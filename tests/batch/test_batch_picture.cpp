@@ -39,7 +39,7 @@ struct CCase {
   CSize size;
   int nTile = 0, nTiles = 0;  // a band of the picture
   const char* magnification = nullptr;  // a place given over the file's (deep from 1e15)
-  std::vector<EKernelPreset> passes;    // kernel passes after the render
+  std::vector<EKernelPreset> passes = {};  // kernel passes after the render
   bool bAntiAlias = false;
 };
 
@@ -165,7 +165,9 @@ CResult ByBatchPicture(const CCase& c, const std::string& path) {
   // The fractal-dimension failure comes back as what it is, not as the window's words.
   const bool bFd = c.name == std::string("statistics filter");
   EXPECT_EQ(notes.size(), bFd ? 1u : 0u);
-  if (bFd && !notes.empty()) EXPECT_EQ(notes[0].kind, CPassNote::EKind::FdError);
+  if (bFd && !notes.empty()) {
+    EXPECT_EQ(notes[0].kind, CPassNote::EKind::FdError);
+  }
   return FromPicture(picture.Picture(), picture.ParameterFileText());
 }
 
