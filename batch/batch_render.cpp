@@ -8,39 +8,44 @@
 #include "base/regular_file.h"
 #include "base/usable_cpus.h"
 #include "batch/batch_options.h"
-#include "batch/console_platform.h"
+#include "batch/batch_picture.h"
 #include "batch/file_checks.h"
 #include "batch/finished_output.h"
 #include "batch/poster_join.h"
 #include "persist/magnification_range.h"
 #include "persist/parameter_file.h"
-#include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
 #include "render/automatic_limit.h"
 #include "render/deep_place.h"
 #include "render/picture_band.h"
-#include "render/plovenar_view.h"
+#include "render/formula_library.h"
+#include "render/render_pool.h"
 #include "render/render_estimate.h"
 
 namespace {
 
-// What a message of the window means on the command line.
-std::string Explain(const std::string& message, const CPlovenarView& view) {
-  const CParameterSet& p = view.Params();
-  if (message == "Error Creating DIB") {
-    return "a picture of " + std::to_string(view.ImageSize().cx) + "x" +
-           std::to_string(view.ImageSize().cy) + " cannot be made: not enough memory";
+// What a pass said, in the command line's words.
+std::string Explain(const CPassNote& note, const CBatchPicture& picture) {
+  const CParameterSet& p = picture.Params();
+  switch (note.kind) {
+    case CPassNote::EKind::Message:
+      return note.strText;
+    case CPassNote::EKind::FdError:
+      return "FD Error: line 40 (fractal-dimension variant) is " + std::to_string(p.m_nFdVariant) +
+             "; filter " + std::to_string(p.m_nFilter) +
+             " needs a variant from 1 to 10, so its pixels take their iteration count";
+    case CPassNote::EKind::Fault:
+      if (note.fault.kind == ERenderFault::NoPicture) {
+        return "a picture of " + std::to_string(picture.Size().cx) + "x" +
+               std::to_string(picture.Size().cy) + " cannot be made: not enough memory";
+      }
+      return WindowMessageOf(note.fault);
   }
-  if (message == "FD Error") {
-    return "FD Error: line 40 (fractal-dimension variant) is " + std::to_string(p.m_nFdVariant) +
-           "; filter " + std::to_string(p.m_nFilter) +
-           " needs a variant from 1 to 10, so its pixels take their iteration count";
-  }
-  return message;
+  return {};
 }
 
-// One run: the render loop driven to its end, as idle ticks would drive it.
+// One run: the picture's passes driven to their end, step by step.
 class CBatchRun {
  public:
   CBatchRun(std::ostream& err, bool bProgress) : m_err(err), m_bProgress(bProgress) {}
@@ -55,22 +60,21 @@ class CBatchRun {
     m_err << "plovenar: " << text << "\n";
     return 1;
   }
-  // Reports the messages shown as errors; true when there were any or the step failed.
-  bool Failed(bool bOk, const CPlovenarView& view) {
-    for (const std::string& message : m_platform.m_messages) Error(Explain(message, view));
-    const bool bFailed = !bOk || !m_platform.m_messages.empty();
-    m_platform.m_messages.clear();
-    return bFailed;
+  // Reports a file's message as an error; true when there was one.
+  bool Failed(const std::string& message) {
+    if (message.empty()) return false;
+    Error(message);
+    return true;
   }
   // A render or kernel pass driven to its end: messages are warnings when it finished, and
   // errors when it was stopped.
-  bool Drive(CPlovenarView& view, const char* what);
-  bool Load(CPlovenarView& view, const CBatchOptions& o);
+  bool Drive(CBatchPicture& picture, const char* what);
+  bool Load(CBatchPicture& picture, const CBatchOptions& o);
   bool CheckFiles(const CBatchOptions& o, const std::string& output, bool bCompanion);
-  bool Save(CPlovenarView& view, const std::string& output, bool bCompanion);
+  bool Save(CBatchPicture& picture, const std::string& output, bool bCompanion);
 
   // --auto-limit: the frame's limit from the last frame's counts and magnification.
-  void FollowLimit(CPlovenarView& view);
+  void FollowLimit(CBatchPicture& picture);
   // " · sequence 12 s, about 3 min left for 40 frames" while a sequence runs, its present
   // frame nPercent done; empty otherwise.
   std::string SequenceText(int nPercent) const;
@@ -89,25 +93,17 @@ class CBatchRun {
     double dLog2 = 0;
   };
   std::optional<CSequence> m_sequence;
-  CConsolePlatform m_platform;
   // The frames of a sequence share the end view's centre: each takes over the reference
   // orbits of the one before where their precision is the same (the same orbits).
   std::shared_ptr<const CDeepRender> m_pDeepReferences;
 };
 
-// The share of the render done, in percent.
-int PercentDone(const CPlovenarView& view) {
-  const CRenderProgress& progress = view.Progress();
-  const int total = progress.Plan().Units();
-  return total > 0 ? progress.UnitsCommitted() * 100 / total : 100;
-}
-
-bool CBatchRun::Drive(CPlovenarView& view, const char* what) {
+bool CBatchRun::Drive(CBatchPicture& picture, const char* what) {
   int lastShown = -1;
-  while (view.IsRendering()) {
-    view.OnUpdate(kTickHint);
+  while (picture.Running()) {
+    picture.Step();
     if (!m_bProgress) continue;
-    const int percent = PercentDone(view);
+    const int percent = picture.PercentDone();
     if (percent == lastShown) continue;
     lastShown = percent;
     const int bar = percent * 30 / 100;
@@ -115,14 +111,15 @@ bool CBatchRun::Drive(CPlovenarView& view, const char* what) {
           << "] " << percent << "%" << SequenceText(percent) << "\x1b[K" << std::flush;
   }
   if (m_bProgress) m_err << "\n";
-  if (!view.RenderFinished()) {
-    if (m_platform.m_messages.empty()) Error(std::string(what) + " stopped before its end");
-    return !Failed(false, view);
+  const std::vector<CPassNote> notes = picture.TakeNotes();
+  if (!picture.Finished()) {
+    if (notes.empty()) Error(std::string(what) + " stopped before its end");
+    for (const CPassNote& note : notes) Error(Explain(note, picture));
+    return false;
   }
-  for (const std::string& message : m_platform.m_messages) {
-    m_err << "plovenar: warning: " << Explain(message, view) << "\n";
+  for (const CPassNote& note : notes) {
+    m_err << "plovenar: warning: " << Explain(note, picture) << "\n";
   }
-  m_platform.m_messages.clear();
   return true;
 }
 
@@ -168,43 +165,37 @@ CSize OutputSize(const CBatchOptions& o) {
   return size;
 }
 
-bool CBatchRun::Load(CPlovenarView& view, const CBatchOptions& o) {
-  if (!o.strPicture.empty()) {
-    // As File Open: the picture, then the view's start-up reads its parameter file.
-    if (Failed(view.GetDocument().OpenDocument(o.strPicture), view)) return false;
-    view.OnInitialUpdate();
-    return !Failed(true, view);
-  }
+bool CBatchRun::Load(CBatchPicture& picture, const CBatchOptions& o) {
+  // As File Open: the picture, and the parameter file beside it.
+  if (!o.strPicture.empty()) return !Failed(picture.OpenPicture(o.strPicture));
   // As "Load Parameters" in a window of this size, then "Load Colors"; the render makes
   // the picture.
   if (o.nTiles > 0) {
-    view.GetDocument().SetImageSize({o.nWidth, CPictureBand::RowsOf(o.nTile, o.nTiles, o.nHeight)});
-    view.SetBand(CPictureBand::Of(o.nTile, o.nTiles, o.nHeight));
+    picture.SetSize({o.nWidth, CPictureBand::RowsOf(o.nTile, o.nTiles, o.nHeight)},
+                    CPictureBand::Of(o.nTile, o.nTiles, o.nHeight));
   } else {
-    view.GetDocument().SetImageSize({o.nWidth, o.nHeight});
+    picture.SetSize({o.nWidth, o.nHeight});
   }
-  if (Failed(view.LoadParametersFrom(o.strParams), view)) return false;
+  if (Failed(picture.LoadParameters(o.strParams))) return false;
+  CParameterSet& p = picture.Params();
   if (!o.strCenterRe.empty() || !o.strMagnification.empty()) {
     // Over the file's place: what is not given stays as the file has it.
-    CParameterSet& p = view.Params();
     const CDeepFrame place = DeepFrameOf(p);
     SetDeepPlace(p, o.strCenterRe.empty() ? place.re : o.strCenterRe,
                  o.strCenterIm.empty() ? place.im : o.strCenterIm,
                  o.strMagnification.empty() ? place.magnification : o.strMagnification);
-    view.ComputeWindow();
+    picture.ComputeWindow();
   }
-  if (o.nLimit > 0) view.Params().m_nMaxIter = o.nLimit;
-  const std::string problem = ParameterSetProblem(view.Params());
+  if (o.nLimit > 0) p.m_nMaxIter = o.nLimit;
+  const std::string problem = ParameterSetProblem(p);
   if (!problem.empty()) return !Error(o.strParams + " " + problem);
-  return o.strColors.empty() || !Failed(view.LoadColorsFrom(o.strColors), view);
+  return o.strColors.empty() || !Failed(picture.LoadColors(o.strColors));
 }
 
 // As "Save As": the picture and its parameter file together, or the picture alone when
 // that file is the parameter file rendered, which stays as it is.
-bool CBatchRun::Save(CPlovenarView& view, const std::string& output, bool bCompanion) {
-  const bool bOk = bCompanion ? view.SavePicture(output) : view.GetDocument().SaveDocument(output);
-  if (bOk) return true;
-  m_platform.m_messages.clear();  // the window's words; the command line says more
+bool CBatchRun::Save(CBatchPicture& picture, const std::string& output, bool bCompanion) {
+  if (picture.Save(output, bCompanion)) return true;
   const CWriteFailure& failure = LastWriteFailure();
   return !Error("cannot write " + (failure.strPath.empty() ? output : failure.strPath) + ": " +
                 (failure.strReason.empty() ? "the picture cannot be encoded" : failure.strReason));
@@ -219,47 +210,46 @@ int CBatchRun::Run(const CBatchOptions& o, const std::string& what) {
   }
   if (!CheckFiles(o, output, bCompanion)) return 1;
 
-  CAppValues app;
-  app.g_nDefaultWidth = o.nWidth;
-  app.g_nDefaultHeight = o.nHeight;
-  app.g_bKeepPlanes = false;  // nothing here recolours the picture
-  app.g_nUnitsPerStep = 8;    // fewer hand-overs to the workers; progress still moves often
   // The command line waits for its render anyway: its own thread computes with the
-  // workers, and --threads counts it.
+  // workers, and --threads counts it. A step commits several units: fewer hand-overs to
+  // the workers, and progress still moves often.
   CRenderPool pool((o.nThreads > 0 ? o.nThreads : UsableCpus()) - 1);
-  CPlovenarDoc doc(m_platform);
-  CPlovenarView view(doc, m_platform, app, pool);
-  if (view.FormulaLibrary().Status() != CFormulaLibrary::EStatus::Loaded) {
+  CFormulaLibrary library;
+  if (library.Load() != CFormulaLibrary::EStatus::Loaded) {
     return Error("cannot load " + std::string(kFormulaLibraryFile) + " from " +
-                 CFormulaLibrary::ProgramDirectory() + ": " + view.FormulaLibrary().ErrorText());
+                 CFormulaLibrary::ProgramDirectory() + ": " + library.ErrorText());
   }
-  if (!Load(view, o)) return 1;
+  CBatchPicture picture(pool, library, 8);
+  if (!Load(picture, o)) return 1;
   if (o.bSkipExisting) {
-    view.ComputeWindow();  // as the render will: the file's window lines may round apart
-    if (OutputComplete(output, OutputSize(o), view.ParameterFileText())) return 0;
+    picture.ComputeWindow();  // as the render will: the file's window lines may round apart
+    if (OutputComplete(output, OutputSize(o), picture.ParameterFileText())) return 0;
   }
-  view.TakeDeepReferences(m_pDeepReferences);
-  if (m_sequence && m_sequence->bAutoLimit) FollowLimit(view);
-  if (o.strPicture.empty() && !Drive(view, what.c_str())) return 1;
-  if (m_sequence) m_sequence->counts = view.LimitCounts();
-  m_pDeepReferences = view.DeepReferences();
+  picture.TakeDeepReferences(m_pDeepReferences);
+  if (m_sequence && m_sequence->bAutoLimit) FollowLimit(picture);
+  if (o.strPicture.empty()) {
+    picture.StartRender();
+    if (!Drive(picture, what.c_str())) return 1;
+  }
+  if (m_sequence) m_sequence->counts = picture.LimitCounts();
+  m_pDeepReferences = picture.DeepReferences();
   // Only the reference orbits from 0 serve the next frame.
   if (m_pDeepReferences) m_pDeepReferences->DropOwnReferences();
 
+  bool bTraceContour = false;  // from --contour on, for the operators that follow
   for (const CBatchStep& step : o.steps) {
     if (step.kind == CBatchStep::EKind::Contour) {
-      view.SetTraceContour(true);
+      bTraceContour = true;
       continue;
     }
-    view.KernelDlg().m_weights = KernelPreset(step.preset).weights;
-    view.OnKernelApply();
-    if (!Drive(view, KernelPreset(step.preset).title)) return 1;
+    picture.StartKernelPass(KernelPreset(step.preset).weights, bTraceContour, false);
+    if (!Drive(picture, KernelPreset(step.preset).title)) return 1;
   }
   if (o.bAntiAlias) {
-    view.OnAntiAlias();
-    if (!Drive(view, "anti-alias")) return 1;
+    picture.StartKernelPass(KernelPreset(EKernelPreset::Blur).weights, false, true);
+    if (!Drive(picture, "anti-alias")) return 1;
   }
-  return Save(view, output, bCompanion) ? 0 : 1;
+  return Save(picture, output, bCompanion) ? 0 : 1;
 }
 
 int CBatchRun::RunSequence(const CBatchOptions& o) {
@@ -272,13 +262,12 @@ int CBatchRun::RunSequence(const CBatchOptions& o) {
     if (!CheckFiles(end, FramePath(o.strOutput, o.nRangeFirst > 0 ? o.nRangeFirst : 1), true)) {
       return 1;
     }
-    CAppValues app;
     CRenderPool pool(0);
-    CPlovenarDoc doc(m_platform);
-    CPlovenarView view(doc, m_platform, app, pool);
-    doc.SetImageSize({o.nWidth, o.nHeight});
-    if (Failed(view.LoadParametersFrom(end.strParams), view)) return 1;
-    place = DeepFrameOf(view.Params());
+    CFormulaLibrary library;  // not loaded: nothing renders here
+    CBatchPicture picture(pool, library, 1);
+    picture.SetSize({o.nWidth, o.nHeight});
+    if (Failed(picture.LoadParameters(end.strParams))) return 1;
+    place = DeepFrameOf(picture.Params());
   }
   if (!o.strCenterRe.empty()) place.re = o.strCenterRe, place.im = o.strCenterIm;
   if (!o.strMagnification.empty()) place.magnification = o.strMagnification;
@@ -320,9 +309,9 @@ int CBatchRun::RunSequence(const CBatchOptions& o) {
   return 0;
 }
 
-void CBatchRun::FollowLimit(CPlovenarView& view) {
+void CBatchRun::FollowLimit(CBatchPicture& picture) {
   CSequence& q = *m_sequence;
-  CParameterSet& p = view.Params();
+  CParameterSet& p = picture.Params();
   const double dLog2 = Log2Magnification(p);
   if (q.nFloor == 0) {
     q.nFloor = p.m_nMaxIter;  // the first frame's: the file's, or --limit

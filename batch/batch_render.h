@@ -1,6 +1,6 @@
 // plovenar --render and --open: a parameter file rendered, or a picture opened, and saved
-// without any window, through the same view, render loop, operators and files as the
-// windowed program.
+// without any window or view, through the same render driver, pixel rules, operators and
+// files as the windowed program.
 #pragma once
 
 #include <ostream>

@@ -45,10 +45,11 @@ void BM_DeepView(benchmark::State& state) {
   for (auto _ : state) {
     // The command line's way: no steps in flight, eight units a step, planes kept to count.
     CBenchView b(nThreads, v.size, false, true, 8);
-    CParameterSet& p = b.view->Params();
+    CParameterSet p = b.view->Params();
     p.m_nFormula = 1;
     p.m_nMaxIter = v.nLimit;
     SetDeepPlace(p, v.re, v.im, v.magnification);
+    b.view->SetParams(p);
     const auto t0 = std::chrono::steady_clock::now();
     b.view->RequestRender();
     b.RenderToEnd();

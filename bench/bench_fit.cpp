@@ -125,10 +125,11 @@ int main(int argc, char** argv) {
   };
   for (const CDeep& d : {CDeep{"seahorse valley at 1e20", "1e20", 5000},
                          CDeep{"seahorse valley at 1e30", "1e30", 5000}}) {
-    CParameterSet& p = window->View().Params();
+    CParameterSet p = window->View().Params();
     SetDeepPlace(p, "-0.74364388703715870475219150611477",
                  "0.13182590420531197049313205638581", d.magnification);
     p.m_nMaxIter = d.nMaxIter;
+    window->View().SetParams(p);
     main->Execute(commands::kDraw);
     RunUntilIdle(session, *window);
     Measure(d.name, session, *window, clock, QSize(760, 440));

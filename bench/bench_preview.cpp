@@ -25,7 +25,11 @@ struct CBench {
     doc.SetImageSize(size);
     doc.Picture().Create(size.cx, size.cy);
     view = std::make_unique<CPlovenarView>(doc, platform, app, pool);
-    view->Params().m_nMaxIter = 1000;
+    {
+      CParameterSet p = view->Params();
+      p.m_nMaxIter = 1000;
+      view->SetParams(p);
+    }
   }
   ~CBench() {
     view.reset();

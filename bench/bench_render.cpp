@@ -28,7 +28,11 @@ constexpr int kMaxIter = 1000;
 
 void BM_RenderThroughTicks(benchmark::State& state) {
   CBenchView b(1, {kWidth, kHeight}, false);
-  b.view->Params().m_nMaxIter = kMaxIter;
+  {
+    CParameterSet p = b.view->Params();
+    p.m_nMaxIter = kMaxIter;
+    b.view->SetParams(p);
+  }
   for (auto _ : state) {
     b.view->OnFormula(1);
     b.RenderToEnd();
@@ -135,7 +139,11 @@ void BM_AbortAndRequestAtLimitOneMillion(benchmark::State& state) {
   double worstAbort = 0, worstRequest = 0;
   for (auto _ : state) {
     b.view->OnFormula(1);
-    b.view->Params().m_nMaxIter = 1000000;
+    {
+      CParameterSet p = b.view->Params();
+      p.m_nMaxIter = 1000000;
+      b.view->SetParams(p);
+    }
     for (int i = 0; i < 4; ++i) b.Step();  // set-up, and the workers deep in their units
     auto t0 = Clock::now();
     b.view->OnAbort();

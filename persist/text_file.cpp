@@ -34,33 +34,37 @@ bool WriteTextFile(const std::string& path, const std::string& text, CPlatform& 
          ReplaceTextFile(file, platform, strOpenError);
 }
 
-bool PrepareTextFile(const std::string& path, const std::string& text, CPlatform& platform,
-                     CAtomicFileWriter& file, const std::string& strOpenError) {
-  if (!file.Open(path)) {
-    platform.MessageBox(strOpenError + path);
-    return false;
-  }
+std::string PrepareTextFile(const std::string& path, const std::string& text,
+                            CAtomicFileWriter& file, const std::string& strOpenError) {
+  if (!file.Open(path)) return strOpenError + path;
   if (!file.Write(text.data(), text.size())) {
     file.Discard();
-    platform.MessageBox("Error, Writing File:" + path);
-    return false;
+    return "Error, Writing File:" + path;
   }
   switch (file.Finish()) {
-    case CAtomicFileWriter::ECommit::Ok: return true;
-    case CAtomicFileWriter::ECommit::ReplaceFailed:
-      platform.MessageBox(strOpenError + path);
-      return false;
-    default:
-      platform.MessageBox("Error, Writing File:" + path);
-      return false;
+    case CAtomicFileWriter::ECommit::Ok: return {};
+    case CAtomicFileWriter::ECommit::ReplaceFailed: return strOpenError + path;
+    default: return "Error, Writing File:" + path;
   }
+}
+
+std::string ReplaceTextFile(CAtomicFileWriter& file, const std::string& strOpenError) {
+  if (file.Replace() == CAtomicFileWriter::ECommit::Ok) return {};
+  return strOpenError + file.Target();
+}
+
+bool PrepareTextFile(const std::string& path, const std::string& text, CPlatform& platform,
+                     CAtomicFileWriter& file, const std::string& strOpenError) {
+  const std::string message = PrepareTextFile(path, text, file, strOpenError);
+  if (!message.empty()) platform.MessageBox(message);
+  return message.empty();
 }
 
 bool ReplaceTextFile(CAtomicFileWriter& file, CPlatform& platform,
                      const std::string& strOpenError) {
-  if (file.Replace() == CAtomicFileWriter::ECommit::Ok) return true;
-  platform.MessageBox(strOpenError + file.Target());
-  return false;
+  const std::string message = ReplaceTextFile(file, strOpenError);
+  if (!message.empty()) platform.MessageBox(message);
+  return message.empty();
 }
 
 std::string CompanionPath(const std::string& path, const char* ext) {

@@ -24,6 +24,13 @@ bool PrepareTextFile(const std::string& path, const std::string& text, CPlatform
                      const std::string& strOpenError = "Error, Opening File:");
 bool ReplaceTextFile(CAtomicFileWriter& file, CPlatform& platform,
                      const std::string& strOpenError = "Error, Opening File:");
+// The same halves for whoever has no one to show a message to: the message, or "" when
+// the half succeeded.
+std::string PrepareTextFile(const std::string& path, const std::string& text,
+                            CAtomicFileWriter& file,
+                            const std::string& strOpenError = "Error, Opening File:");
+std::string ReplaceTextFile(CAtomicFileWriter& file,
+                            const std::string& strOpenError = "Error, Opening File:");
 
 // The path with the extension of its file name replaced by ext, or ext added when the
 // name has none: how a picture and its parameter file name each other ("bmp" or "plv").

@@ -26,15 +26,14 @@ struct CAppValues {
   bool g_bAutomaticLimit = false;
   std::optional<CViewSpawn> spawn;  // the window being opened, until its start-up takes it
   // The window's steps hand units to the workers and commit them at later steps, never
-  // waiting; elsewhere (the command line, tests) a step waits for the units it commits.
+  // waiting; elsewhere (tests, benchmarks) a step waits for the units it commits.
   bool g_bStepsInFlight = false;
   bool g_bSessionFiles = false;  // a windowed session keeps its fixed-name files (seed picture
                                  // and parameters); command-line renders never do
-  bool g_bKeepPlanes = true;     // renders keep the planes for recolouring; a command-line
-                                 // render, which is never recoloured, does without them
+  bool g_bKeepPlanes = true;     // renders keep the planes for recolouring; a view that is
+                                 // never recoloured may do without them
   int g_nUnitsPerStep = 1;       // units a step that waits for its workers commits at once:
-                                 // one keeps a step small; a command-line render, which no
-                                 // window waits on, takes several
+                                 // one keeps a step small
   std::string g_strTransferFile = "Gorvel.tmp";
   std::string g_strSessionParams = "Gorvel.plv";
   std::string g_strSessionColors = "Gorvel.clr";

@@ -29,6 +29,7 @@
 #include "render/orbit_path.h"
 #include "render/picture_band.h"
 #include "render/pixel_pipeline.h"
+#include "render/render_driver.h"
 #include "render/render_job.h"
 #include "render/render_pool.h"
 #include "render/limit_counts.h"
@@ -83,34 +84,15 @@ class CPlovenarView {
   // The parameter set. Commands and dialogs change it; a change takes effect at the next
   // render, except what the per-pixel mapping and colouring read, which counts for every
   // unit handed to the workers afterwards.
-  CParameterSet& Params() { return m_params; }
   const CParameterSet& Params() const { return m_params; }
-  // Takes a parameter set read from a file, with what follows from it: the seed of a fresh
-  // Julia render (reset to the whole set for a Julia spawn), and the magnification from the
-  // window (or the origin as centre of a fresh Julia set).
-  void TakeParameterSet(const CParameterSet& set, bool bJuliaSpawn = false);
-  // The lines of a parameter file, read over the parameter set and taken as above; line 38
-  // sets "New view on zoom" for every window. An empty file changes nothing and shows
-  // "Error Reading from Parameter File:" with strFileName. A file whose place no picture
-  // can have (MagnificationProblem) changes nothing either: false, after "Not a parameter
-  // file: strFileName (…)".
-  bool ReadParameterLines(const std::vector<std::string>& lines, const std::string& strFileName);
+  // A parameter set from outside; its window follows from its centre and magnification.
+  void SetParams(const CParameterSet& set);
   // This view's parameter file. Writing one records the view's size as the size of the
   // next new view.
   std::string ParameterFileText();
 
   // ---- Plane mapping (view_mapping.cpp)
   void ComputeWindow();
-  void MagnificationFromWindow();
-  // Maps pixel (x, y) to c and z0 as a render does, and keeps them (LastPixel) with the
-  // Julia constant it leaves.
-  void MapPixel(int x, int y);
-  // The rules a pixel of a render started now would follow.
-  CPixelRecipe PixelRecipe() const;
-  // The state the render's last pixel left (or the last MapPixel).
-  const CPixelState& LastPixel() const { return m_lastPixel; }
-  // The constant a fresh Julia render starts from.
-  CComplex JuliaSeed() const { return m_juliaSeed; }
 
   // ---- Commands that change the parameter set (view_commands.cpp)
   void OnZoom();
@@ -145,12 +127,7 @@ class CPlovenarView {
   void OnSelectionDragged(const CRect& rcSel, CSize clientSize, CSize scroll);
   // A selection of the plane exists (Zoom and Julia are enabled).
   bool HasSelection() const { return m_sel.HasPlaneBox(); }
-  const CPlaneRect& PlaneSelection() const { return m_sel.plane; }
   const CRect& Tracker() const { return m_sel.rcTracker; }
-  const CSelection& Selection() const { return m_sel; }
-  // The window before a spawning Zoom or Julia, and the centre before the last selection.
-  const CPlaneRect& SavedWindow() const { return m_saved; }
-  CComplex SavedCenter() const { return m_savedCenter; }
   // What a paint shows besides the picture; it writes the caption and the status line
   // (unless a render is running or colours cycle) and changes nothing of the view.
   CPaintOverlay OnPaint(CSize clientSize, CSize scroll) const;
@@ -167,7 +144,6 @@ class CPlovenarView {
   bool IsRendering() const { return m_progress.Requested(); }
   // The last render or kernel pass ran to its end.
   bool RenderFinished() const { return m_progress.Finished(); }
-  const CRenderProgress& Progress() const { return m_progress; }
   // Whether this view wants idle ticks: a render is pending or running, or colours cycle.
   bool NeedsTicks() const { return m_progress.Requested() || m_cycling.bOn; }
   // True while the workers compute what this view's next step would commit: a step now
@@ -183,12 +159,9 @@ class CPlovenarView {
     std::uint64_t nSerial = 0;
   };
   CStanding Standing() const;
-  // The highest colour index of the last render, for the status line.
-  int MaxIterReached() const { return m_nMaxIterReached; }
   // The filter of the last render is one of the statistics filters, whose orbit arrays
   // (one pair per worker) hold this many samples.
   bool OrbitStats() const { return m_bOrbitStats; }
-  int OrbitArraySize() const { return m_nOrbitArraySize; }
 
   // ---- Navigation: wheel, drag and keys (view_navigation.cpp)
   // Positions are pixels of the picture as shown, counted from its top-left corner. Every
@@ -209,10 +182,6 @@ class CPlovenarView {
   // An arrow key: the view moves an eighth of its width right (nRight = 1) or left (-1),
   // or an eighth of its height up (nUp = 1) or down (-1).
   void OnPanStep(int nRight, int nUp);
-  // Where the picture shown lies (the window last rendered, or moved to by a preview).
-  CShownPlace ShownPlace() const;
-  // Where a render of the parameters lies (not yet known to be shown).
-  CShownPlace PlaceOfParameters() const;
   // The plane coordinates of pixel (x, y), with the decimals that tell pixels apart.
   std::string PointText(int x, int y) const;
   // The orbit of the point of pixel (x, y from the top) as the formula runs it, up to
@@ -238,10 +207,6 @@ class CPlovenarView {
   // seed keep their own until the view moves.
   void OnAutomaticLimit() { m_app.g_bAutomaticLimit = !m_app.g_bAutomaticLimit; }
   bool AutomaticLimit() const { return m_app.g_bAutomaticLimit; }
-  // The limit now was set by the rule (not by the user, a file or the seed).
-  bool LimitIsAutomatic() const { return m_params.m_nMaxIter == m_nLimitByRule; }
-  // How the pixels of the last picture (as far as it was computed) stood to its limit.
-  const CLimitCounts& LimitCounts() const { return m_limitCounts; }
   // "limit 5000 (auto) · 3.1 % at limit", for the status line.
   std::string LimitText() const;
 
@@ -253,29 +218,22 @@ class CPlovenarView {
   bool CanGoForward() const { return CanNavigate() && m_history.CanGoForward(); }
   void OnBack();
   void OnForward();
-  const CViewHistory& History() const { return m_history; }
   // Parameter-file text (from the clipboard) read as Load Parameters reads a file, and
   // rendered; text that is not a whole parameter file is refused with the file's message
   // and changes nothing.
   bool PasteParameters(const std::string& text);
 
   // ---- Colour mapping, separation and cycling (view_colors.cpp)
-  // True when the planes exist and describe the picture shown, row for row. Every re-map,
-  // cycling step and dialog action checks it; without it they only record the settings.
-  bool PlanesFitPicture() const;
   // The planes describe the picture: "Cycle" and "Color Controls" are enabled.
   bool PlanesValid() const { return m_bColorPlanesValid; }
   const CPixelPlanes& Planes() const { return m_planes; }
-  void RemapColors();
   // The gradient colour rule (image/gradient.h), on or off: a render follows.
   void OnGradient();
   bool GradientOn() const { return m_params.m_gradient.bOn; }
   // A new gradient or mapping: recoloured from the planes where they keep the continuous
   // values, else rendered.
   void SetGradient(const CGradient& g);
-  void CycleStep();
   bool IsCycling() const { return m_cycling.bOn; }
-  const CColorCycling& Cycling() const { return m_cycling; }
   void OnSeparationOrder(int nOrder);  // "RGB" .. "BGR"
   void OnColorSeparation();
   void OnCycle();
@@ -301,7 +259,6 @@ class CPlovenarView {
   void OnKernelStop();
   void OnTraceContour();
   void OnAntiAlias();
-  void HalfSizeReduce();
   CKernelDlg& KernelDlg() { return *m_pKernelDlg; }
   const CKernelDlg& KernelDlg() const { return *m_pKernelDlg; }
   // The kernel dialog's buttons ("APPLY" and "UNDO" are OnKernelApply and OnKernelUndo).
@@ -309,9 +266,7 @@ class CPlovenarView {
   void OnKernelStopButton();
   bool KernelPass() const { return m_progress.KernelPass(); }
   bool TraceContour() const { return m_operators.bTraceContour; }
-  void SetTraceContour(bool bOn) { m_operators.bTraceContour = bOn; }
   bool PresetMarked(EKernelPreset preset) const { return m_operators.Marked(preset); }
-  const CKernel& Kernel() const { return m_operators.kernel; }
 
   // ---- Files (view_files.cpp)
   void OnSaveParameters();
@@ -323,7 +278,6 @@ class CPlovenarView {
   // Save and Save As: the picture (its name must end in .bmp or .png) and its companion
   // parameter file beside it, both or neither.
   bool SavePicture(const std::string& path);
-  const std::string& WorkName() const { return m_strWorkName; }  // the file last written
 
   // ---- Start-up (view_startup.cpp)
   // The view's first showing: a window spawned by Zoom or Julia takes the parameter set
@@ -341,9 +295,6 @@ class CPlovenarView {
   void FitFrame();
 
   // ---- Fitting the picture to its window (view_fit.cpp)
-  // The size of a picture that fills a client area: the width rounded down to a multiple
-  // of 4 (a BMP's rows), neither side below 4.
-  static CSize FittedSize(CSize client);
   // The picture's window now has a client area of client: the picture takes the fitted
   // size at once, keeping its centre and its plane step per pixel, so that a larger window
   // shows more of the plane. It shows the old picture moved into place (background where
@@ -358,20 +309,70 @@ class CPlovenarView {
   // size: that render would only wait, so it stops, and OnFitSettled starts it again.
   void OnFitDeactivated();
 
-  // ---- Bands
+  // ---- Deep renders
+  // The last deep render's reference orbits, which the next render takes over where its
+  // centre and precision are the same.
+  std::shared_ptr<const CDeepRender> DeepReferences() const { return m_pLastDeep; }
+
+ private:
+  // Reached from outside only by the tests, through their one seam (CViewSeam in
+  // tests/support/view_seam.h).
+  friend struct CViewSeam;
+  // How the pixels of the last picture (as far as it was computed) stood to its limit.
+  const CLimitCounts& LimitCounts() const { return m_limitCounts; }
+  // Takes a parameter set read from a file, with what follows from it: the seed of a fresh
+  // Julia render (reset to the whole set for a Julia spawn), and the magnification from the
+  // window (or the origin as centre of a fresh Julia set).
+  void TakeParameterSet(const CParameterSet& set, bool bJuliaSpawn = false);
+  // The lines of a parameter file, read over the parameter set and taken as above; line 38
+  // sets "New view on zoom" for every window. An empty file changes nothing and shows
+  // "Error Reading from Parameter File:" with strFileName. A file whose place no picture
+  // can have (MagnificationProblem) changes nothing either: false, after "Not a parameter
+  // file: strFileName (…)".
+  bool ReadParameterLines(const std::vector<std::string>& lines, const std::string& strFileName);
+  void MagnificationFromWindow();
+  // Maps pixel (x, y) to c and z0 as a render does, and keeps them (LastPixel) with the
+  // Julia constant it leaves.
+  void MapPixel(int x, int y);
+  // The rules a pixel of a render started now would follow.
+  CPixelRecipe PixelRecipe() const;
+  // The state the render's last pixel left (or the last MapPixel).
+  const CPixelState& LastPixel() const { return m_lastPixel; }
+  // The constant a fresh Julia render starts from.
+  CComplex JuliaSeed() const { return m_juliaSeed; }
+  const CPlaneRect& PlaneSelection() const { return m_sel.plane; }
+  const CSelection& Selection() const { return m_sel; }
+  // The window before a spawning Zoom or Julia, and the centre before the last selection.
+  const CPlaneRect& SavedWindow() const { return m_saved; }
+  CComplex SavedCenter() const { return m_savedCenter; }
+  const CRenderProgress& Progress() const { return m_progress; }
+  // The highest colour index of the last render, for the status line.
+  int MaxIterReached() const { return m_nMaxIterReached; }
+  int OrbitArraySize() const { return m_nOrbitArraySize; }
+  // Where the picture shown lies (the window last rendered, or moved to by a preview).
+  CShownPlace ShownPlace() const;
+  // Where a render of the parameters lies (not yet known to be shown).
+  CShownPlace PlaceOfParameters() const;
+  // The limit now was set by the rule (not by the user, a file or the seed).
+  bool LimitIsAutomatic() const { return m_params.m_nMaxIter == m_nLimitByRule; }
+  const CViewHistory& History() const { return m_history; }
+  // True when the planes exist and describe the picture shown, row for row. Every re-map,
+  // cycling step and dialog action checks it; without it they only record the settings.
+  bool PlanesFitPicture() const;
+  void RemapColors();
+  void CycleStep();
+  const CColorCycling& Cycling() const { return m_cycling; }
+  void HalfSizeReduce();
+  const CKernel& Kernel() const { return m_operators.kernel; }
+  const std::string& WorkName() const { return m_strWorkName; }  // the file last written
+  // The size of a picture that fills a client area: the width rounded down to a multiple
+  // of 4 (a BMP's rows), neither side below 4.
+  static CSize FittedSize(CSize client);
   // The picture is the given band of a taller one (a poster's part): the window, the
   // pixels' places and the deep references are the whole picture's, and the render goes
   // row by row from the band's top, as a whole picture that large does.
   void SetBand(const CPictureBand& band) { m_band = band; }
-  // The last deep render's reference orbits, which the next render takes over where its
-  // centre and precision are the same: handed from view to view, the frames of a zoom
-  // sequence share them.
-  std::shared_ptr<const CDeepRender> DeepReferences() const { return m_pLastDeep; }
-  void TakeDeepReferences(std::shared_ptr<const CDeepRender> deep) {
-    m_pLastDeep = std::move(deep);
-  }
 
- private:
   // Construction.
   void BindFormulaLibrary(const std::string& strLibraryPath);
   // Mapping.
@@ -396,13 +397,18 @@ class CPlovenarView {
   void RestoreAfterSpawn();
   // The render loop.
   void RenderTick();
+  class CSink;
   bool RenderStep();
   bool SetUp();
   bool SetUpKernelPass();
-  bool InstallSetUp();
-  bool CommitNext();
-  bool HandOverUnits();
-  bool HandOverOrStop();
+  void StartJob(CRenderRequest request);
+  void StopOn(const CRenderFault& fault);
+  void ShowReferenceProgress();
+  CRenderFault InstallSetUp(CRenderJob& job);
+  bool UnitRecipes(std::shared_ptr<const CPixelRecipe>& recipe,
+                   std::shared_ptr<const CKernelRecipe>& kernel);
+  bool UnitTarget(CUnitTarget& target);
+  void Committed(const CUnitSummary& summary, bool bFits);
   void AfterUnit();
   void Complete();
   void CancelJob();
@@ -489,8 +495,8 @@ class CPlovenarView {
 
   // The render.
   CRenderProgress m_progress;
-  std::shared_ptr<CRenderJob> m_pJob;  // the running render's job; dropped, not waited for
-  bool m_bInstalled = false;           // its set-up's buffers are the picture's
+  CRenderDriver m_driver{m_pool, &m_doc};  // the running render's steps; its job is dropped,
+                                          // not waited for
   CShownPlace m_shown;                 // where the picture shown lies
   CShownPlace m_renderPlace;           // where the running render's picture will lie
   bool m_bPictureWhole = false;        // the picture is all the parameters' (finished, read

@@ -4,11 +4,11 @@
 // kernel pass), then computes the units it is handed, in the render's order of units, and
 // tells for each unit when it is done and what it gave besides its pixels.
 //
-// Whoever drives the job (a view's steps, the command line) hands it units and commits
-// what they gave, on its own thread. A unit's pixels go either straight into the picture
-// ("in place": only while nothing else reads or writes the picture, because the driver
-// waits for them), or into the unit's own slot, from which the driver copies them when it
-// commits the unit. Cancelling never waits: the job's chunks stop at their next check, and
+// Whoever drives the job (a CRenderDriver, for a view or the command line) hands it units
+// and commits what they gave, on its own thread. A unit's pixels go either straight into
+// the picture ("in place": only while nothing else reads or writes the picture, because the
+// driver waits for them), or into the unit's own slot, from which the driver copies them
+// when it commits the unit. Cancelling never waits: the job's chunks stop at their next check, and
 // whatever they still give is dropped with the job.
 #pragma once
 
@@ -87,6 +87,7 @@ class CRenderJob : public std::enable_shared_from_this<CRenderJob> {
 
   // The job was asked to make the picture (the one it found had another size).
   bool MakesPicture() const { return m_request.bMakePicture; }
+  const CUnitPlan& Plan() const { return m_request.plan; }
 
   // The set-up: what the request asks to be made, on a worker.
   void StartSetUp();

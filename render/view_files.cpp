@@ -9,6 +9,7 @@
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
 #include "render/plovenar_view.h"
+#include "render/render_rules.h"
 
 namespace {
 
@@ -104,24 +105,7 @@ bool CPlovenarView::ReadParametersFrom(const std::string& path) {
 }
 
 void CPlovenarView::TakeParameterSet(const CParameterSet& set, bool bJuliaSpawn) {
-  m_params = set;
-  CParameterSet& p = m_params;
-  if (p.m_bJulia) {
-    // The Julia rectangle's middle is the seed of a fresh Julia render.
-    m_juliaSeed = {p.m_dJuliaLeft + (p.m_dJuliaRight - p.m_dJuliaLeft) * 0.5,
-                   p.m_dJuliaBottom + (p.m_dJuliaTop - p.m_dJuliaBottom) * 0.5};
-    if (bJuliaSpawn) {
-      p.m_dJuliaLeft = p.m_dJuliaBottom = -2;
-      p.m_dJuliaRight = p.m_dJuliaTop = 2;
-    }
-  }
-  if (!p.m_deep.strMagnification.empty() && (!p.m_bJulia || p.m_bJuliaFixed)) {
-    p.m_dMagnification = p.m_deep.dMagnification;  // the deep lines hold the place
-  } else if (!p.m_bJulia || p.m_bJuliaFixed) {
-    MagnificationFromWindow();
-  } else {
-    p.m_dCenterX = p.m_dCenterY = 0;  // a fresh Julia set is drawn around the origin
-  }
+  TakeParameterSetAs(m_params, set, m_juliaSeed, m_band.Whole(ImageSize()), bJuliaSpawn);
 }
 
 void CPlovenarView::OnSaveParameters() {

@@ -7,35 +7,20 @@
 #include "render/navigation.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
+#include "render/render_rules.h"
 #include "image/separation.h"
 
-void CPlovenarView::ComputeWindow() {
-  const double r = 2.0 / m_params.m_dMagnification;
-  // The first render after Draw Julia shows the whole set.
-  const bool bWholeJulia = m_params.m_bJulia && !m_params.m_bJuliaFixed;
-  const double cx = m_params.m_dCenterX, cy = m_params.m_dCenterY;
-  const CPlaneRect square = bWholeJulia ? CPlaneRect{-2.0, 2.0, -2.0, 2.0}
-                                        : CPlaneRect{cx - r, cx + r, cy - r, cy + r};
-  SetWindow(StretchedToAspect(square, r, m_band.Whole(ImageSize())));
+void CPlovenarView::SetParams(const CParameterSet& set) {
+  m_params = set;
+  ComputeWindow();
 }
 
-void CPlovenarView::SetWindow(const CPlaneRect& window) {
-  m_params.m_dLeft = window.dLeft;
-  m_params.m_dRight = window.dRight;
-  m_params.m_dBottom = window.dBottom;
-  m_params.m_dTop = window.dTop;
-}
+void CPlovenarView::ComputeWindow() { ComputeWindowOf(m_params, m_band.Whole(ImageSize())); }
+
+void CPlovenarView::SetWindow(const CPlaneRect& window) { SetWindowOf(m_params, window); }
 
 void CPlovenarView::MagnificationFromWindow() {
-  const CSize size = m_band.Whole(ImageSize());
-  const double w = size.cx;
-  const double h = size.cy;
-  const double ax = (1.0 + w / h) / 2.0;
-  const double ay = (1.0 + h / w) / 2.0;
-  const double r = (std::fabs(m_params.m_dRight - m_params.m_dLeft) / (2.0 * ax) +
-                    std::fabs(m_params.m_dTop - m_params.m_dBottom) / (2.0 * ay)) /
-                   2.0;
-  m_params.m_dMagnification = r == 0.0 ? 0.0 : 2.0 / r;
+  MagnificationFromWindowOf(m_params, m_band.Whole(ImageSize()));
 }
 
 // The lower-left corner of pixel (x, y) of a picture of size.
@@ -55,37 +40,14 @@ void CPlovenarView::MapPixel(int x, int y) {
   m_params.m_dJuliaY = julia.im;
 }
 
-namespace {
-
-// The plane coordinates of the columns, and of rows nFirstRow .. nFirstRow + nRows − 1
-// (all when nRows is −1), of a picture of size showing window.
-std::shared_ptr<const CPlaneTables> TablesFor(const CPlaneRect& window, CSize size,
-                                              int nFirstRow = 0, int nRows = -1) {
-  if (nRows < 0) nRows = size.cy;
-  auto tables = std::make_shared<CPlaneTables>();
-  tables->x.resize(static_cast<std::size_t>(std::max(size.cx, 0)));
-  tables->y.resize(static_cast<std::size_t>(std::max(nRows, 0)));
-  for (int x = 0; x < size.cx; ++x) {
-    tables->x[static_cast<std::size_t>(x)] =
-        window.dLeft + x * (window.dRight - window.dLeft) / size.cx;
-  }
-  for (int y = 0; y < nRows; ++y) {
-    tables->y[static_cast<std::size_t>(y)] =
-        window.dBottom + (nFirstRow + y) * (window.dTop - window.dBottom) / size.cy;
-  }
-  return tables;
-}
-
-}  // namespace
-
 std::shared_ptr<const CPlaneTables> CPlovenarView::MakePlaneTables(CSize size) const {
   const CPlaneRect window{m_params.m_dLeft, m_params.m_dRight, m_params.m_dBottom,
                           m_params.m_dTop};
   // A band's rows lie where the whole picture has them.
   if (m_band.IsBand() && size == ImageSize()) {
-    return TablesFor(window, m_band.Whole(size), m_band.nFirstRow, size.cy);
+    return PlaneTablesFor(window, m_band.Whole(size), m_band.nFirstRow, size.cy);
   }
-  return TablesFor(window, size);
+  return PlaneTablesFor(window, size);
 }
 
 // Every pixel of a column and a row maps from the same coordinates: they are taken from
@@ -100,67 +62,19 @@ std::shared_ptr<const CPlaneTables> CPlovenarView::PlaneTables(CSize size) {
   return m_pTables;
 }
 
-CMapRule CPlovenarView::MapRule() const {
-  CMapRule rule;
-  rule.bJulia = m_params.m_bJulia;
-  rule.bJuliaFixed = m_params.m_bJuliaFixed;
-  rule.bInsideOut = m_params.m_bInsideOut;
-  rule.bZeroInit = m_params.m_bZeroInit;
-  rule.orient = {m_params.m_dOrientRe, m_params.m_dOrientIm};
-  rule.seed = m_juliaSeed;
-  return rule;
-}
+CMapRule CPlovenarView::MapRule() const { return MapRuleOf(m_params, m_juliaSeed); }
 
-CColorRule CPlovenarView::ColorRule() const {
-  CColorRule rule;
-  rule.step[0] = m_params.m_nStepRed;
-  rule.step[1] = m_params.m_nStepGreen;
-  rule.step[2] = m_params.m_nStepBlue;
-  rule.start[0] = m_params.m_nStartRed;
-  rule.start[1] = m_params.m_nStartGreen;
-  rule.start[2] = m_params.m_nStartBlue;
-  const int* sources = SeparationSources(m_params.m_nSeparationOrder);
-  for (int i = 0; i < 3; ++i) rule.source[i] = sources[i];
-  return rule;
-}
+CColorRule CPlovenarView::ColorRule() const { return ColorRuleOf(m_params); }
 
 // The iteration limit handed to the engine. For the statistics filters it writes one orbit
 // sample per step: never let it run past the arrays made for the render, whatever has
 // changed since.
-int CPlovenarView::EngineLimit() const {
-  if (IsOrbitStatsFilter(m_params.m_nFilter) && m_params.m_nMaxIter >= m_nOrbitArraySize) {
-    return m_nOrbitArraySize - 1;
-  }
-  return m_params.m_nMaxIter;
-}
+int CPlovenarView::EngineLimit() const { return EngineLimitOf(m_params, m_nOrbitArraySize); }
 
 // What every recipe of this view shares: the library, the rules, the formula and its
 // limits as the parameter set holds them.
 CPixelRecipe CPlovenarView::RecipeOfParameters() const {
-  const CParameterSet& p = m_params;
-  CPixelRecipe r;
-  r.initialize = m_formulaLib.Initialize();
-  r.formulae = m_formulaLib.Formulae();
-  r.batch = m_formulaLib.FormulaeBatch();
-  r.map = MapRule();
-  r.color = ColorRule();
-  r.settings = EngineSettingsOf(p);
-  r.bSeparation = p.m_bColorSeparation;
-  r.nFormula = p.m_nFormula;
-  r.nFilter = p.m_nFilter;
-  r.nColorMethod = p.m_nColorMethod;
-  r.nBailout = p.m_nBailout;
-  r.nFdVariant = p.m_nFdVariant;
-  r.dBayFactor1 = p.m_dBayFactor1;
-  r.julia0 = {p.m_dJuliaX, p.m_dJuliaY};
-  if (p.m_gradient.bOn && m_formulaLib.Continuous()) {
-    r.gradient = GradientTable();
-    r.continuous = m_formulaLib.Continuous();
-    r.continuousBatch = m_formulaLib.FormulaeBatchContinuous();
-    const CSize size = ImageSize();
-    r.dPixelSize = 4.0 / (p.m_dMagnification * std::max(1, std::min(size.cx, size.cy)));
-  }
-  return r;
+  return RecipeOfSet(m_params, m_formulaLib, m_juliaSeed, ImageSize(), m_pGradientTable);
 }
 
 std::shared_ptr<const CGradientTable> CPlovenarView::GradientTable() const {
@@ -218,7 +132,7 @@ std::shared_ptr<const CPixelRecipe> WholeRecipe(CPixelRecipe base, const CParame
   r->map.bJulia = r->settings.bJulia = bJulia;
   r->map.bJuliaFixed = r->settings.bJuliaFixed = !bJulia;
   TakeLimit(*r, p);
-  r->tables = TablesFor(window, size);
+  r->tables = PlaneTablesFor(window, size);
   // The distance shading's pixels are those of the whole picture at magnification 1.
   if (r->gradient) r->dPixelSize = 4.0 / std::max(1, std::min(size.cx, size.cy));
   return r;

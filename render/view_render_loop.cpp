@@ -5,8 +5,10 @@
 //
 // In the window the steps never wait: the workers compute units ahead, each into a slot of
 // its own, and a step that finds the next unit unfinished does nothing; the pool's wake
-// says when to look again. Elsewhere (the command line, tests) a step hands its units to
-// the workers, waits for them, and they write the picture in place.
+// says when to look again. Elsewhere (tests, benchmarks) a step hands its units to the
+// workers, waits for them, and they write the picture in place. The steps themselves are
+// the render driver's (render_driver.h), as on the command line; the view says where the
+// pixels go, what a unit means to it, and what to show when a render has to stop.
 #include <algorithm>
 #include <cstdio>
 
@@ -14,15 +16,7 @@
 #include "render/iteration_limit.h"
 #include "render/orbit_statistics.h"
 #include "render/plovenar_view.h"
-
-namespace {
-
-// Units the workers may compute ahead of the window's steps, and the pixels their slots
-// may hold (about 10 MB).
-constexpr int kMaxUnitsAhead = 64;
-constexpr long long kMaxPixelsAhead = 1LL << 19;
-
-}  // namespace
+#include "render/render_rules.h"
 
 void CPlovenarView::OnUpdate(int nHint) {
   if (nHint != kTickHint) return;
@@ -47,40 +41,62 @@ void CPlovenarView::RenderTick() {
 
 void CPlovenarView::OnAbort() { m_progress.Abort(); }
 
+// What the render means to the view: its picture, planes, captions and messages.
+class CPlovenarView::CSink : public CRenderSink {
+ public:
+  explicit CSink(CPlovenarView& view) : m_view(view) {}
+  bool RenderRunning() const override { return m_view.m_progress.Running(); }
+  void SetUpPending() override { m_view.ShowReferenceProgress(); }
+  CRenderFault Install(CRenderJob& job) override { return m_view.InstallSetUp(job); }
+  bool Recipes(std::shared_ptr<const CPixelRecipe>& recipe,
+               std::shared_ptr<const CKernelRecipe>& kernel) override {
+    return m_view.UnitRecipes(recipe, kernel);
+  }
+  bool Target(CUnitTarget& target) override { return m_view.UnitTarget(target); }
+  void Committed(const CUnitSummary& summary, bool bFits) override {
+    m_view.Committed(summary, bFits);
+  }
+
+ private:
+  CPlovenarView& m_view;
+};
+
 bool CPlovenarView::RenderStep() {
   if (!m_progress.Running()) {
     CancelJob();
     if (!SetUp()) return false;
   }
-  const bool bInFlight = m_app.g_bStepsInFlight;
-  if (!m_bInstalled) {
-    if (!m_pJob->SetUpDone()) {
-      if (m_pDeep) {  // the reference orbit is the first part of the work
-        const long long done = m_pDeep->ReferenceStepsDone();
-        const long long needed = std::max(m_pDeep->ReferenceStepsNeeded(), 1);
-        SetReferenceCaption(static_cast<int>(std::min(done * 100 / needed, 100LL)));
-      }
-      if (bInFlight) return true;
-      m_pJob->WaitSetUp();
-    }
-    if (!InstallSetUp()) return false;
-    if (bInFlight) return HandOverOrStop();
+  CSink sink(*this);
+  CRenderFault fault;
+  if (m_driver.Step(sink, fault)) return true;
+  StopOn(fault);
+  return false;
+}
+
+// A render that cannot go on: its message, and the view as the fault leaves it.
+void CPlovenarView::StopOn(const CRenderFault& fault) {
+  m_platform.MessageBox(WindowMessageOf(fault));
+  CancelJob();
+  if (fault.kind == ERenderFault::NoPicture) {
+    m_progress.Refuse();
+    KeepThePicturesSize();
+  } else {
+    m_progress.Stop();
   }
-  if (bInFlight) {
-    if (!m_pJob->UnitDone(m_progress.UnitsCommitted())) return true;
-    if (!CommitNext()) return false;
-    return !m_progress.Running() || HandOverOrStop();
-  }
-  // The step's units, written in place; every one is waited for before the step returns,
-  // so nothing writes the picture between steps.
-  const int nFirst = m_progress.UnitsCommitted();
-  if (!HandOverOrStop()) return false;
-  const int nLast = m_pJob->UnitsHandedOver();
-  for (int u = nFirst; u < nLast; ++u) m_pJob->WaitUnit(u);
-  for (int u = nFirst; u < nLast && m_progress.Running(); ++u) {
-    if (!CommitNext()) return false;
-  }
-  return true;
+}
+
+void CPlovenarView::ShowReferenceProgress() {
+  if (!m_pDeep) return;  // the reference orbit is the first part of the work
+  const long long done = m_pDeep->ReferenceStepsDone();
+  const long long needed = std::max(m_pDeep->ReferenceStepsNeeded(), 1);
+  SetReferenceCaption(static_cast<int>(std::min(done * 100 / needed, 100LL)));
+}
+
+void CPlovenarView::StartJob(CRenderRequest request) {
+  m_driver.Start(std::move(request),
+                 m_app.g_bStepsInFlight ? CRenderDriver::EPace::Ahead
+                                        : CRenderDriver::EPace::Waiting,
+                 m_app.g_nUnitsPerStep);
 }
 
 bool CPlovenarView::SetUp() {
@@ -143,28 +159,15 @@ bool CPlovenarView::SetUp() {
     request.deepLast = std::move(m_pLastDeep);
     m_pLastDeep = m_pDeep;
   }
-  m_pJob = std::make_shared<CRenderJob>(std::move(request), m_pool, &m_doc);
-  m_pJob->StartSetUp();
+  StartJob(std::move(request));
   return true;
 }
 
 std::shared_ptr<CDeepRender> CPlovenarView::MakeDeepRender(CSize size) {
-  const CParameterSet& p = m_params;
-  const CSize whole = m_band.Whole(size);
-  if (!NeedsDeep(p, whole)) return nullptr;
-  if (!DeepCovers(p) || !m_formulaLib.FormulaePerturbed()) {
-    char text[96];
-    std::snprintf(text, sizeof text, "deep zoom: formula %d computes in double precision",
-                  p.m_nFormula);
-    m_platform.SetStatusText(text);
-    return nullptr;
-  }
-  CDeepSettings settings = DeepSettingsOf(p, whole, EngineLimit());
-  if (m_band.IsBand()) {
-    settings.nFirstRow = m_band.nFirstRow;
-    settings.nRows = size.cy;
-  }
-  return std::make_shared<CDeepRender>(std::move(settings));
+  std::string status;
+  auto deep = DeepRenderOf(m_params, m_formulaLib, size, m_band, EngineLimit(), status);
+  if (!status.empty()) m_platform.SetStatusText(status);
+  return deep;
 }
 
 // A kernel pass filters the picture: it needs neither the library nor fresh planes, and
@@ -196,107 +199,73 @@ bool CPlovenarView::SetUpKernelPass() {
   request.kind = CRenderRequest::EKind::Kernel;
   request.plan = m_progress.Plan();
   request.bMakeTemp = true;
-  m_pJob = std::make_shared<CRenderJob>(std::move(request), m_pool, &m_doc);
-  m_pJob->StartSetUp();
+  StartJob(std::move(request));
   return true;
 }
 
 // What the job made before its first unit becomes the picture's.
-bool CPlovenarView::InstallSetUp() {
-  m_bInstalled = true;
+CRenderFault CPlovenarView::InstallSetUp(CRenderJob& job) {
   m_previewOwed.bOwed = false;  // made now, or the picture changed: from here the render shows
   if (m_progress.KernelPass()) {
-    CDibBlock temp = m_pJob->TakeTemp();
-    if (temp.IsEmpty()) {
-      m_platform.MessageBox("Error Creating DIB_Temp");
-      CancelJob();
-      m_progress.Stop();
-      return false;
-    }
+    CDibBlock temp = job.TakeTemp();
+    if (temp.IsEmpty()) return {ERenderFault::NoTempBlock, {}};
     m_doc.Picture().AdoptTemp(std::move(temp));
-    return true;
+    return {};
   }
-  CDibBlock picture = m_pJob->TakePicture();
+  CDibBlock picture = job.TakePicture();
   const CUnitPlan& plan = m_progress.Plan();
   if (!picture.IsEmpty()) {
     // Another window of the document may have asked for another size meanwhile: then
     // the picture made for this render is not the document's any more.
     if (ImageSize() == CSize{plan.nWidth, plan.nHeight}) {
       m_doc.Picture().Adopt(std::move(picture));
-      if (!m_pJob->MakesPicture()) m_platform.Repaint(false);  // the preview, shown now
+      if (!job.MakesPicture()) m_platform.Repaint(false);  // the preview, shown now
     }
-  } else if (m_pJob->MakesPicture()) {
-    m_platform.MessageBox("Error Creating DIB");
-    CancelJob();
-    m_progress.Refuse();
-    KeepThePicturesSize();
-    return false;
+  } else if (job.MakesPicture()) {
+    return {ERenderFault::NoPicture, {}};
   }
   m_shown = m_renderPlace;  // from here on the picture shows this render's window
-  CPixelPlanes planes = m_pJob->TakePlanes();
+  CPixelPlanes planes = job.TakePlanes();
   if (!planes.IsEmpty()) {
     m_planes = std::move(planes);
     m_bColorPlanesValid = true;
   }
-  return true;
+  return {};
 }
 
-// The next units handed over; false when the pass had to stop.
-bool CPlovenarView::HandOverOrStop() {
-  if (HandOverUnits()) return true;
-  m_platform.MessageBox("Error with Spatial Operator");
-  CancelJob();
-  m_progress.Stop();
-  return false;
-}
-
-// Units to the workers: in the window as many as the slots allow ahead of the steps,
-// elsewhere the units this step commits, in place where the picture is the render's.
-// False when a kernel pass cannot go on: the picture it reads is no longer its size.
-bool CPlovenarView::HandOverUnits() {
-  const CUnitPlan& plan = m_progress.Plan();
-  const CSize size{plan.nWidth, plan.nHeight};
-  const int nNext = m_pJob->UnitsHandedOver();
-  if (nNext >= plan.Units()) return true;
-  CImageBuffer& picture = m_doc.Picture();
-  std::shared_ptr<const CPixelRecipe> recipe;
-  std::shared_ptr<const CKernelRecipe> kernel;
+// The recipes of the next units; false when a kernel pass cannot go on: the picture it
+// reads is no longer its size.
+bool CPlovenarView::UnitRecipes(std::shared_ptr<const CPixelRecipe>& recipe,
+                                std::shared_ptr<const CKernelRecipe>& kernel) {
   if (m_progress.KernelPass()) {
-    if (picture.GetSize() != size) return false;
+    const CUnitPlan& plan = m_progress.Plan();
+    if (m_doc.Picture().GetSize() != CSize{plan.nWidth, plan.nHeight}) return false;
     auto k = std::make_shared<CKernelRecipe>();
     k->source = m_doc.Picture().Lease();
     k->kernel = m_operators.kernel;
     k->bTraceContour = m_operators.bTraceContour;
     kernel = std::move(k);
-  } else {
-    // The per-pixel rules as they are now; the engine's settings as the set-up took them.
-    CPixelRecipe r = UnitRecipe();
-    if (!m_pRecipe || !(*m_pRecipe == r)) m_pRecipe = std::make_shared<CPixelRecipe>(std::move(r));
-    recipe = m_pRecipe;
-  }
-  if (!m_app.g_bStepsInFlight) {
-    // Another window of the document may have given it another picture: then the units
-    // go to slots of their own, and the commit finds they no longer fit.
-    CUnitTarget target;
-    const bool bFits = kernel ? picture.GetTempSize() == size : picture.GetSize() == size;
-    if (bFits) target.pBits = kernel ? picture.GetTempBits() : picture.GetBits();
-    target.pPlanes = kernel ? nullptr : PlanesOfPicture();
-    target.pContinuous = target.pPlanes ? m_planes.Continuous() : nullptr;
-    m_pJob->Compute(nNext, std::max(m_app.g_nUnitsPerStep, 1), recipe, kernel,
-                    target.pBits ? &target : nullptr);
     return true;
   }
-  const int nAhead = nNext - m_progress.UnitsCommitted();
-  long long nPixels = m_pJob->PixelsInFlight();
-  int nCount = 0;
-  while (nNext + nCount < plan.Units() && nAhead + nCount < kMaxUnitsAhead) {
-    const long long n = plan.Unit(nNext + nCount).Count();
-    if (nAhead + nCount > 0 && nPixels + n > kMaxPixelsAhead) break;
-    nPixels += n;
-    ++nCount;
-  }
-  if (nCount > 0) m_pJob->Compute(nNext, nCount, recipe, kernel, nullptr);
+  // The per-pixel rules as they are now; the engine's settings as the set-up took them.
+  CPixelRecipe r = UnitRecipe();
+  if (!m_pRecipe || !(*m_pRecipe == r)) m_pRecipe = std::make_shared<CPixelRecipe>(std::move(r));
+  recipe = m_pRecipe;
   return true;
+}
+
+// Where the render's pixels go: the picture (or a kernel pass's temporary block) while it
+// is the render's size, and the planes while they are.
+bool CPlovenarView::UnitTarget(CUnitTarget& target) {
+  const CUnitPlan& plan = m_progress.Plan();
+  const CSize size{plan.nWidth, plan.nHeight};
+  CImageBuffer& picture = m_doc.Picture();
+  const bool bKernel = m_progress.KernelPass();
+  const bool bFits = bKernel ? picture.GetTempSize() == size : picture.GetSize() == size;
+  if (bFits) target.pBits = bKernel ? picture.GetTempBits() : picture.GetBits();
+  target.pPlanes = bKernel ? nullptr : PlanesOfPicture();
+  target.pContinuous = target.pPlanes ? m_planes.Continuous() : nullptr;
+  return bFits;
 }
 
 // The planes, when they have the running render's size.
@@ -307,27 +276,8 @@ CPlaneEntry* CPlovenarView::PlanesOfPicture() {
              : nullptr;
 }
 
-// The next unit, done, becomes part of the picture; false when the workers failed.
-bool CPlovenarView::CommitNext() {
-  const std::string failure = m_pJob->Failure();
-  if (!failure.empty()) {
-    m_platform.MessageBox(failure);
-    CancelJob();
-    m_progress.Stop();
-    return false;
-  }
-  const int u = m_progress.UnitsCommitted();
-  const CUnitPlan& plan = m_progress.Plan();
-  const CSize size{plan.nWidth, plan.nHeight};
-  CImageBuffer& picture = m_doc.Picture();
-  const bool bKernel = m_progress.KernelPass();
-  // A picture that is no longer this render's size gets nothing.
-  const bool bFits = bKernel ? picture.GetTempSize() == size : picture.GetSize() == size;
-  std::uint8_t* bits = nullptr;
-  if (bFits) bits = bKernel ? picture.GetTempBits() : picture.GetBits();
-  CPlaneEntry* pPlanes = bKernel ? nullptr : PlanesOfPicture();
-  const CUnitSummary summary =
-      m_pJob->Commit(u, bits, pPlanes, pPlanes ? m_planes.Continuous() : nullptr);
+// A unit committed: what it gave besides its pixels, when they went into the picture.
+void CPlovenarView::Committed(const CUnitSummary& summary, bool bFits) {
   if (bFits) {
     // Every pixel of such a render fails alike: one message per render.
     if (summary.bFdError && !m_bFdErrorShown) {
@@ -338,7 +288,7 @@ bool CPlovenarView::CommitNext() {
     m_renderCounts.Merge(summary.counts);
     if (!m_renderCounts.Empty()) m_limitCounts = m_renderCounts;
     if (summary.bHasLast) {
-      if (bKernel) {
+      if (m_progress.KernelPass()) {
         m_lastPixel.x = summary.last.x;
         m_lastPixel.y = summary.last.y;
       } else {
@@ -349,7 +299,6 @@ bool CPlovenarView::CommitNext() {
     }
   }
   AfterUnit();
-  return true;
 }
 
 // The caption counts what is left; the picture is repainted once per pass or per 32 rows.
@@ -401,29 +350,19 @@ void CPlovenarView::KeepThePicturesSize() {
   FitFrame();
 }
 
-void CPlovenarView::CancelJob() {
-  m_bInstalled = false;
-  if (!m_pJob) return;
-  m_pJob->Cancel();
-  // The job goes on a worker: freeing its slots is no work for the window's thread.
-  m_pool.Submit(nullptr, 1, [job = std::move(m_pJob)](int) {});
-}
+void CPlovenarView::CancelJob() { m_driver.Cancel(); }
 
 bool CPlovenarView::WaitingForWorkers() const {
-  if (!m_app.g_bStepsInFlight || !m_pJob || !m_progress.Running() ||
-      m_progress.AbortRequested()) {
-    return false;
-  }
-  if (!m_bInstalled) return !m_pJob->SetUpDone();
-  return !m_pJob->UnitDone(m_progress.UnitsCommitted());
+  if (!m_progress.Running() || m_progress.AbortRequested()) return false;
+  return m_driver.Pending();
 }
 
 CPlovenarView::CStanding CPlovenarView::Standing() const {
   CStanding s;
   s.nSerial = m_nRenderSerial;
-  s.bRunning = m_progress.Running() && !m_progress.AbortRequested() && m_pJob;
+  s.bRunning = m_progress.Running() && !m_progress.AbortRequested() && m_driver.Active();
   if (!s.bRunning) return s;
-  if (!m_bInstalled && m_pDeep && !m_pJob->SetUpDone()) {
+  if (!m_driver.Installed() && m_pDeep && !m_driver.SetUpDone()) {
     s.bReference = true;
     const long long needed = std::max(m_pDeep->ReferenceStepsNeeded(), 1);
     s.dDone = std::min(static_cast<double>(m_pDeep->ReferenceStepsDone()) / needed, 1.0);

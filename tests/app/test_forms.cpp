@@ -23,6 +23,7 @@
 #include "render/deep_place.h"
 #include "support/program_run.h"
 #include "support/qt_wait.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ class FormsTest : public QObject {
       ClickOk(dialog);
     }
     QCOMPARE(View().Params().m_bJulia, 1);
-    QCOMPARE(View().JuliaSeed().re, 0.3);
+    QCOMPARE(CViewSeam::JuliaSeed(View()).re, 0.3);
     QVERIFY(Rendered());
     QCOMPARE(View().Params().m_dJuliaX, 0.3);
     // Back in Mandelbrot mode the Julia fields show 0.
@@ -106,7 +107,7 @@ class FormsTest : public QObject {
 
   void aMagnificationBeyondTheRangeKeepsTheFormOpenAndChangesNothing() {
     // Deeper than doubles reach the field shows the exponent itself, and reads it back.
-    SetDeepPlace(View().Params(), "-0.75", "0.1", "1e400");
+    SetDeepPlace(CViewSeam::Params(View()), "-0.75", "0.1", "1e400");
     View().ComputeWindow();
     const CParameterSet before = View().Params();
     CParametersDialog dialog(*m_run->m_window, View());
@@ -135,7 +136,7 @@ class FormsTest : public QObject {
   void okKeepsADeepPlace() {
     const std::string re = "-1.7490930921" + std::string(320, '3') + "7";
     const std::string im = "0.0000000000" + std::string(325, '8') + "1";
-    SetDeepPlace(View().Params(), re, im, "2.5e300");
+    SetDeepPlace(CViewSeam::Params(View()), re, im, "2.5e300");
     View().ComputeWindow();
     const CParameterSet before = View().Params();
     const std::string file = View().ParameterFileText();
@@ -156,7 +157,7 @@ class FormsTest : public QObject {
     QCOMPARE(after.substr(after.find("deep-")), file.substr(file.find("deep-")));
     // Longer than a line edit holds by default.
     const std::string deeper = "0." + std::string(40000, '7');
-    SetDeepPlace(View().Params(), deeper, "1", "1e39990");
+    SetDeepPlace(CViewSeam::Params(View()), deeper, "1", "1e39990");
     CParametersDialog whole(*m_run->m_window, View());
     QCOMPARE(whole.Field(1)->text().size(), qsizetype(deeper.size()));
   }
@@ -195,9 +196,9 @@ class FormsTest : public QObject {
     };
     const Case cases[] = {{"", "", ""}, {"37", "-0.75", "0.1"}, {"1e5", "", "0.12345678901234567"}};
     for (const Case& c : cases) {
-      View().Params().m_dCenterX = -0.743643887037158704752191506114774;
-      View().Params().m_dCenterY = 0.131825904205311970493132056385139;
-      View().Params().m_dMagnification = 3.3;
+      CViewSeam::Params(View()).m_dCenterX = -0.743643887037158704752191506114774;
+      CViewSeam::Params(View()).m_dCenterY = 0.131825904205311970493132056385139;
+      CViewSeam::Params(View()).m_dMagnification = 3.3;
       View().ComputeWindow();
       CParametersDialog dialog(*m_run->m_window, View());
       QCOMPARE(dialog.Field(1)->text(), QString("-0.743643887037159"));

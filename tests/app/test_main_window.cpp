@@ -26,6 +26,7 @@
 #include "support/program_run.h"
 #include "support/qt_menus.h"
 #include "support/qt_wait.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ class MainWindowTest : public QObject {
     QVERIFY(RunUntil([this] { return Active()->View().HasSelection(); }, 3000));
     QVERIFY(StateInMenu("&View", kZoom).bEnabled);
     QVERIFY(StateInMenu("&View", kDrawJulia).bEnabled);
-    Active()->View().Params().m_bJulia = 1;
+    CViewSeam::Params(Active()->View()).m_bJulia = 1;
     QVERIFY(StateInMenu("&View", kDrawJulia).bChecked);
     QVERIFY(!StateInMenu("&View", kDrawJulia).bEnabled);
     QVERIFY(m_run->m_messages.isEmpty());
@@ -236,16 +237,16 @@ class MainWindowTest : public QObject {
 
     // A formula from its menu item, then Abort during its render (a slow one, so the
     // Abort surely comes before its end).
-    Active()->View().Params().m_nMaxIter = 2000;
+    CViewSeam::Params(Active()->View()).m_nMaxIter = 2000;
     FindAction(Menu("Draw"), kFormulaBase + 48)->trigger();
     QCOMPARE(Active()->View().Params().m_nFormula, 48);
     QCOMPARE(Active()->View().Params().m_dMagnification, 1.0);
     QVERIFY(RunUntil([this] {
-      return Active()->View().Progress().Running() == 1 && Active()->View().Progress().UnitsCommitted() >= 2;
+      return CViewSeam::Progress(Active()->View()).Running() == 1 && CViewSeam::Progress(Active()->View()).UnitsCommitted() >= 2;
     }));
     m_run->m_window->Execute(kAbort);
     QVERIFY(RunUntil([this] { return !m_run->m_session.NeedsTicks(); }, 3000));
-    QVERIFY(Active()->View().Progress().UnitsCommitted() < Active()->View().Progress().Plan().nPassCount);  // stopped early
+    QVERIFY(CViewSeam::Progress(Active()->View()).UnitsCommitted() < CViewSeam::Progress(Active()->View()).Plan().nPassCount);  // stopped early
     QVERIFY(m_run->m_messages.isEmpty());
   }
 
@@ -258,8 +259,8 @@ class MainWindowTest : public QObject {
     m_run->m_window->MdiArea()->setActiveSubWindow(first->SubWindow());
     first->View().OnFormula(3);
     m_run->m_window->TicksIfNeeded();
-    QVERIFY(RunUntil([&] { return first->View().Progress().UnitsCommitted() >= 5; }));
-    QCOMPARE(second->View().Progress().Running(), 0);  // waits for its window
+    QVERIFY(RunUntil([&] { return CViewSeam::Progress(first->View()).UnitsCommitted() >= 5; }));
+    QCOMPARE(CViewSeam::Progress(second->View()).Running(), 0);  // waits for its window
     QVERIFY(RunUntil([&] { return !first->View().NeedsTicks(); }));
     QVERIFY(!m_run->m_window->TicksRunning());
     m_run->m_window->MdiArea()->setActiveSubWindow(second->SubWindow());
@@ -273,7 +274,7 @@ class MainWindowTest : public QObject {
     QVERIFY(RunUntil([&] { return !second->View().NeedsTicks(); }));
     second->View().OnFormula(5);
     m_run->m_window->TicksIfNeeded();
-    QVERIFY(RunUntil([&] { return second->View().Progress().UnitsCommitted() >= 3; }));
+    QVERIFY(RunUntil([&] { return CViewSeam::Progress(second->View()).UnitsCommitted() >= 3; }));
     m_run->m_window->Execute(kClose);
     QVERIFY(
         RunUntil([&] { return m_run->m_window->MdiArea()->subWindowList().size() == 1; }, 3000));
@@ -339,7 +340,7 @@ class MainWindowTest : public QObject {
     Start();
     Active()->View().OnFormula(48);
     m_run->m_window->TicksIfNeeded();
-    QVERIFY(RunUntil([this] { return Active()->View().Progress().UnitsCommitted() >= 1; }));
+    QVERIFY(RunUntil([this] { return CViewSeam::Progress(Active()->View()).UnitsCommitted() >= 1; }));
     m_run->End();
     QVERIFY(!QFile::exists("Gorvel.tmp"));
     QVERIFY(m_run->m_session.Views().empty());

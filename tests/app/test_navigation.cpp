@@ -30,6 +30,7 @@
 #include "support/program_run.h"
 #include "support/qt_menus.h"
 #include "support/qt_wait.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ class NavigationTest : public QObject {
   // The plane point a viewport position shows.
   CComplex PointAt(QPoint p) {
     const QPointF pixel = Active()->PicturePoint(p);
-    const CShownPlace shown = View().ShownPlace();
+    const CShownPlace shown = CViewSeam::ShownPlace(View());
     return PointOfPixel(shown.window, View().ImageSize(), static_cast<int>(pixel.x()),
                         static_cast<int>(pixel.y()));
   }
@@ -88,7 +89,7 @@ class NavigationTest : public QObject {
     QCOMPARE(View().Params().m_dMagnification, 2 * mag);
     QVERIFY(Picture() != picture);  // the preview is there before any render step
     const CComplex after = PointAt(at);
-    const CPlaneRect w = View().ShownPlace().window;
+    const CPlaneRect w = CViewSeam::ShownPlace(View()).window;
     const double step = (w.dRight - w.dLeft) / View().ImageSize().cx;
     QVERIFY(std::fabs(after.re - before.re) < step * 1e-3);
     QVERIFY(std::fabs(after.im - before.im) < step * 1e-3);
@@ -114,7 +115,7 @@ class NavigationTest : public QObject {
 
   void arrowKeysPanByAnEighthAndPlusMinusZoomAboutTheCentre() {
     Start();
-    const CPlaneRect w = View().ShownPlace().window;
+    const CPlaneRect w = CViewSeam::ShownPlace(View()).window;
     const double x = View().Params().m_dCenterX, y = View().Params().m_dCenterY;
     QTest::keyClick(Active(), Qt::Key_Right);
     QCOMPARE(View().Params().m_dCenterX, x + (w.dRight - w.dLeft) / 8);
@@ -145,7 +146,7 @@ class NavigationTest : public QObject {
     }
     QTest::mouseRelease(viewport, Qt::MiddleButton, {}, QPoint(140, 120));
     const CComplex now = PointAt(QPoint(140, 120));
-    const CPlaneRect w = View().ShownPlace().window;
+    const CPlaneRect w = CViewSeam::ShownPlace(View()).window;
     const double step = (w.dRight - w.dLeft) / View().ImageSize().cx;
     QVERIFY(std::fabs(now.re - grabbed.re) < step);
     QVERIFY(std::fabs(now.im - grabbed.im) < step);
@@ -260,7 +261,7 @@ class NavigationTest : public QObject {
     };
     for (const auto& place : places) {
       CViewWindow* from = Active();
-      SetDeepPlace(View().Params(), place.re, place.im, place.magnification);
+      SetDeepPlace(CViewSeam::Params(View()), place.re, place.im, place.magnification);
       View().ComputeWindow();
       View().RequestRender();
       Main().AfterToolAction();  // the render goes on in the program's idle time
@@ -285,7 +286,7 @@ class NavigationTest : public QObject {
     Start();
     const QByteArray start = Picture();
     const std::string before = View().ParameterFileText();
-    const std::size_t position = View().History().Position();
+    const std::size_t position = CViewSeam::History(View()).Position();
     for (const QString& junk : {QString("hello"), QString(""), QString("1\n2\n3")}) {
       m_run->m_messages.clear();
       QGuiApplication::clipboard()->setText(junk);
@@ -294,7 +295,7 @@ class NavigationTest : public QObject {
       QVERIFY(m_run->m_messages[0].startsWith("Not a parameter file: the clipboard ("));
       QVERIFY(!m_run->m_session.NeedsTicks());
       QCOMPARE(View().ParameterFileText(), before);
-      QCOMPARE(View().History().Position(), position);
+      QCOMPARE(CViewSeam::History(View()).Position(), position);
       QCOMPARE(Picture(), start);
     }
   }
@@ -304,7 +305,7 @@ class NavigationTest : public QObject {
     Start();
     const QByteArray start = Picture();
     const std::string before = View().ParameterFileText();
-    const std::size_t position = View().History().Position();
+    const std::size_t position = CViewSeam::History(View()).Position();
     QGuiApplication::clipboard()->setText(QString::fromStdString(
         before + "deep-center-real=-0.75\r\ndeep-center-imag=0.1\r\n"
                  "deep-magnification=1e999999999\r\n"));
@@ -314,7 +315,7 @@ class NavigationTest : public QObject {
                          "is beyond what a picture can have, from 1e-300 to below 1e1000000)"});
     QVERIFY(!m_run->m_session.NeedsTicks());
     QCOMPARE(View().ParameterFileText(), before);
-    QCOMPARE(View().History().Position(), position);
+    QCOMPARE(CViewSeam::History(View()).Position(), position);
     QCOMPARE(Picture(), start);
   }
 
@@ -477,15 +478,15 @@ class NavigationTest : public QObject {
       QVERIFY(julia.Params().m_bJulia);
       QCOMPARE(julia.Params().m_nFormula, 10);
       const QByteArray seeds = QString("%1 %2 for %3 %4, box %5, new view %6")
-                                   .arg(julia.JuliaSeed().re, 0, 'g', 17)
-                                   .arg(julia.JuliaSeed().im, 0, 'g', 17)
+                                   .arg(CViewSeam::JuliaSeed(julia).re, 0, 'g', 17)
+                                   .arg(CViewSeam::JuliaSeed(julia).im, 0, 'g', 17)
                                    .arg(seed.re, 0, 'g', 17)
                                    .arg(seed.im, 0, 'g', 17)
                                    .arg(c.bBox)
                                    .arg(c.bNewView)
                                    .toUtf8();
-      QVERIFY2(std::fabs(julia.JuliaSeed().re - seed.re) < 1e-12, seeds.constData());
-      QVERIFY2(std::fabs(julia.JuliaSeed().im - seed.im) < 1e-12, seeds.constData());
+      QVERIFY2(std::fabs(CViewSeam::JuliaSeed(julia).re - seed.re) < 1e-12, seeds.constData());
+      QVERIFY2(std::fabs(CViewSeam::JuliaSeed(julia).im - seed.im) < 1e-12, seeds.constData());
       Settle();
     }
     QVERIFY(second->View().Params().m_bJulia);
@@ -588,7 +589,7 @@ class NavigationTest : public QObject {
     CParameterSet p = View().Params();
     p.m_dCenterX = 0;
     p.m_dCenterY = 1;
-    View().TakeParameterSet(p);
+    CViewSeam::TakeParameterSet(View(), p);
     View().RequestRender();
     Main().AfterToolAction();
     Settle();
@@ -606,9 +607,9 @@ class NavigationTest : public QObject {
     }
     QVERIFY(View().Params().m_dMagnification > 9e49);
     QVERIFY2(nLimit > 158, qPrintable(QString::number(nLimit)));  // the counts there
-    QVERIFY(View().LimitIsAutomatic());
+    QVERIFY(CViewSeam::LimitIsAutomatic(View()));
     // The picture shows structure: hardly a pixel at the limit, and many colours.
-    QVERIFY(View().LimitCounts().ShareAtLimit() < 0.05);
+    QVERIFY(CViewSeam::LimitCounts(View()).ShareAtLimit() < 0.05);
     const QByteArray picture = Picture();
     QSet<QByteArray> colours;
     for (int i = 0; i + 3 <= picture.size(); i += 3) colours.insert(picture.mid(i, 3));
@@ -635,7 +636,7 @@ class NavigationTest : public QObject {
     QVERIFY(pane && text);
     QVERIFY(!pane->isVisible());  // the seed's render was quick
     // Deep in the seahorse valley the orbits take millions of steps to escape: minutes.
-    CParameterSet& p = View().Params();
+    CParameterSet& p = CViewSeam::Params(View());
     p.m_dCenterX = -0.75;
     p.m_dCenterY = 1e-6;
     p.m_dMagnification = 1e5;

@@ -23,6 +23,7 @@
 #include "support/program_run.h"
 #include "support/qt_menus.h"
 #include "support/qt_wait.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -59,11 +60,11 @@ class WindowFitTest : public QObject {
   CSize PictureSize() { return Active()->Document().Picture().GetSize(); }
   CSize Fitted() {
     const QSize client = Active()->maximumViewportSize();
-    return CPlovenarView::FittedSize({client.width(), client.height()});
+    return CViewSeam::FittedSize({client.width(), client.height()});
   }
   // The plane step between neighbouring pixels of the picture shown.
   double Step() {
-    const CPlaneRect w = View().ShownPlace().window;
+    const CPlaneRect w = CViewSeam::ShownPlace(View()).window;
     return (w.dRight - w.dLeft) / View().ImageSize().cx;
   }
   QAction* NavigateButton(int nId) {
@@ -171,7 +172,7 @@ class WindowFitTest : public QObject {
     const std::string realRe =
         "-0.7436438870371587047521915061147700000000000000000000000000000000001";
     const std::string im = "0.13182590420531197049313205638581000000000000000000000000000000003";
-    CParameterSet& p = View().Params();
+    CParameterSet& p = CViewSeam::Params(View());
     SetDeepPlace(p, realRe, im, "1e40");
     Main().Execute(kDraw);
     Settle();
@@ -230,10 +231,10 @@ class WindowFitTest : public QObject {
     QTest::keyClick(Active(), Qt::Key_F11);
     CFullScreenWindow* full = Main().FullScreenWindow();
     QVERIFY(full && full->isVisible());
-    QVERIFY(RunUntil([&] { return View().ImageSize() == CPlovenarView::FittedSize(
+    QVERIFY(RunUntil([&] { return View().ImageSize() == CViewSeam::FittedSize(
                                       {full->width(), full->height()}); }));
     Settle();
-    const CSize screen = CPlovenarView::FittedSize({full->width(), full->height()});
+    const CSize screen = CViewSeam::FittedSize({full->width(), full->height()});
     QCOMPARE(PictureSize(), screen);
     QCOMPARE(full->PictureRect().width(), double(screen.cx));  // at natural size
     QTest::keyClick(full, Qt::Key_Escape);

@@ -47,9 +47,10 @@ class BatchRender : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(m_dir); }
 
-  // Runs the program itself in the folder "work"; returns its exit status.
-  int RunProgram(const std::string& args) {
-    const std::string cmd = "cd '" + (m_dir / "work").string() + "' && '" +
+  // Runs the program itself in the folder "work", after the shell commands before (limits
+  // of its own); returns its exit status.
+  int RunProgram(const std::string& args, const std::string& before = "") {
+    const std::string cmd = before + "cd '" + (m_dir / "work").string() + "' && '" +
                             CFormulaLibrary::ProgramDirectory() + "plovenar' " + args +
                             " 2>'" + (m_dir / "stderr.txt").string() + "'";
     const int status = std::system(cmd.c_str());

@@ -391,6 +391,26 @@ TEST_F(BatchRender, AWarningLeavesThePictureWritten) {
   EXPECT_EQ(ReadAll(P("fd.plv")), text);
 }
 
+// A picture there is no memory for stops the render with an error that names its size,
+// and nothing is written. (The sanitizers' shadow memory needs more room than the limit.)
+TEST_F(BatchRender, APictureThatCannotBeMadeIsAnErrorNamingItsSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "needs an address-space limit the sanitizers cannot run under";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "needs an address-space limit the sanitizers cannot run under";
+#endif
+#endif
+  ASSERT_EQ(RunProgram("--render '" + P("m.plv") + "' --size 32000x32000 --output '" +
+                           P("big.png") + "'",
+                       "ulimit -v 1500000 && "),
+            1);
+  EXPECT_EQ(Stderr(),
+            "plovenar: a picture of 32000x32000 cannot be made: not enough memory\n");
+  EXPECT_FALSE(fs::exists(P("big.png")));
+  EXPECT_FALSE(fs::exists(P("big.plv")));
+}
+
 TEST_F(BatchRender, InterruptedSavesLeaveNothingBehind) {
   const std::string params = P("m.plv");
   // A file-size limit fails the write instead of ending the program.

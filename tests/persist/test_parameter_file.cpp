@@ -3,6 +3,7 @@
 
 #include "persist/text_fields.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -89,13 +90,13 @@ TEST_F(ParameterFile, EveryFieldRoundTrips) {
   // Derived when a view takes the file: the Julia centre, and the magnification from the
   // window, which reading the same file again reproduces.
   CPlovenarView& v = MakeView(320, 240);
-  v.ReadParameterLines(SplitLines(text), "x.plv");
+  CViewSeam::ReadParameterLines(v, SplitLines(text), "x.plv");
   EXPECT_EQ(m_app.g_bNewViewOnZoom, 0);
-  EXPECT_EQ(v.JuliaSeed().re, -1.125 + (0.625 + 1.125) * 0.5);
-  EXPECT_EQ(v.JuliaSeed().im, -0.875 + (0.375 + 0.875) * 0.5);
-  v.MagnificationFromWindow();
+  EXPECT_EQ(CViewSeam::JuliaSeed(v).re, -1.125 + (0.625 + 1.125) * 0.5);
+  EXPECT_EQ(CViewSeam::JuliaSeed(v).im, -0.875 + (0.375 + 0.875) * 0.5);
+  CViewSeam::MagnificationFromWindow(v);
   const double m = v.Params().m_dMagnification;
-  v.ReadParameterLines(SplitLines(text), "x.plv");
+  CViewSeam::ReadParameterLines(v, SplitLines(text), "x.plv");
   EXPECT_EQ(v.Params().m_dMagnification, m);
   CParameterSet expected = a;
   expected.m_dMagnification = m;
@@ -110,7 +111,7 @@ class ParameterReading : public CViewTest {
     CPlovenarView& v = MakeView(320, 240);
     std::vector<std::string> lines = DefaultLines(v);
     for (const auto& [line, text] : changes) lines[line - 1] = text;
-    v.ReadParameterLines(lines, "test.plv");
+    CViewSeam::ReadParameterLines(v, lines, "test.plv");
     return v;
   }
 };
@@ -132,7 +133,7 @@ TEST_F(ParameterReading, ValuesAndDerivedSteps) {
   CPlovenarView& fresh = Read({{3, "1"}, {4, "0"}, {21, "0.5"}, {22, "0.5"}});
   EXPECT_EQ(fresh.Params().m_dCenterX, 0);
   EXPECT_EQ(fresh.Params().m_dCenterY, 0);
-  EXPECT_EQ(fresh.JuliaSeed().re, 0);  // the middle of the default Julia rectangle
+  EXPECT_EQ(CViewSeam::JuliaSeed(fresh).re, 0);  // the middle of the default Julia rectangle
 
   // The tag is taken as it stands; unparsable integers keep, unparsable reals zero.
   CPlovenarView& odd = Read({{1, "7.) "}, {2, "12"}, {5, "lots"}, {28, "none"}});
@@ -159,13 +160,13 @@ TEST_F(ParameterReading, AJuliaSpawnStartsFromTheWholeSet) {
   CParameterSet set;
   bool bNewViewOnZoom = false;
   ASSERT_EQ(ReadParameterFile(lines, set, bNewViewOnZoom), 41);
-  v.TakeParameterSet(set, true);
-  EXPECT_DOUBLE_EQ(v.JuliaSeed().re, 0.3);  // the seed: the rectangle's middle
-  EXPECT_DOUBLE_EQ(v.JuliaSeed().im, -0.4);
+  CViewSeam::TakeParameterSet(v, set, true);
+  EXPECT_DOUBLE_EQ(CViewSeam::JuliaSeed(v).re, 0.3);  // the seed: the rectangle's middle
+  EXPECT_DOUBLE_EQ(CViewSeam::JuliaSeed(v).im, -0.4);
   EXPECT_EQ(v.Params().m_dJuliaLeft, -2);
   EXPECT_EQ(v.Params().m_dJuliaTop, 2);
   // Any other window reading the same set keeps the rectangle.
-  v.TakeParameterSet(set);
+  CViewSeam::TakeParameterSet(v, set);
   EXPECT_DOUBLE_EQ(v.Params().m_dJuliaLeft, 0.2);
 }
 
@@ -197,10 +198,10 @@ TEST_F(ParameterReading, ShortAndEmptyFiles) {
   std::vector<std::string> lines = DefaultLines(v);
   lines[1] = "9";
   lines.resize(10);
-  v.Params().m_dLeft = 0.5;
-  v.Params().m_nColorMethod = 5;
-  v.Params().m_nStepRed = 3;
-  v.ReadParameterLines(lines, "short.plv");
+  CViewSeam::Params(v).m_dLeft = 0.5;
+  CViewSeam::Params(v).m_nColorMethod = 5;
+  CViewSeam::Params(v).m_nStepRed = 3;
+  CViewSeam::ReadParameterLines(v, lines, "short.plv");
   EXPECT_EQ(v.Params().m_nFormula, 9);
   EXPECT_EQ(v.Params().m_nStepGreen, 2);  // line 10 was there
   EXPECT_EQ(v.Params().m_nStepBlue, 2);   // line 11 was not: unchanged
@@ -208,7 +209,7 @@ TEST_F(ParameterReading, ShortAndEmptyFiles) {
   EXPECT_EQ(v.Params().m_nColorMethod, 5);
   EXPECT_TRUE(m_platform.m_messages.empty());
 
-  v.ReadParameterLines({}, "empty.plv");
+  CViewSeam::ReadParameterLines(v, {}, "empty.plv");
   ASSERT_EQ(m_platform.m_messages.size(), 1u);
   EXPECT_EQ(m_platform.m_messages[0], "Error Reading from Parameter File:empty.plv");
   EXPECT_EQ(v.Params().m_nFormula, 9);

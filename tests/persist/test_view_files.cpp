@@ -8,6 +8,7 @@
 #include "support/hang_watchdog.h"
 #include "support/special_files.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(ViewFiles, SaveParametersAlwaysProposesPlovra) {
     EXPECT_EQ(d.filter, "Fractal Parameters (*.plv)|*.plv|All Files (*.*)|*.*||");
   }
   EXPECT_EQ(ReadAll(PathOf("first.plv")).substr(0, 5), "\r\n1\r\n");
-  EXPECT_EQ(v.WorkName(), PathOf("second.plv"));
+  EXPECT_EQ(CViewSeam::WorkName(v), PathOf("second.plv"));
 
   m_platform.m_strDialogAnswer.clear();  // Cancel
   v.OnSaveParameters();
@@ -310,7 +311,7 @@ TEST_F(ViewFiles, ZoomHandsTheParameterSetToANewWindow) {
   CPlovenarView& v = MakeView(320, 240);
   v.ComputeWindow();
   v.OnSelectionDragged({100, 50, 200, 150}, {320, 240}, {0, 0});
-  const double selLeft = v.PlaneSelection().dLeft, cx = v.Params().m_dCenterX;
+  const double selLeft = CViewSeam::PlaneSelection(v).dLeft, cx = v.Params().m_dCenterX;
 
   CSpawnedWindow spawned(m_platform, m_app, m_pool);
   v.OnZoom();
@@ -342,14 +343,14 @@ TEST_F(ViewFiles, DrawJuliaHandsTheSeedToANewWindow) {
   v.ComputeWindow();
   v.OnSelectionDragged({100, 50, 200, 150}, {320, 240}, {0, 0});
   const double mx =
-      v.PlaneSelection().dLeft + (v.PlaneSelection().dRight - v.PlaneSelection().dLeft) * 0.5;
+      CViewSeam::PlaneSelection(v).dLeft + (CViewSeam::PlaneSelection(v).dRight - CViewSeam::PlaneSelection(v).dLeft) * 0.5;
   CSpawnedWindow spawned(m_platform, m_app, m_pool);
   v.OnDrawJulia();
   std::unique_ptr<CPlovenarView>& newView = spawned.m_pView;
   ASSERT_NE(newView, nullptr);
   EXPECT_EQ(newView->Params().m_bJulia, 1);
   EXPECT_EQ(newView->Params().m_bJuliaFixed, 0);
-  EXPECT_NEAR(newView->JuliaSeed().re, mx, 1e-15);
+  EXPECT_NEAR(CViewSeam::JuliaSeed(*newView).re, mx, 1e-15);
   EXPECT_EQ(newView->Params().m_dJuliaLeft, -2);
   EXPECT_EQ(newView->Params().m_dCenterX, 0);
   EXPECT_EQ(v.Params().m_bJulia, 0);

@@ -5,6 +5,7 @@
 #include "render/automatic_limit.h"
 #include "render/deep_place.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ class ViewAutomaticLimit : public CViewTest {
     CParameterSet p = v.Params();
     SetDeepPlace(p, "0", "1", "1e50");
     p.m_nMaxIter = 128;
-    v.TakeParameterSet(p);
+    CViewSeam::TakeParameterSet(v, p);
     v.RequestRender();
     RenderToEnd(v);
     return v;
@@ -134,7 +135,7 @@ class ViewAutomaticLimit : public CViewTest {
 
 TEST_F(ViewAutomaticLimit, TheRenderCountsEveryPixelAgainstItsLimit) {
   CPlovenarView& v = FlatDeepPicture();
-  const CLimitCounts& c = v.LimitCounts();
+  const CLimitCounts& c = CViewSeam::LimitCounts(v);
   EXPECT_EQ(c.nLimit, 128);
   EXPECT_EQ(c.Pixels(), 160 * 120);
   EXPECT_EQ(c.nAtLimit, 160 * 120);
@@ -147,9 +148,9 @@ TEST_F(ViewAutomaticLimit, WhileOnEachMoveRaisesTheLimitUntilThePictureShowsStru
   EXPECT_EQ(v.Params().m_nMaxIter, 128);  // a picture read keeps its own limit
   v.OnPanStep(1, 0);
   EXPECT_EQ(v.Params().m_nMaxIter, 512);
-  EXPECT_TRUE(v.LimitIsAutomatic());
+  EXPECT_TRUE(CViewSeam::LimitIsAutomatic(v));
   RenderToEnd(v);
-  EXPECT_LT(v.LimitCounts().ShareAtLimit(), 0.01);
+  EXPECT_LT(CViewSeam::LimitCounts(v).ShareAtLimit(), 0.01);
   EXPECT_EQ(v.LimitText().rfind("limit 512 (auto) \u00b7 ", 0), 0u) << v.LimitText();
   // The file written records the limit used.
   EXPECT_NE(v.ParameterFileText().find("\r\n512\r\n"), std::string::npos);
@@ -195,7 +196,7 @@ TEST_F(ViewAutomaticLimit, AFilterKeepsItsLimit) {
   CParameterSet p = v.Params();
   SetDeepPlace(p, "0", "1", "1e50");
   p.m_nFilter = 29;
-  v.TakeParameterSet(p);
+  CViewSeam::TakeParameterSet(v, p);
   v.RequestRender();
   RenderToEnd(v);
   v.OnZoomIn();

@@ -20,6 +20,7 @@
 #include "render/dialog_place.h"
 #include "render/reference_orbit.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ using DeepParameterFile = CViewTest;
 
 TEST_F(DeepParameterFile, TheDeepLinesFollowLine41AndTakePrecedence) {
   CPlovenarView& v = MakeView(320, 240);
-  SetDeepPlace(v.Params(), kDendriteRe, kDendriteIm, "2.5e1000");
+  SetDeepPlace(CViewSeam::Params(v), kDendriteRe, kDendriteIm, "2.5e1000");
   v.ComputeWindow();
   const std::vector<std::string> lines = SplitLines(v.ParameterFileText());
   ASSERT_EQ(lines.size(), 44u);
@@ -119,12 +120,12 @@ TEST_F(DeepParameterFile, TheDeepLinesFollowLine41AndTakePrecedence) {
   EXPECT_EQ(lines[42], std::string("deep-center-imag=") + kDendriteIm);
   EXPECT_EQ(lines[43], "deep-magnification=2.5e1000");
   // Moving the place in doubles alone leaves the deep lines behind.
-  v.Params().m_dCenterX = 0.25;
+  CViewSeam::Params(v).m_dCenterX = 0.25;
   EXPECT_EQ(SplitLines(v.ParameterFileText()).size(), 41u);
 
   // Ours reads them back exactly (in a new view: the fixture's last).
   CPlovenarView& w = MakeView(320, 240);
-  w.ReadParameterLines(lines, "deep.plv");
+  CViewSeam::ReadParameterLines(w, lines, "deep.plv");
   EXPECT_TRUE(DeepPlaceHolds(w.Params()));
   EXPECT_EQ(w.Params().m_deep.strCenterRe, kDendriteRe);
   EXPECT_EQ(w.Params().m_deep.strMagnification, "2.5e1000");
@@ -143,7 +144,7 @@ TEST_F(DeepParameterFile, ADeepPlacePastedIntoAnotherViewIsTaken) {
   CPlovenarView& v = MakeView(320, 240);
   v.OnFormula(1);  // its tag begins the text
   v.OnAbort();
-  SetDeepPlace(v.Params(), kDendriteRe, kDendriteIm, "2.5e1000");
+  SetDeepPlace(CViewSeam::Params(v), kDendriteRe, kDendriteIm, "2.5e1000");
   v.ComputeWindow();
   const std::string text = v.ParameterFileText();
   const CDeepPlace place = v.Params().m_deep;  // the next MakeView replaces the view
@@ -158,7 +159,7 @@ TEST_F(DeepParameterFile, ADeepPlacePastedIntoAnotherViewIsTaken) {
   for (const auto& w : into) {
     CPlovenarView& other = MakeView(320, 240);
     if (w.magnification) {
-      SetDeepPlace(other.Params(), "-0.75", "0.1", w.magnification);
+      SetDeepPlace(CViewSeam::Params(other), "-0.75", "0.1", w.magnification);
       other.ComputeWindow();
     }
     m_platform.m_messages.clear();
@@ -187,7 +188,7 @@ TEST_F(DeepParameterFile, DeepLinesThatAreNotNumbersLeaveTheFileAsItsWindowSays)
     lines.insert(lines.end(), extra.begin(), extra.end());
     lines.push_back("some-later-value=7");  // unknown names are passed over
     CPlovenarView& w = MakeView(320, 240);
-    w.ReadParameterLines(lines, "x.plv");
+    CViewSeam::ReadParameterLines(w, lines, "x.plv");
     EXPECT_TRUE(w.Params().m_deep.strCenterRe.empty()) << extra.back();
     EXPECT_EQ(w.Params().m_dMagnification, 1) << extra.back();
     EXPECT_EQ(w.Params().m_dCenterX, 0) << extra.back();
@@ -202,8 +203,8 @@ class DeepView : public CViewTest {
     CPlovenarView& v = MakeView(80, 60);
     v.OnFormula(nFormula);
     RenderToEnd(v);
-    v.Params().m_nMaxIter = nLimit;
-    SetDeepPlace(v.Params(), re, im, mag);
+    CViewSeam::Params(v).m_nMaxIter = nLimit;
+    SetDeepPlace(CViewSeam::Params(v), re, im, mag);
     v.ComputeWindow();
     v.RequestRender();
     RenderToEnd(v);
@@ -386,8 +387,8 @@ TEST_F(DeepView, TheCaptionCountsTheReferenceOrbit) {
   v.OnFormula(1);
   RenderToEnd(v);
   m_app.g_bStepsInFlight = true;
-  v.Params().m_nMaxIter = 400000;  // an orbit that never escapes: c = i, 3405 bits
-  SetDeepPlace(v.Params(), "0", "1", "4.67e1000");
+  CViewSeam::Params(v).m_nMaxIter = 400000;  // an orbit that never escapes: c = i, 3405 bits
+  SetDeepPlace(CViewSeam::Params(v), "0", "1", "4.67e1000");
   v.ComputeWindow();
   v.RequestRender();
   m_platform.m_captions.clear();
@@ -405,7 +406,7 @@ TEST_F(DeepView, TheCaptionCountsTheReferenceOrbit) {
 
 TEST_F(DeepView, AGrowingLimitContinuesTheReferenceWithTheSamePicture) {
   CPlovenarView& v = RenderedAt(kDendriteRe, kDendriteIm, "4.67e30", 400);
-  v.Params().m_nMaxIter = 3000;
+  CViewSeam::Params(v).m_nMaxIter = 3000;
   v.RequestRender();
   RenderToEnd(v);
   const std::vector<std::uint8_t> continued = Picture();

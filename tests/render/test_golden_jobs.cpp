@@ -19,6 +19,7 @@
 #include "render/render_pool.h"
 #include "session/command_catalogue.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ CRecord Record(CGoldenRun::CWindow& w) {
   for (const std::string& m : w.platform.m_messages) messages += "[" + m + "]";
   r["messages"] = messages.empty() ? "none" : messages;
   r["parameters"] = Digest(w.view->ParameterFileText());
-  r["maxiter"] = std::to_string(w.view->MaxIterReached());
+  r["maxiter"] = std::to_string(CViewSeam::MaxIterReached(*w.view));
   return r;
 }
 
@@ -178,7 +179,7 @@ std::vector<CJob> Jobs() {
                     for (int n = 1; n <= 60; ++n) {
                       out.emplace_back(std::to_string(n), RenderOne(dir, 48, 36, [n](CPlovenarView& v) {
                                          v.OnFormula(n);
-                                         v.Params().m_nMaxIter = 100;
+                                         CViewSeam::Params(v).m_nMaxIter = 100;
                                        }));
                     }
                     return out;
@@ -191,7 +192,7 @@ std::vector<CJob> Jobs() {
                         out.emplace_back(std::to_string(formula) + "/" + std::to_string(n),
                                          RenderOne(dir, 40, 32, [formula, n](CPlovenarView& v) {
                                            v.OnFormula(formula);
-                                           v.Params().m_nMaxIter = 80;
+                                           CViewSeam::Params(v).m_nMaxIter = 80;
                                            v.OnFilter(n);
                                          }));
                       }
@@ -207,7 +208,7 @@ std::vector<CJob> Jobs() {
                             std::to_string(filter) + "/" + std::to_string(variant),
                             RenderOne(dir, 40, 32, [filter, variant](CPlovenarView& v) {
                               v.OnFormula(12);
-                              v.Params().m_nMaxIter = 60;
+                              CViewSeam::Params(v).m_nMaxIter = 60;
                               v.OnFilter(filter);
                               v.OnFdVariant(variant);
                             }));
@@ -223,7 +224,7 @@ std::vector<CJob> Jobs() {
                         out.emplace_back(std::to_string(filter) + "/" + std::to_string(n),
                                          RenderOne(dir, 40, 32, [filter, n](CPlovenarView& v) {
                                            v.OnFormula(7);
-                                           v.Params().m_nMaxIter = 90;
+                                           CViewSeam::Params(v).m_nMaxIter = 90;
                                            v.OnFilter(filter);
                                            v.OnColorMethod(n);
                                          }));
@@ -240,10 +241,10 @@ std::vector<CJob> Jobs() {
                                      }));
                     out.emplace_back("order-rgb-steps", RenderOne(dir, 96, 72, [](CPlovenarView& v) {
                                        v.OnFormula(5);
-                                       v.Params().m_nSeparationOrder = 0;
-                                       v.Params().m_nStepRed = 7;
-                                       v.Params().m_nStepGreen = -3;
-                                       v.Params().m_nStartBlue = 300;
+                                       CViewSeam::Params(v).m_nSeparationOrder = 0;
+                                       CViewSeam::Params(v).m_nStepRed = 7;
+                                       CViewSeam::Params(v).m_nStepGreen = -3;
+                                       CViewSeam::Params(v).m_nStartBlue = 300;
                                        v.OnColorMethod(12);
                                      }));
                     return out;
@@ -336,16 +337,16 @@ std::vector<CJob> Jobs() {
                     CJobRecords out;
                     out.emplace_back("row-mode", RenderOne(dir, 1028, 1028, [](CPlovenarView& v) {
                                        v.OnFormula(1);
-                                       v.Params().m_nMaxIter = 24;
+                                       CViewSeam::Params(v).m_nMaxIter = 24;
                                      }));
                     out.emplace_back("row-mode-stats", RenderOne(dir, 1032, 1026, [](CPlovenarView& v) {
                                        v.OnFormula(2);
-                                       v.Params().m_nMaxIter = 12;
+                                       CViewSeam::Params(v).m_nMaxIter = 12;
                                        v.OnFilter(28);
                                      }));
                     out.emplace_back("pass-without-planes", RenderOne(dir, 1280, 960, [](CPlovenarView& v) {
                                        v.OnFormula(12);
-                                       v.Params().m_nMaxIter = 16;
+                                       CViewSeam::Params(v).m_nMaxIter = 16;
                                      }));
                     out.emplace_back("narrow", RenderOne(dir, 20, 300, [](CPlovenarView& v) {
                                        v.OnFormula(1);
@@ -405,7 +406,7 @@ std::vector<CJob> Jobs() {
                     out.emplace_back("anti-alias", Record(win));
                     CGoldenRun::CWindow& big = run.Open(1032, 1028);
                     big.view->OnFormula(1);
-                    big.view->Params().m_nMaxIter = 20;
+                    CViewSeam::Params(*big.view).m_nMaxIter = 20;
                     CGoldenRun::RenderToEnd(big);
                     big.view->OnKernelPreset(EKernelPreset::Blur);
                     big.view->OnKernelApply();
@@ -432,12 +433,12 @@ std::vector<CJob> Jobs() {
                       v.OnFormula(12);
                       CGoldenRun::CommitUnits(win, 5);
                       v.OnFormula(2);
-                      v.Params().m_nMaxIter = 500;
+                      CViewSeam::Params(v).m_nMaxIter = 500;
                       CGoldenRun::RenderToEnd(win);
                       out.emplace_back(mode + "replaced", Record(win));
                       out.emplace_back(mode + "full", RenderOne(dir, 640, 480, [](CPlovenarView& view) {
                                          view.OnFormula(1);
-                                         view.Params().m_nMaxIter = 1000;
+                                         CViewSeam::Params(view).m_nMaxIter = 1000;
                                        }, bInFlight));
                     }
                     return out;
@@ -456,7 +457,7 @@ std::vector<CJob> Jobs() {
                       b.view->OnFormula(48);
                       b.view->OnFilter(13);
                       b.view->OnColorMethod(36);
-                      b.view->Params().m_dStrands = 0.07;
+                      CViewSeam::Params(*b.view).m_dStrands = 0.07;
                       while (Rendering(*a.view) || Rendering(*b.view)) {
                         for (CGoldenRun::CWindow* w : {&a, &b}) {
                           if (!Rendering(*w->view)) continue;

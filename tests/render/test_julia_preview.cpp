@@ -3,6 +3,7 @@
 // cancels the older one and wins.
 #include "render/julia_preview.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ TEST_F(JuliaPreview, ItsLastPassIsDrawJuliasPictureByteForByte) {
   for (const CCase& c : cases) {
     CPlovenarView& v = MakeView(96, 72);
     v.OnFormula(c.nFormula);
-    v.Params().m_nFilter = c.nFilter;
-    v.Params().m_nColorMethod = c.nColorMethod;
+    CViewSeam::Params(v).m_nFilter = c.nFilter;
+    CViewSeam::Params(v).m_nColorMethod = c.nColorMethod;
     if (c.bGradient) {
       CGradient g;
       g.bOn = true;
@@ -44,8 +45,8 @@ TEST_F(JuliaPreview, ItsLastPassIsDrawJuliasPictureByteForByte) {
       v.SetGradient(g);
     }
     // Shading from a view zoomed in: its pixels are not the preview's.
-    if (c.bShading) v.Params().m_dMagnification = 3.0;
-    v.Params().m_nStepGreen = 5;
+    if (c.bShading) CViewSeam::Params(v).m_dMagnification = 3.0;
+    CViewSeam::Params(v).m_nStepGreen = 5;
     RenderToEnd(v);
     // A box about a point; Draw Julia takes its middle, as the preview is given it.
     v.OnSelectionDragged(CRect{30, 20, 50, 35}, {96, 72}, {0, 0});
@@ -117,8 +118,8 @@ TEST_F(JuliaPreview, ALimitTheRenderRefusesIsRefusedWithItsMessage) {
   for (int nFilter : {27, 28, 33, 34, 35, 36, 37, 38}) {
     for (int nLimit : {67108864, INT_MAX}) {
       SCOPED_TRACE(testing::Message() << "filter " << nFilter << ", limit " << nLimit);
-      v.Params().m_nFilter = nFilter;
-      v.Params().m_nMaxIter = nLimit;
+      CViewSeam::Params(v).m_nFilter = nFilter;
+      CViewSeam::Params(v).m_nMaxIter = nLimit;
       const CParameterSet before = v.Params();
       m_platform.m_messages.clear();
       v.OnDraw();
@@ -133,11 +134,11 @@ TEST_F(JuliaPreview, ALimitTheRenderRefusesIsRefusedWithItsMessage) {
       EXPECT_EQ(v.MandelbrotPreviewRecipe(size), nullptr);
       EXPECT_EQ(v.StatisticsRefusal(), m_platform.m_messages[0]);
       // The single pixel has no arrays to write past either.
-      ComputeSinglePixel(v.PixelRecipe(), 0, 0);
+      ComputeSinglePixel(CViewSeam::PixelRecipe(v), 0, 0);
       EXPECT_EQ(v.Params(), before);
       EXPECT_EQ(Picture(), picture);
     }
-    v.Params().m_nMaxIter = 67108863;
+    CViewSeam::Params(v).m_nMaxIter = 67108863;
     const auto recipe = v.JuliaPreviewRecipe({-0.8, 0.156}, size);
     ASSERT_NE(recipe, nullptr);
     EXPECT_EQ(recipe->nOrbitArraySize, 67108864);
@@ -145,8 +146,8 @@ TEST_F(JuliaPreview, ALimitTheRenderRefusesIsRefusedWithItsMessage) {
     EXPECT_EQ(v.StatisticsRefusal(), "");
   }
   // Without a statistics filter the limit sizes no arrays and is not refused.
-  v.Params().m_nFilter = 0;
-  v.Params().m_nMaxIter = INT_MAX;
+  CViewSeam::Params(v).m_nFilter = 0;
+  CViewSeam::Params(v).m_nMaxIter = INT_MAX;
   EXPECT_NE(v.JuliaPreviewRecipe({-0.8, 0.156}, size), nullptr);
   EXPECT_EQ(v.StatisticsRefusal(), "");
 }

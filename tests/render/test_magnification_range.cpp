@@ -14,6 +14,7 @@
 #include "render/deep_place.h"
 #include "render/parameter_forms.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -75,20 +76,20 @@ TEST_F(MagnificationBeyond, AFileOrPastedTextWithOneChangesNothing) {
   RenderToEnd(v);
   for (const char* m : kBeyond) {
     const CParameterSet before = v.Params();
-    const std::size_t position = v.History().Position();
+    const std::size_t position = CViewSeam::History(v).Position();
     const std::string text = TextWith(v, m);
     WriteTextFile(PathOf("beyond.plv"), text, m_platform);
     const std::string document = v.GetDocument().ImagePath();
 
     m_platform.m_messages.clear();
-    EXPECT_FALSE(v.ReadParameterLines(SplitLines(text), "x.plv")) << m;
+    EXPECT_FALSE(CViewSeam::ReadParameterLines(v, SplitLines(text), "x.plv")) << m;
     EXPECT_FALSE(v.PasteParameters(text)) << m;
     EXPECT_FALSE(v.LoadParametersFrom(PathOf("beyond.plv"))) << m;
     EXPECT_EQ(m_platform.m_messages,
               (std::vector<std::string>{Refusal("x.plv", m), Refusal("the clipboard", m),
                                         Refusal(PathOf("beyond.plv"), m)}));
     EXPECT_EQ(v.Params(), before) << m;
-    EXPECT_EQ(v.History().Position(), position) << m;
+    EXPECT_EQ(CViewSeam::History(v).Position(), position) << m;
     EXPECT_EQ(v.GetDocument().ImagePath(), document) << m;
     EXPECT_FALSE(v.IsRendering()) << m;
   }
@@ -104,7 +105,7 @@ TEST_F(MagnificationBeyond, TheParametersFormRefusesOneAndChangesNothing) {
   CPlovenarView& v = MakeView(64, 48);
   RenderToEnd(v);
   // Deeper than doubles reach, the form shows the exponent itself and reads it back.
-  SetDeepPlace(v.Params(), "-0.75", "0.1", "1e400");
+  SetDeepPlace(CViewSeam::Params(v), "-0.75", "0.1", "1e400");
   v.ComputeWindow();
   const CParameterSet before = v.Params();
   CParametersForm form;
@@ -153,11 +154,11 @@ TEST_F(MagnificationBeyond, AZoomThatWouldLeaveTheRangeStaysWhereItIs) {
     // parameters' as it would from a picture of them.
     CPlovenarView& v = MakeView(64, 48);
     if (z.magnification) {
-      SetDeepPlace(v.Params(), "-0.75", "0.1", z.magnification);
+      SetDeepPlace(CViewSeam::Params(v), "-0.75", "0.1", z.magnification);
     } else {
-      v.Params().m_deep = CDeepPlace{};
-      v.Params().m_dCenterX = v.Params().m_dCenterY = 0;
-      v.Params().m_dMagnification = 1.5e-300;
+      CViewSeam::Params(v).m_deep = CDeepPlace{};
+      CViewSeam::Params(v).m_dCenterX = CViewSeam::Params(v).m_dCenterY = 0;
+      CViewSeam::Params(v).m_dMagnification = 1.5e-300;
     }
     v.ComputeWindow();
     const CParameterSet before = v.Params();

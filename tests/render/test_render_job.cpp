@@ -10,6 +10,7 @@
 #include "render/render_job.h"
 #include "support/held_worker.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(RenderJobs, ACancelledJobIsLeftToTheWorkersAndThenGoes) {
   job->StartSetUp();
   ASSERT_TRUE(job->SetUpDone());  // nothing to make
   CPlovenarView& v = MakeView(64, 48);
-  auto recipe = std::make_shared<CPixelRecipe>(v.PixelRecipe());
+  auto recipe = std::make_shared<CPixelRecipe>(CViewSeam::PixelRecipe(v));
   job->Compute(0, 30, recipe, nullptr, nullptr);
   EXPECT_EQ(job->UnitsHandedOver(), 30);
   EXPECT_FALSE(job->UnitDone(0));  // the worker is held: nothing ran
@@ -60,7 +61,7 @@ TEST_F(RenderJobs, AUnitInItsSlotIsCommittedIntoThePicture) {
   request.plan = CUnitPlan::For(64, 48);
   auto job = std::make_shared<CRenderJob>(std::move(request), pool, nullptr);
   job->StartSetUp();
-  job->Compute(0, 30, std::make_shared<CPixelRecipe>(v.PixelRecipe()), nullptr, nullptr);
+  job->Compute(0, 30, std::make_shared<CPixelRecipe>(CViewSeam::PixelRecipe(v)), nullptr, nullptr);
   std::vector<std::uint8_t> bits(64 * 48 * 3);
   std::vector<CPlaneEntry> slotPlanes(64 * 48);
   for (int u = 0; u < 30; ++u) {
@@ -83,12 +84,12 @@ TEST_F(RenderJobs, TheLongestOrbitsShareOnePairOfArraysPerJob) {
   doc.SetImageSize({16, 12});
   CPlovenarView v(doc, platform, m_app, pool);
   v.OnFormula(1);
-  v.Params().m_nFilter = 28;
-  v.Params().m_dCenterX = 100;  // every orbit escapes at once
-  v.Params().m_nMaxIter = 1000;
+  CViewSeam::Params(v).m_nFilter = 28;
+  CViewSeam::Params(v).m_dCenterX = 100;  // every orbit escapes at once
+  CViewSeam::Params(v).m_nMaxIter = 1000;
   RenderToEnd(v);
   EXPECT_GE(ThreadOrbitArrays().a.size(), 1001u);
-  v.Params().m_nMaxIter = 5000000;
+  CViewSeam::Params(v).m_nMaxIter = 5000000;
   v.OnDraw();
   RenderToEnd(v);
   EXPECT_TRUE(v.RenderFinished());
@@ -124,8 +125,8 @@ void RenderWithoutTheMemory(CAppValues& app, int nArraysThatFit = 0, bool bInFli
   doc.SetImageSize({32, 24});
   CPlovenarView v(doc, platform, app, pool);
   v.OnFormula(1);
-  v.Params().m_nFilter = 28;
-  v.Params().m_nMaxIter = kLimit;
+  CViewSeam::Params(v).m_nFilter = 28;
+  CViewSeam::Params(v).m_nMaxIter = kLimit;
   v.OnDraw();
   // In flight a step finds the failure once the workers have given up the first unit.
   const int nTicks = bInFlight ? 100000000 : 100;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class RenderThreads : public CViewTest {
     }
     r.dJuliaX = view.Params().m_dJuliaX;
     r.dJuliaY = view.Params().m_dJuliaY;
-    r.nMaxIterReached = view.MaxIterReached();
+    r.nMaxIterReached = CViewSeam::MaxIterReached(view);
     r.captions = platform.m_captions;
     r.statusTexts = platform.m_statusTexts;
     EXPECT_TRUE(platform.m_messages.empty());
@@ -71,63 +72,63 @@ TEST_F(RenderThreads, OneTwoAndThreeThreadsGiveTheSameRender) {
       {"formula 12, filter 13, method 5", 160, 120,
        [](CPlovenarView& v) {
          v.OnFormula(12);
-         v.Params().m_nFilter = 13;
-         v.Params().m_nColorMethod = 5;
+         CViewSeam::Params(v).m_nFilter = 13;
+         CViewSeam::Params(v).m_nColorMethod = 5;
        }},
       {"Newton 29 with filter 21", 120, 96,
        [](CPlovenarView& v) {
          v.OnFormula(29);
-         v.Params().m_nFilter = 21;
+         CViewSeam::Params(v).m_nFilter = 21;
        }},
       {"trig 48, method 36, separation off", 120, 96,
        [](CPlovenarView& v) {
          v.OnFormula(48);
-         v.Params().m_nColorMethod = 36;
-         v.Params().m_bColorSeparation = 0;
+         CViewSeam::Params(v).m_nColorMethod = 36;
+         CViewSeam::Params(v).m_bColorSeparation = 0;
        }},
       {"fresh Julia, inside out, orientation", 160, 120,
        [](CPlovenarView& v) {
-         v.Params().m_bJulia = 1;
-         v.Params().m_bJuliaFixed = 0;
+         CViewSeam::Params(v).m_bJulia = 1;
+         CViewSeam::Params(v).m_bJuliaFixed = 0;
          SeedJulia(v, -0.75, 0.11);
-         v.Params().m_bInsideOut = 1;
-         v.Params().m_dOrientRe = 0.6;
-         v.Params().m_dOrientIm = 0.8;
+         CViewSeam::Params(v).m_bInsideOut = 1;
+         CViewSeam::Params(v).m_dOrientRe = 0.6;
+         CViewSeam::Params(v).m_dOrientIm = 0.8;
          v.OnDraw();
        }},
       {"settled Julia", 160, 120,
        [](CPlovenarView& v) {
-         v.Params().m_bJulia = 1;
-         v.Params().m_dJuliaX = 0.285;
-         v.Params().m_dJuliaY = 0.01;
+         CViewSeam::Params(v).m_bJulia = 1;
+         CViewSeam::Params(v).m_dJuliaX = 0.285;
+         CViewSeam::Params(v).m_dJuliaY = 0.01;
          v.OnDraw();
        }},
       {"statistics filter 27, variant 6", 120, 96,
        [](CPlovenarView& v) {
          v.OnFormula(1);
-         v.Params().m_nFilter = 27;
-         v.Params().m_nFdVariant = 6;
+         CViewSeam::Params(v).m_nFilter = 27;
+         CViewSeam::Params(v).m_nFdVariant = 6;
        }},
       {"statistics filters 33 and 38 with Julia", 120, 96,
        [](CPlovenarView& v) {
          v.OnFormula(10);
-         v.Params().m_nFilter = 38;
-         v.Params().m_nFdVariant = 4;
-         v.Params().m_bJulia = 1;
-         v.Params().m_dJuliaX = -0.5;
-         v.Params().m_dJuliaY = 0.5;
+         CViewSeam::Params(v).m_nFilter = 38;
+         CViewSeam::Params(v).m_nFdVariant = 4;
+         CViewSeam::Params(v).m_bJulia = 1;
+         CViewSeam::Params(v).m_dJuliaX = -0.5;
+         CViewSeam::Params(v).m_dJuliaY = 0.5;
        }},
       {"standard deviation 28", 120, 96,
        [](CPlovenarView& v) {
          v.OnFormula(29);
-         v.Params().m_nFilter = 28;
+         CViewSeam::Params(v).m_nFilter = 28;
        }},
       {"a picture narrower than the pass count", 12, 40,
        [](CPlovenarView& v) { v.OnFormula(1); }},
       {"row mode above 1024 x 1024", 1028, 1028,
        [](CPlovenarView& v) {
          v.OnFormula(1);
-         v.Params().m_nMaxIter = 16;
+         CViewSeam::Params(v).m_nMaxIter = 16;
        }},
   };
   for (const auto& c : cases) {
@@ -161,7 +162,7 @@ TEST_F(RenderThreads, OneTwoAndThreeThreadsGiveTheSameRender) {
 // are dropped, and what follows is exact.
 TEST_F(RenderThreads, UnitsInFlightAreDroppedCleanly) {
   const CThreadCase slow{"formula 48", 160, 120, [](CPlovenarView& v) {
-                           v.Params().m_nMaxIter = 400;
+                           CViewSeam::Params(v).m_nMaxIter = 400;
                            v.OnFormula(48);
                          }};
   const CRendered alone = Render(slow, 1);
@@ -177,7 +178,7 @@ TEST_F(RenderThreads, UnitsInFlightAreDroppedCleanly) {
   ASSERT_EQ(doc.Picture().Create(160, 120), 1);
   {
     CPlovenarView view(doc, platform, app, pool);
-    view.Params().m_nMaxIter = 400;
+    CViewSeam::Params(view).m_nMaxIter = 400;
     view.OnFormula(12);
     for (int i = 0; i < 3; ++i) view.OnUpdate(kTickHint);
     EXPECT_TRUE(view.NeedsTicks());
@@ -189,7 +190,7 @@ TEST_F(RenderThreads, UnitsInFlightAreDroppedCleanly) {
     // Units computed ahead of the steps wait to be committed: a new request drops them too.
     view.OnFormula(12);
     view.OnUpdate(kTickHint);  // set-up: the passes count from 0
-    while (view.NeedsTicks() && view.Progress().UnitsCommitted() < 4) {
+    while (view.NeedsTicks() && CViewSeam::Progress(view).UnitsCommitted() < 4) {
       if (view.WaitingForWorkers()) std::this_thread::yield();
       view.OnUpdate(kTickHint);
     }

@@ -1,6 +1,7 @@
 // Recolouring, separation, cycling and the colour-controls dialog through the view.
 #include "image/fold.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -73,16 +74,16 @@ TEST(ColorCycling, BouncesAtTheEnds) {
 
 TEST_F(ViewColors, CyclingStepsRecolorFromThePlanes) {
   CPlovenarView& v = Rendered();
-  v.Params().m_nStartRed = 250;
-  v.Params().m_nStepRed = 10;
-  v.CycleStep();
+  CViewSeam::Params(v).m_nStartRed = 250;
+  CViewSeam::Params(v).m_nStepRed = 10;
+  CViewSeam::CycleStep(v);
   EXPECT_EQ(v.Params().m_nStartRed, 240);
-  EXPECT_FALSE(v.Cycling().bUp[0]);
+  EXPECT_FALSE(CViewSeam::Cycling(v).bUp[0]);
   ExpectRemapped(v);
   // The fold maps a negative start like any other.
-  v.Params().m_nStartBlue = 100;
-  v.Params().m_nStepBlue = 200;
-  v.CycleStep();
+  CViewSeam::Params(v).m_nStartBlue = 100;
+  CViewSeam::Params(v).m_nStepBlue = 200;
+  CViewSeam::CycleStep(v);
   EXPECT_EQ(v.Params().m_nStartBlue, -100);
   ExpectRemapped(v);
 }
@@ -110,10 +111,10 @@ TEST_F(ViewColors, CyclingRunsOnIdleTicksUntilCycleIsChosenAgain) {
   RenderToEnd(v);
   v.OnColorControls();
   v.OnColorReverseButton();  // every channel turns down
-  EXPECT_FALSE(v.Cycling().bUp[0]);
+  EXPECT_FALSE(CViewSeam::Cycling(v).bUp[0]);
   v.OnDraw();
   RenderToEnd(v);
-  EXPECT_TRUE(v.Cycling().bUp[0]);
+  EXPECT_TRUE(CViewSeam::Cycling(v).bUp[0]);
 }
 
 TEST_F(ViewColors, ForwardAndReverseEachMakeOneStep) {
@@ -124,18 +125,18 @@ TEST_F(ViewColors, ForwardAndReverseEachMakeOneStep) {
   EXPECT_EQ(dlg.m_strStatus, "Forward");
 
   v.OnColorReverseButton();  // changes the mode: every channel turns, then one step down
-  EXPECT_FALSE(v.Cycling().bForward);
-  EXPECT_FALSE(v.Cycling().bUp[0]);
+  EXPECT_FALSE(CViewSeam::Cycling(v).bForward);
+  EXPECT_FALSE(CViewSeam::Cycling(v).bUp[0]);
   EXPECT_EQ(v.Params().m_nStartRed, 141);
   EXPECT_EQ(dlg.m_strStatus, "Reverse");
   EXPECT_EQ(dlg.m_strStart[0], "141");  // the dialog follows the new start values
   EXPECT_EQ(dlg.m_nScroll[0], 141);
   v.OnColorReverseButton();  // same mode: only a step
-  EXPECT_FALSE(v.Cycling().bUp[0]);
+  EXPECT_FALSE(CViewSeam::Cycling(v).bUp[0]);
   EXPECT_EQ(v.Params().m_nStartRed, 139);
   v.OnColorForwardButton();
-  EXPECT_TRUE(v.Cycling().bForward);
-  EXPECT_TRUE(v.Cycling().bUp[0]);
+  EXPECT_TRUE(CViewSeam::Cycling(v).bForward);
+  EXPECT_TRUE(CViewSeam::Cycling(v).bUp[0]);
   EXPECT_EQ(v.Params().m_nStartRed, 141);
   ExpectRemapped(v);
 }
@@ -182,7 +183,7 @@ TEST_F(ViewColors, DialogFieldsApplyInvertAndScrollBars) {
   ExpectRemapped(v);
 
   // A paint leaves the dialog as it is; a render shows it the view's values again.
-  v.Params().m_nStepRed = 9;
+  CViewSeam::Params(v).m_nStepRed = 9;
   dlg.m_strStep[0] = "7";
   v.OnPaint({64, 48}, {0, 0});
   EXPECT_EQ(dlg.m_strStep[0], "7");
@@ -200,7 +201,7 @@ TEST_F(ViewColors, WithoutMatchingPlanesSettingsAreOnlyRecorded) {
   CPlovenarView& v = MakeView(64, 48);
   const std::vector<std::uint8_t> before = Picture();
   v.OnSeparationOrder(2);
-  v.CycleStep();
+  CViewSeam::CycleStep(v);
   v.OnColorControls();
   v.OnColorInvertButton();
   v.OnCycle();
@@ -221,12 +222,12 @@ TEST_F(ViewColors, WithoutMatchingPlanesSettingsAreOnlyRecorded) {
 
 TEST_F(ViewColors, LargePicturesIgnoreEveryRecoloring) {
   CPlovenarView& v = MakeView(1028, 1028);
-  v.Params().m_nMaxIter = 1;
+  CViewSeam::Params(v).m_nMaxIter = 1;
   v.OnDraw();
   RenderToEnd(v);
   EXPECT_EQ(v.PlanesValid(), 0);
   const int start = v.Params().m_nStartRed;
-  v.CycleStep();
+  CViewSeam::CycleStep(v);
   v.OnCycle();
   v.OnColorForwardButton();
   EXPECT_EQ(v.Params().m_nStartRed, start);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -20,25 +21,25 @@ TEST_F(ViewCommands, APaintedSelectionSnapsMovesTheCentreAndReportsIt) {
   DragAndPaint(v);
   // Snapping: w = h = 100, centre (150, 100), s = 94, a = 280,
   // hx = trunc(320/280·94·0.5) = 53, hy = trunc(240/280·94·0.5) = 40.
-  EXPECT_EQ(v.Selection().rcSel, (CRect{97, 60, 203, 140}));
+  EXPECT_EQ(CViewSeam::Selection(v).rcSel, (CRect{97, 60, 203, 140}));
   EXPECT_EQ(v.Tracker(), (CRect{97, 60, 203, 140}));
 
   // Plane selection with the divisors W + 1 and H + 1.
   const double left = -7.0 / 3, width = 14.0 / 3, top = 1.75, height = 3.5;
-  EXPECT_DOUBLE_EQ(v.PlaneSelection().dLeft, left + width * (97.0 / 321));
-  EXPECT_DOUBLE_EQ(v.PlaneSelection().dRight, left + width * (203.0 / 321));
-  EXPECT_DOUBLE_EQ(v.PlaneSelection().dTop, top - height * (60.0 / 241));
-  EXPECT_DOUBLE_EQ(v.PlaneSelection().dBottom, top - height * (140.0 / 241));
-  EXPECT_DOUBLE_EQ(v.Params().m_dCenterX, v.PlaneSelection().dLeft + (v.PlaneSelection().dRight - v.PlaneSelection().dLeft) / 2);
-  EXPECT_DOUBLE_EQ(v.Params().m_dCenterY, v.PlaneSelection().dBottom + (v.PlaneSelection().dTop - v.PlaneSelection().dBottom) / 2);
-  EXPECT_EQ(v.SavedCenter().re, 0);
+  EXPECT_DOUBLE_EQ(CViewSeam::PlaneSelection(v).dLeft, left + width * (97.0 / 321));
+  EXPECT_DOUBLE_EQ(CViewSeam::PlaneSelection(v).dRight, left + width * (203.0 / 321));
+  EXPECT_DOUBLE_EQ(CViewSeam::PlaneSelection(v).dTop, top - height * (60.0 / 241));
+  EXPECT_DOUBLE_EQ(CViewSeam::PlaneSelection(v).dBottom, top - height * (140.0 / 241));
+  EXPECT_DOUBLE_EQ(v.Params().m_dCenterX, CViewSeam::PlaneSelection(v).dLeft + (CViewSeam::PlaneSelection(v).dRight - CViewSeam::PlaneSelection(v).dLeft) / 2);
+  EXPECT_DOUBLE_EQ(v.Params().m_dCenterY, CViewSeam::PlaneSelection(v).dBottom + (CViewSeam::PlaneSelection(v).dTop - CViewSeam::PlaneSelection(v).dBottom) / 2);
+  EXPECT_EQ(CViewSeam::SavedCenter(v).re, 0);
 
-  const double r = (std::fabs(v.PlaneSelection().dRight - v.PlaneSelection().dLeft) / 2 +
-                    std::fabs(v.PlaneSelection().dTop - v.PlaneSelection().dBottom) / 2) / 2;
+  const double r = (std::fabs(CViewSeam::PlaneSelection(v).dRight - CViewSeam::PlaneSelection(v).dLeft) / 2 +
+                    std::fabs(CViewSeam::PlaneSelection(v).dTop - CViewSeam::PlaneSelection(v).dBottom) / 2) / 2;
   char expected[256];
   std::snprintf(expected, sizeof expected,
                 "Center_R=%f, Center_I=%f, L=%f, T=%f, R=%f, B=%f, Mn=%f", v.Params().m_dCenterX,
-                v.Params().m_dCenterY, v.PlaneSelection().dLeft, v.PlaneSelection().dTop, v.PlaneSelection().dRight, v.PlaneSelection().dBottom, 2 / r);
+                v.Params().m_dCenterY, CViewSeam::PlaneSelection(v).dLeft, CViewSeam::PlaneSelection(v).dTop, CViewSeam::PlaneSelection(v).dRight, CViewSeam::PlaneSelection(v).dBottom, 2 / r);
   ASSERT_FALSE(m_platform.m_statusTexts.empty());
   EXPECT_EQ(m_platform.m_statusTexts.back(), expected);
   EXPECT_EQ(m_platform.m_captions.back(), "Untitled - ");
@@ -46,11 +47,11 @@ TEST_F(ViewCommands, APaintedSelectionSnapsMovesTheCentreAndReportsIt) {
 
   // Painting again changes nothing: the same box, centre and texts.
   const CParameterSet params = v.Params();
-  const CPlaneRect box = v.PlaneSelection();
+  const CPlaneRect box = CViewSeam::PlaneSelection(v);
   const std::size_t nTexts = m_platform.m_statusTexts.size();
   const CPaintOverlay overlay = v.OnPaint({320, 240}, {0, 0});
   EXPECT_EQ(v.Params(), params);
-  EXPECT_EQ(v.PlaneSelection(), box);
+  EXPECT_EQ(CViewSeam::PlaneSelection(v), box);
   EXPECT_EQ(m_platform.m_statusTexts.size(), nTexts + 1);
   EXPECT_EQ(m_platform.m_statusTexts.back(), expected);
   EXPECT_TRUE(overlay.bDrawDiagonals);
@@ -73,7 +74,7 @@ TEST_F(ViewCommands, ZoomInPlaceTakesTheSelectionAsTheWindow) {
   m_app.g_bNewViewOnZoom = 0;
   CPlovenarView& v = MakeView(320, 240);
   DragAndPaint(v);
-  const double l = v.PlaneSelection().dLeft, r = v.PlaneSelection().dRight, b = v.PlaneSelection().dBottom, t = v.PlaneSelection().dTop;
+  const double l = CViewSeam::PlaneSelection(v).dLeft, r = CViewSeam::PlaneSelection(v).dRight, b = CViewSeam::PlaneSelection(v).dBottom, t = CViewSeam::PlaneSelection(v).dTop;
   v.OnZoom();
   EXPECT_EQ(v.Params().m_dLeft, l);
   EXPECT_EQ(v.Params().m_dJuliaTop, t);
@@ -84,12 +85,12 @@ TEST_F(ViewCommands, ZoomInPlaceTakesTheSelectionAsTheWindow) {
   const double ax = (1 + 320.0 / 240) / 2, ay = (1 + 240.0 / 320) / 2;
   const double rr = ((r - l) / (2 * ax) + (t - b) / (2 * ay)) / 2;
   EXPECT_DOUBLE_EQ(v.Params().m_dMagnification, 2 / rr);
-  EXPECT_DOUBLE_EQ(v.SavedWindow().dLeft, -7.0 / 3);
+  EXPECT_DOUBLE_EQ(CViewSeam::SavedWindow(v).dLeft, -7.0 / 3);
   // In a fresh Julia render a zoom keeps the ±2 window: the selection only moves the
   // centre, and the magnification stays.
-  v.Params().m_bJulia = 1;
-  v.Params().m_bJuliaFixed = 0;
-  v.Params().m_dMagnification = 1;
+  CViewSeam::Params(v).m_bJulia = 1;
+  CViewSeam::Params(v).m_bJuliaFixed = 0;
+  CViewSeam::Params(v).m_dMagnification = 1;
   DragAndPaint(v);
   v.OnZoom();
   EXPECT_EQ(v.Params().m_dMagnification, 1);
@@ -131,8 +132,8 @@ TEST_F(ViewCommands, DrawJuliaInPlaceSeedsFromTheSelectionsMiddle) {
   v.OnDrawJulia();
   EXPECT_EQ(v.Params().m_bJulia, 1);
   EXPECT_EQ(v.Params().m_bJuliaFixed, 0);
-  EXPECT_EQ(v.JuliaSeed().re, cx);
-  EXPECT_EQ(v.JuliaSeed().im, cy);
+  EXPECT_EQ(CViewSeam::JuliaSeed(v).re, cx);
+  EXPECT_EQ(CViewSeam::JuliaSeed(v).im, cy);
   EXPECT_EQ(v.Params().m_dCenterX, 0);
   EXPECT_EQ(v.Params().m_dMagnification, 1);
   EXPECT_EQ(v.Params().m_dJuliaLeft, -1.5);
@@ -179,8 +180,8 @@ TEST_F(ViewCommands, SimpleCommands) {
   EXPECT_EQ(v.Params().m_bJulia, 0);
   EXPECT_EQ(v.IsRendering(), 1);
 
-  v.Params().m_dCenterX = 0.5;
-  v.Params().m_dMagnification = 8;
+  CViewSeam::Params(v).m_dCenterX = 0.5;
+  CViewSeam::Params(v).m_dMagnification = 8;
   v.OnReset();
   EXPECT_EQ(v.Params().m_dCenterX, 0);
   EXPECT_EQ(v.Params().m_dMagnification, 1);
@@ -194,7 +195,7 @@ TEST_F(ViewCommands, SimpleCommands) {
   EXPECT_EQ(v.Params().m_bInsideOut, 1);
   EXPECT_EQ(v.IsRendering(), 1);
 
-  v.Params().m_bZeroInit = 0;
+  CViewSeam::Params(v).m_bZeroInit = 0;
   v.OnOrientation(0, 1);
   EXPECT_EQ(v.Params().m_dOrientIm, 1);
   EXPECT_EQ(v.Params().m_bZeroInit, 1);
@@ -228,11 +229,11 @@ TEST_F(ViewCommands, ParametersDialog) {
   v.OnParameters(values);
   EXPECT_EQ(v.Params().m_bJulia, 1);
   EXPECT_EQ(v.Params().m_bJuliaFixed, 0);
-  EXPECT_EQ(v.JuliaSeed().re, -0.8);
-  EXPECT_EQ(v.JuliaSeed().im, 0.156);
+  EXPECT_EQ(CViewSeam::JuliaSeed(v).re, -0.8);
+  EXPECT_EQ(CViewSeam::JuliaSeed(v).im, 0.156);
 
   // In Julia mode the typed point replaces the constant directly.
-  v.Params().m_bJuliaFixed = 1;
+  CViewSeam::Params(v).m_bJuliaFixed = 1;
   values.dJuliaX = 0.25;
   v.OnParameters(values);
   EXPECT_EQ(v.Params().m_dJuliaX, 0.25);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(ViewGradient, CyclingMovesTheOffset) {
   const std::vector<std::uint8_t> before = Picture();
   v.OnCycle();
   ASSERT_TRUE(v.IsCycling());
-  v.CycleStep();
+  CViewSeam::CycleStep(v);
   EXPECT_DOUBLE_EQ(v.Params().m_gradient.dOffset, 0.5 + 1.0 / 256);
   EXPECT_FALSE(v.IsRendering());
   EXPECT_NE(Picture(), before);

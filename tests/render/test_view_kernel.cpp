@@ -2,6 +2,7 @@
 // anti-aliasing.
 #include "image/fold.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(ViewKernel, PresetsToggleTheDialog) {
   EXPECT_FALSE(v.KernelDlg().IsOpen());
   EXPECT_FALSE(v.PresetMarked(EKernelPreset::Sharpen));
   EXPECT_FALSE(v.PresetMarked(EKernelPreset::Emboss));
-  EXPECT_EQ(v.Kernel(), KernelPreset(EKernelPreset::Emboss).weights);
+  EXPECT_EQ(CViewSeam::Kernel(v), KernelPreset(EKernelPreset::Emboss).weights);
   v.OnKernelDialog();
   EXPECT_EQ(v.KernelDlg().m_strTitle, "Custom");
   EXPECT_EQ(v.KernelDlg().m_weights, KernelPreset(EKernelPreset::Emboss).weights);
@@ -99,11 +100,11 @@ TEST_F(ViewKernel, PresetsToggleTheDialog) {
   // Edited fields are what "Apply" uses; a field that is no number is refused.
   v.KernelDlg().m_strWeights[0] = "2";
   v.OnKernelApply();
-  EXPECT_EQ(v.Kernel()[0], 2.0);
+  EXPECT_EQ(CViewSeam::Kernel(v)[0], 2.0);
   v.KernelDlg().m_strWeights[0] = "two";
   v.OnKernelApply();
   EXPECT_EQ(m_platform.m_messages.back(), "Please enter a number.");
-  EXPECT_EQ(v.Kernel()[0], 2.0);
+  EXPECT_EQ(CViewSeam::Kernel(v)[0], 2.0);
 }
 
 TEST_F(ViewKernel, TraceContourKeepsFlatAreas) {
@@ -141,13 +142,13 @@ TEST_F(ViewKernel, AntiAliasHalvesWithLowerLeftSampling) {
 
   v.OnAntiAlias();
   EXPECT_TRUE(v.PresetMarked(EKernelPreset::Blur));
-  EXPECT_TRUE(v.Progress().HalveAfter());
+  EXPECT_TRUE(CViewSeam::Progress(v).HalveAfter());
   RenderToEnd(v);
   EXPECT_EQ(m_doc.Picture().GetSize(), (CSize{160, 120}));
   EXPECT_EQ(v.ImageSize().cx, 160);
   EXPECT_EQ(m_app.g_nDefaultWidth, 160);
   EXPECT_EQ(m_doc.ImageSize().cy, 120);
-  EXPECT_FALSE(v.Progress().HalveAfter());
+  EXPECT_FALSE(CViewSeam::Progress(v).HalveAfter());
   EXPECT_EQ(m_platform.m_frameSizes.back(), (CSize{200, 180}));
   EXPECT_EQ(ColorAt(0, 0), blurredAt(0, 0));
   EXPECT_EQ(ColorAt(1, 0), blurredAt(2, 0));

@@ -4,6 +4,7 @@
 #include "render/navigation.h"
 #include "support/held_worker.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -91,10 +92,10 @@ class ViewNavigationPictures : public CViewTest {
     EXPECT_EQ(doc.Picture().Create(size.cx, size.cy), 1);
     v.OnFormula(1);
     RenderToEnd(v);
-    v.Params().m_dCenterX = params.m_dCenterX;
-    v.Params().m_dCenterY = params.m_dCenterY;
-    v.Params().m_dMagnification = params.m_dMagnification;
-    v.Params().m_nMaxIter = params.m_nMaxIter;
+    CViewSeam::Params(v).m_dCenterX = params.m_dCenterX;
+    CViewSeam::Params(v).m_dCenterY = params.m_dCenterY;
+    CViewSeam::Params(v).m_dMagnification = params.m_dMagnification;
+    CViewSeam::Params(v).m_nMaxIter = params.m_nMaxIter;
     v.ComputeWindow();
     v.RequestRender();
     RenderToEnd(v);
@@ -136,7 +137,7 @@ TEST_F(ViewNavigationPictures, ABigPicturesPreviewIsMadeOffTheWindowsThread) {
   m_doc.SetImageSize({w, h});
   ASSERT_EQ(m_doc.Picture().Create(w, h), 1);
   CPlovenarView v(m_doc, m_platform, m_app, pool);
-  v.Params().m_nMaxIter = 2;  // a cheap picture: only its bytes matter here
+  CViewSeam::Params(v).m_nMaxIter = 2;  // a cheap picture: only its bytes matter here
   v.OnFormula(1);
   while (v.IsRendering()) {
     pool.WaitIdle();
@@ -183,11 +184,11 @@ TEST_F(ViewNavigationPictures, ABigPicturesPreviewIsMadeOffTheWindowsThread) {
 TEST_F(ViewNavigationPictures, NotchesInQuickSuccessionAreOneRenderAndOneStep) {
   CPlovenarView& v = Rendered();
   const double mag = v.Params().m_dMagnification;
-  const std::size_t position = v.History().Position();
+  const std::size_t position = CViewSeam::History(v).Position();
   for (int i = 0; i < 3; ++i) v.OnWheel(120, false, 100, 60);
   v.OnWheel(-120, false, 100, 60);
   EXPECT_EQ(v.Params().m_dMagnification, mag * 4);
-  EXPECT_EQ(v.History().Position(), position + 1);
+  EXPECT_EQ(CViewSeam::History(v).Position(), position + 1);
   // Four quarter notches are one notch; with Ctrl a notch is 2^(1/4).
   RenderToEnd(v);
   for (int i = 0; i < 4; ++i) v.OnWheel(30, true, 80, 60);
@@ -252,7 +253,7 @@ TEST_F(ViewNavigationPictures, TheBudgetLetsTheOldestPicturesGo) {
 
 TEST_F(ViewNavigationPictures, EveryPlaneChangeIsAStep) {
   CPlovenarView& v = Rendered();
-  const auto steps = [&] { return v.History().Position(); };
+  const auto steps = [&] { return CViewSeam::History(v).Position(); };
   struct CChange {
     const char* what;
     void (*apply)(CPlovenarView&);
@@ -291,13 +292,13 @@ TEST_F(ViewNavigationPictures, PastedParametersLoadAndJunkChangesNothing) {
                                  std::string("\x01\x02\x03", 3),
                                  text.substr(0, text.size() / 2)}) {
     const CParameterSet before = v.Params();
-    const std::size_t position = v.History().Position();
+    const std::size_t position = CViewSeam::History(v).Position();
     m_platform.m_messages.clear();
     EXPECT_FALSE(v.PasteParameters(junk));
     ASSERT_EQ(m_platform.m_messages.size(), 1u);
     EXPECT_EQ(m_platform.m_messages[0].rfind("Not a parameter file: the clipboard (", 0), 0u)
         << m_platform.m_messages[0];
-    EXPECT_EQ(v.History().Position(), position);
+    EXPECT_EQ(CViewSeam::History(v).Position(), position);
     EXPECT_FALSE(v.IsRendering());
     EXPECT_EQ(v.Params().m_dMagnification, before.m_dMagnification);
   }
@@ -359,7 +360,7 @@ TEST_F(ViewNavigationPictures, BackReturnsToThePlaceShownEvenWhenItsPictureWasNo
   v.OnPanStep(1, 0);
   v.OnAbort();
   RenderToEnd(v);  // aborted: a part picture, not kept
-  const CPlacement shown = v.ShownPlace().place;
+  const CPlacement shown = CViewSeam::ShownPlace(v).place;
   // A selection moves the parameters' centre before the Zoom that uses it.
   v.OnSelectionDragged(CRect{10, 10, 60, 50}, {160, 120}, {0, 0});
   ASSERT_TRUE(v.HasSelection());

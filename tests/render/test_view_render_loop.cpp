@@ -2,6 +2,7 @@
 #include "image/fold.h"
 #include "support/held_worker.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST_F(RenderLoop, A320By240RenderTakesThirtyTicksCountingDown) {
   for (int i = 0; i < 30; ++i) EXPECT_EQ(m_platform.m_captions[i], std::to_string(29 - i));
   EXPECT_EQ(m_platform.m_repaints.size(), 31u);  // one per pass, one at completion
   EXPECT_EQ(m_platform.m_statusTexts.back(),
-            "max iteration = " + std::to_string(v.MaxIterReached()));
+            "max iteration = " + std::to_string(CViewSeam::MaxIterReached(v)));
   EXPECT_EQ(v.IsRendering(), 0);
   EXPECT_EQ(v.PlanesValid(), 1);
   EXPECT_FALSE(v.NeedsTicks());
@@ -48,9 +49,9 @@ TEST_F(RenderLoop, PixelsAndPlanesFollowTheEngineRecord) {
   // Any other pixel: the colour is the rule applied to the engine's own record.
   const PFN_FORMULAE formulae = v.FormulaLibrary().Formulae();
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{75, 130}}) {
-    v.MapPixel(x, y);
+    CViewSeam::MapPixel(v, x, y);
     EngineResult r;
-    formulae(&r, 1, 0, 0, 4, 128, v.LastPixel().c.re, v.LastPixel().c.im, v.LastPixel().z0.re, v.LastPixel().z0.im);
+    formulae(&r, 1, 0, 0, 4, 128, CViewSeam::LastPixel(v).c.re, CViewSeam::LastPixel(v).c.im, CViewSeam::LastPixel(v).z0.re, CViewSeam::LastPixel(v).z0.im);
     const int index = static_cast<int>(r.dIndex);
     const std::size_t i = static_cast<std::size_t>(y) * 320 + x;
     EXPECT_EQ(v.Planes().Entries()[i].nIndex, index);
@@ -74,32 +75,32 @@ TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
       {"defaults", [](CPlovenarView&) {}},
       {"orientation, inside out, zero init",
        [](CPlovenarView& v) {
-         v.Params().m_dOrientRe = 0.6;
-         v.Params().m_dOrientIm = -0.8;
-         v.Params().m_bInsideOut = 1;
-         v.Params().m_bZeroInit = 1;
+         CViewSeam::Params(v).m_dOrientRe = 0.6;
+         CViewSeam::Params(v).m_dOrientIm = -0.8;
+         CViewSeam::Params(v).m_bInsideOut = 1;
+         CViewSeam::Params(v).m_bZeroInit = 1;
        }},
       {"fresh Julia, separation off, order RGB",
        [](CPlovenarView& v) {
-         v.Params().m_bJulia = 1;
-         v.Params().m_bJuliaFixed = 0;
+         CViewSeam::Params(v).m_bJulia = 1;
+         CViewSeam::Params(v).m_bJuliaFixed = 0;
          SeedJulia(v, -0.75, 0.12);
-         v.Params().m_bColorSeparation = 0;
-         v.Params().m_nSeparationOrder = 0;
+         CViewSeam::Params(v).m_bColorSeparation = 0;
+         CViewSeam::Params(v).m_nSeparationOrder = 0;
        }},
       {"filter and colour method",
        [](CPlovenarView& v) {
-         v.Params().m_nFilter = 2;
-         v.Params().m_nColorMethod = 36;
-         v.Params().m_nStepGreen = -3;
+         CViewSeam::Params(v).m_nFilter = 2;
+         CViewSeam::Params(v).m_nColorMethod = 36;
+         CViewSeam::Params(v).m_nStepGreen = -3;
        }},
       {"statistics filters", [](CPlovenarView& v) {
-         v.Params().m_nFilter = 27;
-         v.Params().m_nFdVariant = 9;
+         CViewSeam::Params(v).m_nFilter = 27;
+         CViewSeam::Params(v).m_nFdVariant = 9;
        }},
       {"standard deviation with a colour method", [](CPlovenarView& v) {
-         v.Params().m_nFilter = 36;
-         v.Params().m_nColorMethod = 5;
+         CViewSeam::Params(v).m_nFilter = 36;
+         CViewSeam::Params(v).m_nColorMethod = 5;
        }},
   };
   for (const CSettings& s : settings) {
@@ -108,7 +109,7 @@ TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
     s.apply(v);
     v.OnDraw();
     v.OnUpdate(kTickHint);  // set up: the window and the rules are the render's
-    const CPixelRecipe recipe = v.PixelRecipe();
+    const CPixelRecipe recipe = CViewSeam::PixelRecipe(v);
     RenderToEnd(v);
     std::vector<std::uint8_t> bytes(64 * 48 * 3);
     std::vector<CPlaneEntry> planes(64 * 48);
@@ -124,7 +125,7 @@ TEST_F(RenderLoop, TheUnitAtATimePathAgreesWithPixelByPixelWriting) {
     }
     EXPECT_EQ(Picture(), bytes);
     EXPECT_TRUE(std::equal(planes.begin(), planes.end(), v.Planes().Entries()));
-    const CPixelState last = ComputeSinglePixel(recipe, v.LastPixel().x, v.LastPixel().y);
+    const CPixelState last = ComputeSinglePixel(recipe, CViewSeam::LastPixel(v).x, CViewSeam::LastPixel(v).y);
     EXPECT_EQ(v.Params().m_dJuliaX, last.julia.re);
     EXPECT_EQ(v.Params().m_dJuliaY, last.julia.im);
   }
@@ -140,10 +141,10 @@ TEST_F(RenderLoop, PassCountsFollowThePictureSize) {
     SCOPED_TRACE(c.w);
     m_platform.m_captions.clear();
     CPlovenarView& v = MakeView(c.w, c.h);
-    v.Params().m_nMaxIter = 1;
+    CViewSeam::Params(v).m_nMaxIter = 1;
     v.OnDraw();
     v.OnUpdate(kTickHint);  // set-up and the first pass
-    EXPECT_EQ(v.Progress().Plan().nPassCount, c.passes);
+    EXPECT_EQ(CViewSeam::Progress(v).Plan().nPassCount, c.passes);
     EXPECT_EQ(m_platform.m_captions.back(), std::to_string(c.passes - 1));
     EXPECT_EQ(v.PlanesValid(), c.planes ? 1 : 0);
     EXPECT_EQ(v.Planes().IsEmpty(), !c.planes);
@@ -152,10 +153,10 @@ TEST_F(RenderLoop, PassCountsFollowThePictureSize) {
 
 TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
   CPlovenarView& v = MakeView(1028, 1028);
-  v.Params().m_nMaxIter = 1;
+  CViewSeam::Params(v).m_nMaxIter = 1;
   v.OnDraw();
   v.OnUpdate(kTickHint);
-  EXPECT_EQ(v.Progress().Row(), 1026);  // the top row (1027) is done
+  EXPECT_EQ(CViewSeam::Progress(v).Row(), 1026);  // the top row (1027) is done
   EXPECT_EQ(m_platform.m_captions.back(), "1026");
   EXPECT_NE(ColorAt(5, 1027), TestPattern(5, 1027));
   EXPECT_EQ(ColorAt(5, 1026), TestPattern(5, 1026));
@@ -172,14 +173,14 @@ TEST_F(RenderLoop, LargePicturesRenderRowByRowFromTheTop) {
 
 TEST_F(RenderLoop, AbortKeepsThePartialPictureAndSettlesAFreshJulia) {
   CPlovenarView& v = MakeView(320, 240);
-  v.Params().m_bJulia = 1;
-  v.Params().m_bJuliaFixed = 0;
+  CViewSeam::Params(v).m_bJulia = 1;
+  CViewSeam::Params(v).m_bJuliaFixed = 0;
   v.OnDraw();
   for (int i = 0; i < 5; ++i) v.OnUpdate(kTickHint);
   v.OnAbort();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.IsRendering(), 0);
-  EXPECT_EQ(v.Progress().AbortRequested(), 0);
+  EXPECT_EQ(CViewSeam::Progress(v).AbortRequested(), 0);
   EXPECT_EQ(v.Params().m_bJuliaFixed, 1);
   EXPECT_FALSE(v.NeedsTicks());
   EXPECT_NE(ColorAt(4, 10), TestPattern(4, 10));    // pass 4 ran
@@ -192,7 +193,7 @@ TEST_F(RenderLoop, ARequestDuringARenderRestartsFromSetUp) {
   v.OnFormula(1);
   for (int i = 0; i < 5; ++i) v.OnUpdate(kTickHint);
   v.OnFormula(10);
-  EXPECT_EQ(v.Progress().Running(), 0);
+  EXPECT_EQ(CViewSeam::Progress(v).Running(), 0);
   v.OnUpdate(kTickHint);
   EXPECT_EQ(m_platform.m_captions.back(), "29");
   EXPECT_EQ(RenderToEnd(v), 29);
@@ -203,8 +204,8 @@ TEST_F(RenderLoop, ARequestDuringARenderRestartsFromSetUp) {
 // on screen the box's own event loop delivers ticks that must not start another step.
 TEST_F(RenderLoop, MessagesWaitForTheStepAndNoStepBeginsWhileOneIsShown) {
   CPlovenarView& v = MakeView(64, 48);
-  v.Params().m_nFilter = 27;
-  v.Params().m_nFdVariant = 0;  // "FD Error" at the first pixel; the render goes on
+  CViewSeam::Params(v).m_nFilter = 27;
+  CViewSeam::Params(v).m_nFdVariant = 0;  // "FD Error" at the first pixel; the render goes on
   v.OnDraw();
   std::size_t captionsWhenShown = 0, repaintsWhenShown = 0;
   bool bRequestedWhenShown = false;
@@ -223,7 +224,7 @@ TEST_F(RenderLoop, MessagesWaitForTheStepAndNoStepBeginsWhileOneIsShown) {
   EXPECT_EQ(captionsWhenShown, 1u);  // the step had finished: its progress was shown
   EXPECT_EQ(repaintsWhenShown, 1u);
   EXPECT_TRUE(bRequestedWhenShown);
-  EXPECT_EQ(v.Progress().UnitsCommitted(), 1);  // the nested ticks did nothing
+  EXPECT_EQ(CViewSeam::Progress(v).UnitsCommitted(), 1);  // the nested ticks did nothing
   m_platform.m_onMessage = nullptr;
   EXPECT_EQ(RenderToEnd(v), 29);
 }
@@ -246,7 +247,7 @@ TEST_F(RenderLoop, TheRenderMakesThePictureItNeeds) {
   v.OnUpdate(kTickHint);
   EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"Error Creating DIB"});
   EXPECT_FALSE(v.IsRendering());
-  EXPECT_FALSE(v.Progress().Running());
+  EXPECT_FALSE(CViewSeam::Progress(v).Running());
   EXPECT_FALSE(v.NeedsTicks());
   EXPECT_EQ(m_doc.Picture().GetSize(), (CSize{320, 240}));  // the picture it had stays,
   EXPECT_EQ(m_doc.ImageSize(), (CSize{320, 240}));          // and so does its size
@@ -287,22 +288,22 @@ TEST_F(RenderLoop, APictureBeingMadeDoesNotHoldTheWindowAndAbortDropsIt) {
 
 TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   CPlovenarView& v = MakeView(160, 120);
-  v.Params().m_nFilter = 29;
+  CViewSeam::Params(v).m_nFilter = 29;
   v.OnDraw();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.OrbitStats(), 0);
 
-  v.Params().m_nFilter = 27;
-  v.Params().m_nFdVariant = 8;
+  CViewSeam::Params(v).m_nFilter = 27;
+  CViewSeam::Params(v).m_nFdVariant = 8;
   v.OnDraw();
   RenderToEnd(v);
   EXPECT_EQ(v.OrbitStats(), 1);
-  EXPECT_EQ(v.OrbitArraySize(), 129);
+  EXPECT_EQ(CViewSeam::OrbitArraySize(v), 129);
   EXPECT_TRUE(m_platform.m_messages.empty());
 
   // A variant outside 1..10 (only a parameter file can bring one) is reported once per
   // render, not for every pixel; the pixels take index n and channel 0.
-  v.Params().m_nFdVariant = 0;
+  CViewSeam::Params(v).m_nFdVariant = 0;
   v.OnDraw();
   RenderToEnd(v);
   EXPECT_EQ(m_platform.m_messages, std::vector<std::string>{"FD Error"});
@@ -312,7 +313,7 @@ TEST_F(RenderLoop, StatisticsFiltersMakeOrbitArraysOthersDoNot) {
   m_platform.m_messages.clear();
 
   // A limit beyond the cap is refused with a message that states the cap.
-  v.Params().m_nMaxIter = 67108864;
+  CViewSeam::Params(v).m_nMaxIter = 67108864;
   v.OnDraw();
   v.OnUpdate(kTickHint);
   EXPECT_EQ(v.IsRendering(), 0);
@@ -326,7 +327,7 @@ TEST_F(RenderLoop, OnlyTheTickHintAdvancesTheRender) {
   v.OnDraw();
   v.OnUpdate(0);
   v.OnUpdate(1024);
-  EXPECT_EQ(v.Progress().Running(), 0);
+  EXPECT_EQ(CViewSeam::Progress(v).Running(), 0);
   EXPECT_TRUE(m_platform.m_captions.empty());
 }
 

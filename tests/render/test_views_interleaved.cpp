@@ -1,6 +1,7 @@
 // Two views rendering on the same thread, their steps interleaved as the idle ticks of two
 // windows would interleave them: each must give exactly the picture it gives alone.
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct CWindow {
     doc.SetImageSize({96, 72});
     EXPECT_EQ(doc.Picture().Create(96, 72), 1);
     view.OnFormula(1);
-    CParameterSet& p = view.Params();
+    CParameterSet& p = CViewSeam::Params(view);
     p.m_nFilter = s.nFilter;
     p.m_nFdVariant = s.nFdVariant;
     p.m_nMaxIter = s.nMaxIter;

@@ -11,6 +11,7 @@
 
 #include "render/deep_place.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ TEST_F(WheelDrift, TwoHundredNotchesAtOnePixelKeepItsPoint) {
     CPlovenarView& v = MakeView(160, 120);
     v.OnFormula(1);
     RenderToEnd(v);
-    v.Params().m_nMaxIter = 50;  // the place matters here, not the picture
-    if (c.magnification) SetDeepPlace(v.Params(), "0", "1", c.magnification);
+    CViewSeam::Params(v).m_nMaxIter = 50;  // the place matters here, not the picture
+    if (c.magnification) SetDeepPlace(CViewSeam::Params(v), "0", "1", c.magnification);
     v.ComputeWindow();
     v.RequestRender();
     RenderToEnd(v);
@@ -94,8 +95,8 @@ TEST_F(WheelDrift, APanEndsTheRun) {
   CPlovenarView& v = MakeView(160, 120);
   v.OnFormula(1);
   RenderToEnd(v);
-  v.Params().m_nMaxIter = 50;
-  SetDeepPlace(v.Params(), "0", "1", "1e100");
+  CViewSeam::Params(v).m_nMaxIter = 50;
+  SetDeepPlace(CViewSeam::Params(v), "0", "1", "1e100");
   v.ComputeWindow();
   v.RequestRender();
   RenderToEnd(v);

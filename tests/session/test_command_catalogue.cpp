@@ -3,6 +3,7 @@
 #include "session/command_catalogue.h"
 
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ TEST_F(CommandCatalogue, BackAndForwardAreEnabledAsTheHistoryStands) {
 
 TEST_F(CommandCatalogue, FamiliesSetTheirNumbers) {
   CPlovenarView& v = MakeView(64, 48);
-  v.Params().m_dCenterX = 0.3;
-  v.Params().m_dMagnification = 40;
-  v.Params().m_bJulia = 1;
+  CViewSeam::Params(v).m_dCenterX = 0.3;
+  CViewSeam::Params(v).m_dMagnification = 40;
+  CViewSeam::Params(v).m_bJulia = 1;
   EXPECT_TRUE(RunViewCommand(kFormulaBase + 12, v));
   EXPECT_EQ(v.Params().m_nFormula, 12);
   EXPECT_EQ(v.Params().m_strFormulaTag, "12.) ");
@@ -97,7 +98,7 @@ TEST_F(CommandCatalogue, FamiliesSetTheirNumbers) {
   const struct { int filter, variantBefore, variantAfter; } cases[] = {
       {27, 0, 8}, {33, 0, 4}, {38, 11, 4}, {27, 3, 3}, {28, 0, 0}, {34, 0, 0}};
   for (const auto& c : cases) {
-    v.Params().m_nFdVariant = c.variantBefore;
+    CViewSeam::Params(v).m_nFdVariant = c.variantBefore;
     RunViewCommand(kFilterBase + c.filter, v);
     EXPECT_EQ(v.Params().m_nFilter, c.filter);
     EXPECT_EQ(v.Params().m_nFdVariant, c.variantAfter) << c.filter;
@@ -129,7 +130,7 @@ TEST_F(CommandCatalogue, RulesFollowTheView) {
   v.OnSelectionDragged(CRect{100, 50, 200, 150}, CSize{320, 240}, CSize{0, 0});
   EXPECT_TRUE(CommandState(kZoom, &v).bEnabled);
   EXPECT_TRUE(CommandState(kDrawJulia, &v).bEnabled);
-  v.Params().m_bJulia = 1;
+  CViewSeam::Params(v).m_bJulia = 1;
   EXPECT_EQ(CommandState(kDrawJulia, &v).bEnabled, false);
   EXPECT_EQ(CommandState(kDrawJulia, &v).bChecked, true);
 

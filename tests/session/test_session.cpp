@@ -10,6 +10,7 @@
 #include "support/affinity_mask.h"
 #include "support/hang_watchdog.h"
 #include "support/view_fixture.h"
+#include "support/view_seam.h"
 
 namespace {
 
@@ -192,8 +193,8 @@ TEST_F(Session, TicksReachTheActiveDocumentOnly) {
   EXPECT_TRUE(m_session.NeedsTicks());
 
   for (int i = 0; i < 5; ++i) m_session.Tick(first);
-  EXPECT_EQ(a.Progress().UnitsCommitted(), 5);
-  EXPECT_FALSE(b.Progress().Running());  // its window is not active: it waits
+  EXPECT_EQ(CViewSeam::Progress(a).UnitsCommitted(), 5);
+  EXPECT_FALSE(CViewSeam::Progress(b).Running());  // its window is not active: it waits
   while (a.NeedsTicks()) m_session.Tick(first);
   EXPECT_TRUE(m_session.NeedsTicks());  // b still has its render ahead
 
@@ -202,8 +203,8 @@ TEST_F(Session, TicksReachTheActiveDocumentOnly) {
   CPlovenarView& b2 = m_session.NewView(second, m_platform);
   b2.OnFormula(3);
   m_session.Tick(second);
-  EXPECT_EQ(b.Progress().UnitsCommitted(), 1);
-  EXPECT_EQ(b2.Progress().UnitsCommitted(), 1);
+  EXPECT_EQ(CViewSeam::Progress(b).UnitsCommitted(), 1);
+  EXPECT_EQ(CViewSeam::Progress(b2).UnitsCommitted(), 1);
   m_session.CloseView(b);
   EXPECT_EQ(m_session.Documents().size(), 2u);
   while (m_session.NeedsTicks()) m_session.Tick(second);

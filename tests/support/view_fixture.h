@@ -16,6 +16,7 @@
 #include "render/render_pool.h"
 #include "session/command_catalogue.h"
 #include "support/fake_platform.h"
+#include "support/view_seam.h"
 
 // A folder of its own for each test, holding the fixed-name files.
 inline std::filesystem::path MakeTestDirectory() {
@@ -60,7 +61,7 @@ class CViewTest : public ::testing::Test {
     set.m_bJuliaFixed = false;
     set.m_dJuliaLeft = set.m_dJuliaRight = re;
     set.m_dJuliaBottom = set.m_dJuliaTop = im;
-    view.TakeParameterSet(set);
+    CViewSeam::TakeParameterSet(view, set);
   }
 
   // Idle ticks until the render is done; returns how many it took.
