@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "render/julia_preview.h"
+#include "compute/julia_preview.h"
 
 class CPreviewHost;
 class CPlovenarView;

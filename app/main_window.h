@@ -17,7 +17,7 @@
 
 #include "app/main_window_hosts.h"
 #include "app/qt_platform.h"
-#include "render/pixel_rules.h"
+#include "plane/pixel_rules.h"
 #include "session/command_catalogue.h"
 #include "session/session.h"
 

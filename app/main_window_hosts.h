@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "render/pixel_rules.h"
+#include "plane/pixel_rules.h"
 
 class CFullScreenWindow;
 class CJuliaPreviewDock;

@@ -14,9 +14,9 @@
 #include "app/main_window_hosts.h"
 #include "app/view_window.h"
 #include "base/field_text.h"
-#include "render/color_controls_dlg.h"
-#include "render/kernel_dlg.h"
-#include "render/plovenar_view.h"
+#include "view/color_controls_dlg.h"
+#include "view/kernel_dlg.h"
+#include "view/plovenar_view.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "app/navigation_input.h"
 #include "app/qt_platform.h"
 #include "persist/plovenar_doc.h"
-#include "render/orbit_path.h"
-#include "render/plovenar_view.h"
+#include "view/orbit_path.h"
+#include "view/plovenar_view.h"
 
 class CColorControlsWindow;
 class CKernelWindow;

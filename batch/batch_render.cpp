@@ -17,11 +17,11 @@
 #include "persist/plovenar_doc.h"
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
-#include "render/automatic_limit.h"
-#include "render/deep_place.h"
-#include "render/picture_band.h"
-#include "render/plovenar_view.h"
-#include "render/render_estimate.h"
+#include "view/automatic_limit.h"
+#include "plane/deep_place.h"
+#include "plane/picture_band.h"
+#include "view/plovenar_view.h"
+#include "view/render_estimate.h"
 
 namespace {
 
