@@ -17,7 +17,7 @@
 
 #include "app/main_window_hosts.h"
 #include "app/qt_platform.h"
-#include "plane/pixel_rules.h"
+#include "plane/complex_plane.h"
 #include "session/command_catalogue.h"
 #include "session/session.h"
 

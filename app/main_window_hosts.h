@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "plane/pixel_rules.h"
+#include "plane/complex_plane.h"
 
 class CFullScreenWindow;
 class CJuliaPreviewDock;

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "base/geometry.h"
-#include "plane/pixel_rules.h"
-#include "view/selection.h"
+#include "plane/complex_plane.h"
 
 // A place in the plane as a render takes it: the centre and the magnification (the half
 // extent of the square before it is stretched to the picture's aspect is 2 / magnification).

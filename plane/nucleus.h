@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plane/pixel_rules.h"
+#include "plane/complex_plane.h"
 
 // The periods of the nuclei near the orbit's point, lowest first (at most nMost): the
 // steps k at which |Z_k| / |dz_k/dc|, to first order the distance from the point to a

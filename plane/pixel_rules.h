@@ -8,19 +8,7 @@
 #include "base/truncate.h"
 #include "image/fold.h"
 #include "image/separation.h"
-
-// A complex number of the view's own arithmetic (plane points, c, z0).
-struct CComplex {
-  double re = 0;
-  double im = 0;
-
-  bool operator==(const CComplex&) const = default;
-};
-
-// The usual product (ac − bd) + i(bc + ad).
-inline CComplex Mul(CComplex a, CComplex b) {
-  return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im};
-}
+#include "plane/complex_plane.h"
 
 // 1/z as the quotient of 1 + 0i by z.
 inline CComplex Reciprocal(CComplex z) {

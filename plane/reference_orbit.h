@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plane/pixel_rules.h"
+#include "plane/complex_plane.h"
 
 // Where a deep picture is: its centre as decimal strings of any length.
 struct CDeepCentre {

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "plane/pixel_rules.h"
+#include "plane/complex_plane.h"
 #include "plane/wide_complex.h"
 
 struct CSeriesSkipInput {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plane/pixel_rules.h"
+#include "plane/complex_plane.h"
 
 struct CWideComplex {
   CComplex m{0, 0};    // the larger part in [0.5, 1) in size, or both 0

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-#include "plane/pixel_rules.h"
-#include "view/selection.h"
+#include "plane/complex_plane.h"
 
 struct COrbitSegment {
   double x0, y0, x1, y1;  // picture pixels, y from the top

@@ -7,14 +7,7 @@
 #include <string>
 
 #include "base/geometry.h"
-
-// A rectangle of the complex plane.
-struct CPlaneRect {
-  double dLeft = 0, dRight = 0, dBottom = 0, dTop = 0;
-
-  bool IsValid() const { return dLeft < dRight && dBottom < dTop; }
-  bool operator==(const CPlaneRect&) const = default;
-};
+#include "plane/complex_plane.h"
 
 struct CDeepFrame;
 

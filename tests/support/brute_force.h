@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plane/pixel_rules.h"
+#include "plane/complex_plane.h"
 #include "plane/wide_complex.h"
 
 // Beyond |z| = 2 every orbit of these formulas at |c| ≤ 2 escapes, and how many steps it
