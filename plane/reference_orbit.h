@@ -1,8 +1,8 @@
 // CReferenceOrbit: one orbit of z ← zⁿ + c iterated in arbitrary precision, for deep
 // pictures whose pixels differ from it by less than a double can tell from the centre.
 // The pixels then iterate only their small difference from it, in hardware floating point
-// (see perturbation.h); the orbit is kept rounded to doubles, which is all they need of
-// it, as its values are of the order of the bailout.
+// (frm_core's _formulae_perturbed); the orbit is kept rounded to doubles, which is all they
+// need of it, as its values are of the order of the bailout.
 #pragma once
 
 #include <atomic>
@@ -46,7 +46,6 @@ class CReferenceOrbit {
   // The step from which the orbit stands exactly still (its next value is the same in full
   // precision), or INT_MAX.
   int StillFrom() const { return m_nStillFrom; }
-  int Power() const { return m_nPower; }
 
  private:
   bool Iterate(const CDeepCentre& z, int nSteps, const std::atomic<bool>* cancel,
