@@ -1,6 +1,6 @@
 // CJuliaPreviewDock: the "Julia Preview" panel. While it is shown, the point under the mouse
 // in the active picture gets its Julia set, as Draw Julia would render it at the panel's
-// size, pass by pass (render/julia_preview.h); hidden, it computes nothing. Clicking it
+// size, pass by pass (compute/julia_preview.h); hidden, it computes nothing. Clicking it
 // opens that Julia set as Draw Julia does, from the window it was previewed from. Over a
 // Julia picture it shows the formula's Mandelbrot-mode picture about the picture's
 // constant, marked at its centre. An iteration limit the render refuses leaves the panel

@@ -18,7 +18,7 @@ TEST_F(ViewBinding, EachFailureIsReportedAndTheViewStillOpens) {
     const char* message;
   } cases[] = {
       {dir + "libno-such-library.so", "Cannot load dll fails err=0x2 = 2"},  // ENOENT
-      {dir + "render_tests", "Cannot load dll fails err=0x8 = 8"},  // ENOEXEC: no library
+      {dir + "view_tests", "Cannot load dll fails err=0x8 = 8"},  // ENOEXEC: no library
       {dir + "libfrm_no_entries.so", "Error: GetProcAddress(_formulae)"},
       {dir + "libfrm_only_formulae.so", "Error: GetProcAddress(_initialize)"},
   };
