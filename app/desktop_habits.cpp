@@ -62,6 +62,10 @@ void CMainWindow::PasteParameters(CViewWindow* window) {
 
 CFullScreenWindow* CMainWindow::FullScreenWindow() const { return m_fullScreen; }
 
+QWidget* CMainWindow::FullScreenOf(const CViewWindow* window) const {
+  return m_fullScreen && m_fullScreen->ViewWindow() == window ? m_fullScreen.data() : nullptr;
+}
+
 void CMainWindow::ToggleOrbitView() {
   m_bOrbitView = !m_bOrbitView;
   for (CViewWindow* window : ViewWindows()) window->OrbitViewChanged();

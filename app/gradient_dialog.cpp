@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "persist/gradient_lines.h"
-#include "render/plovenar_view.h"
+#include "view/plovenar_view.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // CJuliaPreviewDock: the "Julia Preview" panel. While it is shown, the point under the mouse
 // in the active picture gets its Julia set, as Draw Julia would render it at the panel's
-// size, pass by pass (render/julia_preview.h); hidden, it computes nothing. Clicking it
+// size, pass by pass (compute/julia_preview.h); hidden, it computes nothing. Clicking it
 // opens that Julia set as Draw Julia does, from the window it was previewed from. Over a
 // Julia picture it shows the formula's Mandelbrot-mode picture about the picture's
 // constant, marked at its centre. An iteration limit the render refuses leaves the panel
@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "render/julia_preview.h"
+#include "compute/julia_preview.h"
 
 class CPreviewHost;
 class CPlovenarView;

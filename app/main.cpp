@@ -14,7 +14,7 @@
 #include "base/atomic_file_writer.h"
 #include "base/large_buffer.h"
 #include "batch/batch_render.h"
-#include "render/formula_library.h"
+#include "compute/formula_library.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -356,6 +356,16 @@ void CMainWindow::Execute(int nId) {
   AfterToolAction();
 }
 
+bool CMainWindow::PreviewShown() const { return m_previewDock && m_previewDock->isVisible(); }
+
+void CMainWindow::PreviewPointUnder(CViewWindow* window, int x, int y) {
+  if (m_previewDock) m_previewDock->PointUnder(window, x, y);
+}
+
+void CMainWindow::OpenPreviewedJulia() {
+  if (m_previewDock) m_previewDock->OpenJulia();
+}
+
 void CMainWindow::OpenJuliaOf(CViewWindow* window, CComplex c) {
   if (!window || window->View().Params().m_bJulia) return;
   m_mdi->setActiveSubWindow(window->SubWindow());

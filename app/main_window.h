@@ -17,7 +17,7 @@
 
 #include "app/main_window_hosts.h"
 #include "app/qt_platform.h"
-#include "render/pixel_rules.h"
+#include "plane/complex_plane.h"
 #include "session/command_catalogue.h"
 #include "session/session.h"
 
@@ -81,11 +81,15 @@ class CMainWindow : public QMainWindow,
   bool FitPictureOn() const override { return m_bFitPicture; }
   void SetFitPicture(bool bOn);
   // The "Julia Preview" panel (F9).
-  CJuliaPreviewDock* PreviewDock() const override { return m_previewDock; }
+  CJuliaPreviewDock* PreviewDock() const { return m_previewDock; }
+  bool PreviewShown() const override;
+  void PreviewPointUnder(CViewWindow* window, int x, int y) override;
+  void OpenPreviewedJulia() override;
   QString CoordinateText() const;
   // A view window's picture changed: the full-screen picture follows when it shows it.
   void PictureChanged(CViewWindow* window) override;
   CFullScreenWindow* FullScreenWindow() const override;
+  QWidget* FullScreenOf(const CViewWindow* window) const override;
   void LeaveFullScreen() override;
   // SIGTERM, SIGINT, SIGHUP: close as File Exit does, once open dialogs have been left.
   // Messages from then on, to the end of the program, go to standard error instead of a

@@ -7,10 +7,9 @@
 #include <QString>
 #include <string>
 
-#include "render/pixel_rules.h"
+#include "plane/complex_plane.h"
 
 class CFullScreenWindow;
-class CJuliaPreviewDock;
 class CSession;
 class CViewWindow;
 class QDockWidget;
@@ -88,8 +87,13 @@ class CViewHost {
   virtual void UpdateToolbar() = 0;
   virtual bool FitPictureOn() const = 0;
   virtual bool OrbitViewOn() const = 0;
-  virtual CFullScreenWindow* FullScreenWindow() const = 0;
-  virtual CJuliaPreviewDock* PreviewDock() const = 0;
+  // The full-screen picture while it shows window's picture, else nullptr.
+  virtual QWidget* FullScreenOf(const CViewWindow* window) const = 0;
+  // The "Julia Preview" panel: whether it is shown, the point under the mouse it follows
+  // (nothing while it is hidden), and Draw Julia of the point it shows.
+  virtual bool PreviewShown() const = 0;
+  virtual void PreviewPointUnder(CViewWindow* window, int x, int y) = 0;
+  virtual void OpenPreviewedJulia() = 0;
   virtual void SetCoordinateText(const QString& text) = 0;
   virtual void ShowContextMenu(const QPoint& globalPos) = 0;
   virtual void ViewWindowClosing(CViewWindow* window) = 0;

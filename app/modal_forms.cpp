@@ -13,7 +13,7 @@
 
 #include "app/icons.h"
 #include "app/main_window_hosts.h"
-#include "render/plovenar_view.h"
+#include "view/plovenar_view.h"
 #include "session/command_catalogue.h"
 
 CFieldForm::CFieldForm(CCommandHost& main, CPlovenarView& view, const QString& title)

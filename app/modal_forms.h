@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "render/parameter_forms.h"
+#include "view/parameter_forms.h"
 
 class CCommandHost;
 class CPlovenarView;

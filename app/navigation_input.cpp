@@ -8,7 +8,7 @@
 
 #include "app/main_window_hosts.h"
 #include "session/command_catalogue.h"
-#include "render/plovenar_view.h"
+#include "view/plovenar_view.h"
 
 CNavigationInput::CNavigationInput(CCommandHost& main, QWidget& widget,
                                    std::function<CPlovenarView*()> view,

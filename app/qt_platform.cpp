@@ -4,11 +4,11 @@
 #include <QMdiSubWindow>
 #include <QStringList>
 
+#include "app/child_window_face.h"
 #include "app/file_dialog.h"
 #include "app/main_window_hosts.h"
-#include "app/view_window.h"
 
-CQtPlatform::CQtPlatform(CPlatformHost& main, CViewWindow* window)
+CQtPlatform::CQtPlatform(CPlatformHost& main, CChildWindowFace* window)
     : m_main(main), m_pWindow(window) {}
 
 void CQtPlatform::ShowMessageBox(const std::string& text) { m_main.ShowMessage(text); }
@@ -29,14 +29,16 @@ void CQtPlatform::SetStatusText(const std::string& text) {
 // Qt paints over a filled background either way; erasing only matters for the selection
 // drawn outside the picture, which the next paint leaves out anyway.
 void CQtPlatform::Repaint(bool) {
-  if (m_pWindow) {
-    m_pWindow->UpdateScrollRange();
-    m_pWindow->viewport()->update();
-    m_main.PictureChanged(m_pWindow);
-  }
+  if (m_pWindow) m_pWindow->PictureChanged();
 }
 
-void CQtPlatform::PostCommand(int nCommand) { m_main.PostToView(m_pWindow, nCommand); }
+void CQtPlatform::PostCommand(int nCommand) {
+  if (m_pWindow) {
+    m_pWindow->PostCommand(nCommand);
+  } else {
+    m_main.PostToView(nullptr, nCommand);
+  }
+}
 
 CSize CQtPlatform::MainWindowSize() {
   const QSize size = m_main.FrameSize();

@@ -2,17 +2,18 @@
 // the application as a whole (documents and start-up report through that one).
 #pragma once
 
-#include <QPointer>
+#include <QString>
 
 #include "base/platform.h"
 
+class CChildWindowFace;
 class CPlatformHost;
-class CViewWindow;
 
 class CQtPlatform : public CPlatform {
  public:
-  // window: the view window this platform serves; nullptr for the application's.
-  CQtPlatform(CPlatformHost& main, CViewWindow* window);
+  // window: the view window this platform serves, which owns it; nullptr for the
+  // application's.
+  CQtPlatform(CPlatformHost& main, CChildWindowFace* window);
 
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
@@ -34,7 +35,7 @@ class CQtPlatform : public CPlatform {
 
  private:
   CPlatformHost& m_main;
-  QPointer<CViewWindow> m_pWindow;
+  CChildWindowFace* m_pWindow;
 };
 
 // "Name (*.ext)|*.ext|Other (*.*)|*.*||" as a Qt file-dialog filter ("Name (*.ext);;...").

@@ -10,7 +10,7 @@
 
 #include "app/main_window.h"
 #include "app/view_window.h"
-#include "render/render_estimate.h"
+#include "view/render_estimate.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/child_window_face.h"
 #include "app/main_window_hosts.h"
-#include "app/view_window.h"
 #include "base/field_text.h"
-#include "render/color_controls_dlg.h"
-#include "render/kernel_dlg.h"
-#include "render/plovenar_view.h"
+#include "view/color_controls_dlg.h"
+#include "view/kernel_dlg.h"
+#include "view/plovenar_view.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ QPoint DialogUnits(const QWidget& widget, int x, int y) {
 
 // ---- What both share
 
-CToolWindow::CToolWindow(CViewWindow& owner, const QString& title)
-    : QDialog(&owner, Qt::Tool), m_owner(owner) {
+CToolWindow::CToolWindow(CChildWindowFace& owner, const QString& title)
+    : QDialog(owner.Widget(), Qt::Tool), m_owner(owner) {
   setWindowTitle(title);
 }
 
@@ -79,7 +79,7 @@ bool CToolWindow::FollowOpen(bool bOpen, int dx, int dy) {
   }
   if (!isVisible()) {
     if (!m_bPlaced) {
-      QWidget* frame = m_owner.SubWindow() ? static_cast<QWidget*>(m_owner.SubWindow()) : &m_owner;
+      QWidget* frame = m_owner.SubWindow() ? static_cast<QWidget*>(m_owner.SubWindow()) : m_owner.Widget();
       move(frame->mapToGlobal(QPoint(0, 0)) + DialogUnits(*this, dx, dy));
       m_bPlaced = true;
     }
@@ -103,7 +103,7 @@ void CToolWindow::reject() {
 
 // ---- Colour controls
 
-CColorControlsWindow::CColorControlsWindow(CViewWindow& owner)
+CColorControlsWindow::CColorControlsWindow(CChildWindowFace& owner)
     : CToolWindow(owner, "Plovenar Gorvel Controls") {
   const int width = fontMetrics().horizontalAdvance("0000") + 12;
   auto* layout = new QVBoxLayout(this);
@@ -187,7 +187,7 @@ void CColorControlsWindow::Sync() {
 
 // ---- Kernel
 
-CKernelWindow::CKernelWindow(CViewWindow& owner)
+CKernelWindow::CKernelWindow(CChildWindowFace& owner)
     : CToolWindow(owner, "Convolution Kernel (3 x 3)") {
   auto* layout = new QVBoxLayout(this);
   m_title = new QLabel("Title", this);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-class CViewWindow;
+class CChildWindowFace;
 class CColorControlsDlg;
 class CKernelDlg;
 class QLabel;
@@ -27,7 +27,7 @@ class CToolWindow : public QDialog {
   QPushButton* Button(const QString& name) const;
 
  protected:
-  CToolWindow(CViewWindow& owner, const QString& title);
+  CToolWindow(CChildWindowFace& owner, const QString& title);
   // The buttons in a row, each running its handler and then AfterAction.
   QLayout* AddButtons(const std::vector<std::pair<QString, std::function<void()>>>& buttons);
   // Hidden while the dialog object is closed; false then. Shown at (dx, dy) dialog units
@@ -38,7 +38,7 @@ class CToolWindow : public QDialog {
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
-  CViewWindow& m_owner;
+  CChildWindowFace& m_owner;
 
  private:
   bool m_bPlaced = false;
@@ -48,7 +48,7 @@ class CColorControlsWindow : public CToolWindow {
   Q_OBJECT
 
  public:
-  explicit CColorControlsWindow(CViewWindow& owner);
+  explicit CColorControlsWindow(CChildWindowFace& owner);
   // Shown while the view has the dialog open, at its place beside the view; the fields,
   // scroll bars, status and Cycle button as the dialog object holds them.
   void Sync();
@@ -75,7 +75,7 @@ class CKernelWindow : public CToolWindow {
   Q_OBJECT
 
  public:
-  explicit CKernelWindow(CViewWindow& owner);
+  explicit CKernelWindow(CChildWindowFace& owner);
   void Sync();
 
   // The weight fields k0..k8 (k0 the centre), laid out as the neighbourhood on screen.

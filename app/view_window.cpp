@@ -9,8 +9,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
-#include "app/full_screen_window.h"
-#include "app/julia_preview_dock.h"
 #include "app/main_window_hosts.h"
 #include "app/picture_image.h"
 #include "app/tool_windows.h"
@@ -52,8 +50,7 @@ CViewWindow::CViewWindow(CViewHost& main, CPlovenarDoc& doc)
   connect(&m_fitSettle, &QTimer::timeout, this, [this] {
     // Only the active window renders: another one (Tile resizes them all) keeps the moved
     // old picture, with no render waiting, until it is activated.
-    const CFullScreenWindow* full = m_main.FullScreenWindow();
-    if (m_main.ActiveViewWindow() != this && !(full && full->ViewWindow() == this)) return;
+    if (m_main.ActiveViewWindow() != this && !m_main.FullScreenOf(this)) return;
     m_pView->OnFitSettled();
     m_main.AfterToolAction();
   });
@@ -78,8 +75,7 @@ void CViewWindow::FitPicture(QSize client) {
 
 void CViewWindow::FitPictureToWindow() {
   // The client area without scroll bars: the fitted picture needs none.
-  const CFullScreenWindow* full = m_main.FullScreenWindow();
-  if (full && full->ViewWindow() == this) {
+  if (const QWidget* full = m_main.FullScreenOf(this)) {
     FitPicture(full->size());
   } else if (isVisible()) {  // a minimised window keeps its picture for when it comes back
     FitPicture(maximumViewportSize());
@@ -112,6 +108,14 @@ QMdiSubWindow* CViewWindow::SubWindow() const {
   return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
 
+void CViewWindow::PictureChanged() {
+  UpdateScrollRange();
+  viewport()->update();
+  m_main.PlatformHost().PictureChanged(this);
+}
+
+void CViewWindow::PostCommand(int nCommand) { m_main.PlatformHost().PostToView(this, nCommand); }
+
 void CViewWindow::closeEvent(QCloseEvent* event) { QAbstractScrollArea::closeEvent(event); }
 
 void CViewWindow::UpdateScrollRange() {
@@ -131,8 +135,7 @@ void CViewWindow::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   // The user's resizes, of a window on screen; not the program's own sizing of it, nor
   // while the picture is on the full screen.
-  const CFullScreenWindow* full = m_main.FullScreenWindow();
-  if (m_bPainted && isVisible() && !m_bOwnResize && !(full && full->ViewWindow() == this)) {
+  if (m_bPainted && isVisible() && !m_bOwnResize && !m_main.FullScreenOf(this)) {
     FitPicture(maximumViewportSize());
   }
   UpdateScrollRange();
@@ -223,8 +226,7 @@ void CViewWindow::DrawOrbit(QPainter& painter, QPointF origin) const {
 // With the Julia preview shown, a double click opens the Julia set of the point, as the
 // panel shows it.
 void CViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-  CJuliaPreviewDock* dock = m_main.PreviewDock();
-  if (event->button() != Qt::LeftButton || !dock || !dock->isVisible()) {
+  if (event->button() != Qt::LeftButton || !m_main.PreviewShown()) {
     QAbstractScrollArea::mouseDoubleClickEvent(event);
     return;
   }
@@ -232,8 +234,8 @@ void CViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPointF p = PicturePoint(event->position());
   const CSize size = m_pView->ImageSize();
   if (p.x() < 0 || p.y() < 0 || p.x() >= size.cx || p.y() >= size.cy) return;
-  dock->PointUnder(this, static_cast<int>(p.x()), static_cast<int>(p.y()));
-  dock->OpenJulia();
+  m_main.PreviewPointUnder(this, static_cast<int>(p.x()), static_cast<int>(p.y()));
+  m_main.OpenPreviewedJulia();
 }
 
 void CViewWindow::OrbitViewChanged() {
@@ -289,7 +291,7 @@ void CViewWindow::ShowPointUnder(QPointF viewportPos) {
   const bool bOn = p.x() >= 0 && p.y() >= 0 && p.x() < size.cx && p.y() < size.cy;
   const int x = static_cast<int>(p.x()), y = static_cast<int>(p.y());
   QString text = bOn ? QString::fromStdString(m_pView->PointText(x, y)) : QString();
-  if (bOn && m_main.PreviewDock()) m_main.PreviewDock()->PointUnder(this, x, y);
+  if (bOn) m_main.PreviewPointUnder(this, x, y);
   if (m_main.OrbitViewOn()) {
     m_orbit = bOn ? m_pView->OrbitUnder(x, y) : COrbitPath{};
     if (m_orbit.nPeriod > 0) text += QString("   period %1").arg(m_orbit.nPeriod);

@@ -9,18 +9,19 @@
 #include <QRect>
 #include <QTimer>
 
+#include "app/child_window_face.h"
 #include "app/main_window_hosts.h"
 #include "app/navigation_input.h"
 #include "app/qt_platform.h"
 #include "persist/plovenar_doc.h"
-#include "render/orbit_path.h"
-#include "render/plovenar_view.h"
+#include "view/orbit_path.h"
+#include "view/plovenar_view.h"
 
 class CColorControlsWindow;
 class CKernelWindow;
 class QMdiSubWindow;
 
-class CViewWindow : public QAbstractScrollArea {
+class CViewWindow : public QAbstractScrollArea, public CChildWindowFace {
   Q_OBJECT
 
  public:
@@ -28,17 +29,21 @@ class CViewWindow : public QAbstractScrollArea {
   CViewWindow(CViewHost& main, CPlovenarDoc& doc);
   ~CViewWindow() override;
 
-  CPlovenarView& View() { return *m_pView; }
+  CPlovenarView& View() override { return *m_pView; }
   CPlovenarDoc& Document() { return m_doc; }
   CQtPlatform& Platform() { return m_platform; }
-  CCommandHost& CommandHost() { return m_main.CommandHost(); }
+  CCommandHost& CommandHost() override { return m_main.CommandHost(); }
+  QWidget* Widget() override { return this; }
 
   // The view's tool windows follow its dialog objects: shown while open, hidden when not.
   void SyncToolWindows();
   CColorControlsWindow* ColorWindow() const { return m_pColorWindow; }
   CKernelWindow* KernelWindow() const { return m_pKernelWindow; }
 
-  QMdiSubWindow* SubWindow() const;
+  QMdiSubWindow* SubWindow() const override;
+  // The view's picture changed: scroll ranges and the paint follow, and the host is told.
+  void PictureChanged() override;
+  void PostCommand(int nCommand) override;
   // Scroll ranges follow the picture's size and the window's.
   void UpdateScrollRange();
   // The orbit overlay was turned on or off (F8).
@@ -54,7 +59,7 @@ class CViewWindow : public QAbstractScrollArea {
   void Deactivated();
   // Sizes the child window as the view asks; such a resize is the program's, which the
   // picture does not follow.
-  void ResizeFrame(QSize size);
+  void ResizeFrame(QSize size) override;
   // The orbit drawn now (none when the overlay is off or the mouse is away).
   const COrbitPath& Orbit() const { return m_orbit; }
 

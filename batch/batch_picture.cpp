@@ -7,10 +7,10 @@
 #include "persist/parameter_file.h"
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
-#include "render/engine_settings.h"
-#include "render/iteration_limit.h"
-#include "render/orbit_statistics.h"
-#include "render/render_rules.h"
+#include "compute/engine_settings.h"
+#include "compute/iteration_limit.h"
+#include "compute/orbit_statistics.h"
+#include "compute/render_rules.h"
 
 CBatchPicture::CBatchPicture(CRenderPool& pool, const CFormulaLibrary& library,
                              int nUnitsPerStep)

@@ -11,10 +11,10 @@
 #include "image/image_buffer.h"
 #include "image/kernel.h"
 #include "persist/parameter_set.h"
-#include "render/formula_library.h"
-#include "render/limit_counts.h"
-#include "render/picture_band.h"
-#include "render/render_driver.h"
+#include "compute/formula_library.h"
+#include "compute/limit_counts.h"
+#include "plane/picture_band.h"
+#include "compute/render_driver.h"
 
 // Something a render or a kernel pass had to say, in the order it said it.
 struct CPassNote {

@@ -16,12 +16,12 @@
 #include "persist/parameter_file.h"
 #include "persist/text_fields.h"
 #include "persist/text_file.h"
-#include "render/automatic_limit.h"
-#include "render/deep_place.h"
-#include "render/picture_band.h"
-#include "render/formula_library.h"
-#include "render/render_pool.h"
-#include "render/render_estimate.h"
+#include "view/automatic_limit.h"
+#include "plane/deep_place.h"
+#include "plane/picture_band.h"
+#include "compute/formula_library.h"
+#include "compute/render_pool.h"
+#include "view/render_estimate.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "render/deep_render.h"
-#include "render/engine_settings.h"
-#include "render/formula_library.h"
+#include "compute/deep_render.h"
+#include "compute/engine_settings.h"
+#include "compute/formula_library.h"
 
 namespace {
 

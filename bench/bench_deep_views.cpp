@@ -13,8 +13,8 @@
 #include <string>
 
 #include "bench/bench_view.h"
-#include "render/deep_place.h"
-#include "render/deep_render.h"
+#include "plane/deep_place.h"
+#include "compute/deep_render.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "render/formula_library.h"
+#include "compute/formula_library.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/view_window.h"
-#include "render/deep_place.h"
+#include "plane/deep_place.h"
 
 namespace {
 

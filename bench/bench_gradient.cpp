@@ -10,9 +10,9 @@
 #include "image/gradient.h"
 #include "image/image_buffer.h"
 #include "image/pixel_planes.h"
-#include "render/deep_place.h"
-#include "render/deep_render.h"
-#include "render/formula_library.h"
+#include "plane/deep_place.h"
+#include "compute/deep_render.h"
+#include "compute/formula_library.h"
 
 namespace {
 

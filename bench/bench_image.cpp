@@ -5,7 +5,7 @@
 #include "base/usable_cpus.h"
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
-#include "render/plovenar_view.h"
+#include "view/plovenar_view.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "base/usable_cpus.h"
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
-#include "render/julia_preview.h"
-#include "render/plovenar_view.h"
+#include "compute/julia_preview.h"
+#include "view/plovenar_view.h"
 
 namespace {
 

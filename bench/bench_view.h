@@ -9,7 +9,7 @@
 
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
-#include "render/plovenar_view.h"
+#include "view/plovenar_view.h"
 
 // A view on its own pool of nThreads computing threads, stepped as a window steps it (the
 // window's thread computes nothing) or as the command line does (its thread is one of

@@ -4,9 +4,9 @@
 // (deep_difference.h, perturbed.cpp), the derivative of the distance estimate
 // (continuous.cpp), and which lanes run it (frame_batch.cpp, perturbed.cpp, lane_loop.h,
 // deep_lane_loop.h, read at compile time); in the program the deep place's test
-// (render/deep_place.cpp) and the reference orbits' power and loop (render/deep_render.cpp).
+// (plane/deep_place.cpp) and the reference orbits' power and loop (compute/deep_render.cpp).
 // It is data only, compiled into both sides alike, so the program includes it beside
-// frm_core.h (the layer check allows both); tests/render/test_deep_formulas.cpp checks it
+// frm_core.h (the layer check allows both); tests/compute/test_deep_formulas.cpp checks it
 // against the library the program loads and against each formula's own double steps.
 //
 // To add the next deep formula:
@@ -14,12 +14,12 @@
 // - another step (an absolute-value family, say): its entry with an EDeepStep of its own, and that
 //   step wherever a static_assert on AllStepsAre or on the entry stops the build: the double step
 //   and the difference's multiplier (deep_difference.h: PlainStep, Multiplier), the step in MPFR
-//   (render/reference_orbit.cpp), the lane steps if bLanes (lane_loop.h, deep_lane_loop.h); its
+//   (plane/reference_orbit.cpp), the lane steps if bLanes (lane_loop.h, deep_lane_loop.h); its
 //   derivative in continuous.cpp (DerivativePower, TrackStep), without which it has no distance
-//   estimate. The nucleus search and the inside test (render/nucleus.cpp, nucleus_interior.h) and
-//   the skipped steps (render/series_skip.cpp) are those of zⁿ + c and z² + c: keep it off them in
+//   estimate. The nucleus search and the inside test (plane/nucleus.cpp, nucleus_interior.h) and
+//   the skipped steps (plane/series_skip.cpp) are those of zⁿ + c and z² + c: keep it off them in
 //   DeepSettingsOf (bNucleus, bSkip);
-// - its tests: a brute-force view in tests/render/test_perturbation.cpp; the table test covers the
+// - its tests: a brute-force view in tests/compute/test_perturbation.cpp; the table test covers the
 //   rest.
 #pragma once
 

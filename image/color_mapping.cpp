@@ -1,4 +1,5 @@
 // MapColors: the picture recomputed from its per-pixel planes under new colour settings.
+#include "image/fold.h"
 #include "image/gradient.h"
 #include "image/image_buffer.h"
 #include "image/separation.h"
@@ -7,9 +8,7 @@ namespace {
 
 // start + step × v in 32-bit wrap-around arithmetic, folded to 0..255.
 inline std::uint8_t MapChannel(std::uint32_t start, std::uint32_t step, std::int32_t v) {
-  std::uint32_t u = start + step * static_cast<std::uint32_t>(v);
-  u ^= (u & 256u) ? 255u : 0u;
-  return static_cast<std::uint8_t>(u);
+  return Fold(static_cast<std::int32_t>(start + step * static_cast<std::uint32_t>(v)));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "render/color_controls_dlg.h"
-#include "render/kernel_dlg.h"
-#include "render/plovenar_view.h"
+#include "view/color_controls_dlg.h"
+#include "view/kernel_dlg.h"
+#include "view/plovenar_view.h"
 #include "session/shell_commands.h"
 
 struct CCommand {

@@ -11,9 +11,9 @@
 
 #include "base/usable_cpus.h"
 #include "persist/plovenar_doc.h"
-#include "render/app_values.h"
-#include "render/plovenar_view.h"
-#include "render/render_pool.h"
+#include "view/app_values.h"
+#include "view/plovenar_view.h"
+#include "compute/render_pool.h"
 
 class CPlatform;
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The layers include one way only, from the shell down to the engine:
-#   base < engine < image < persist < render < session < batch < app
+#   base < engine < image < persist < plane < compute < view < session < batch < app
 # A file may include its own layer and the layers below it. Outside engine/ only the
 # engine's public interface may be included: the library's entries (engine/frm_core.h)
 # and the table of what goes deep (engine/deep_formulas.h, data both sides compile in).
@@ -11,7 +11,8 @@ cd "$1"
 rank() {
   case "$1" in
     base) echo 0 ;; engine) echo 1 ;; image) echo 2 ;; persist) echo 3 ;;
-    render) echo 4 ;; session) echo 5 ;; batch) echo 6 ;; app) echo 7 ;;
+    plane) echo 4 ;; compute) echo 5 ;; view) echo 6 ;;
+    session) echo 7 ;; batch) echo 8 ;; app) echo 9 ;;
     *) echo "" ;;
   esac
 }
@@ -19,7 +20,7 @@ rank() {
 status=0
 includes=$(mktemp)
 trap 'rm -f "$includes"' EXIT
-for layer in base engine image persist render session batch app; do
+for layer in base engine image persist plane compute view session batch app; do
   [ -d "$layer" ] || continue
   own=$(rank "$layer")
   # Every project include: file, line and the included path.

@@ -20,7 +20,7 @@
 #include "app/program.h"
 #include "app/tool_windows.h"
 #include "app/view_window.h"
-#include "render/deep_place.h"
+#include "plane/deep_place.h"
 #include "support/program_run.h"
 #include "support/qt_wait.h"
 #include "support/view_seam.h"

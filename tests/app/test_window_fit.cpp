@@ -19,7 +19,7 @@
 #include "app/full_screen_window.h"
 #include "app/main_window.h"
 #include "app/view_window.h"
-#include "render/deep_place.h"
+#include "plane/deep_place.h"
 #include "support/program_run.h"
 #include "support/qt_menus.h"
 #include "support/qt_wait.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "batch/batch_render.h"
-#include "render/formula_library.h"
+#include "compute/formula_library.h"
 
 namespace fs = std::filesystem;
 

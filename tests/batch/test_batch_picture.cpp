@@ -12,8 +12,8 @@
 #include "batch/batch_picture.h"
 #include "batch/console_platform.h"
 #include "persist/plovenar_doc.h"
-#include "render/deep_place.h"
-#include "render/plovenar_view.h"
+#include "plane/deep_place.h"
+#include "view/plovenar_view.h"
 #include "support/view_seam.h"
 
 namespace {

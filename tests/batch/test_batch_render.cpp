@@ -18,7 +18,7 @@
 #include "batch/console_platform.h"
 #include "image/image_buffer.h"
 #include "persist/text_fields.h"
-#include "render/formula_library.h"
+#include "compute/formula_library.h"
 #include "support/hang_watchdog.h"
 #include "support/special_files.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/formula_library.h"
+#include "compute/formula_library.h"
 
 namespace {
 

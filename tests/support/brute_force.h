@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/pixel_rules.h"
-#include "render/wide_complex.h"
+#include "plane/complex_plane.h"
+#include "plane/wide_complex.h"
 
 // Beyond |z| = 2 every orbit of these formulas at |c| ≤ 2 escapes, and how many steps it
 // still makes before it overflows (formula 1 stops only then) depends on nothing doubles

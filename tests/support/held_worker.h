@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "render/render_pool.h"
+#include "compute/render_pool.h"
 
 class CHeldWorker {
  public:

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/engine_settings.h"
-#include "render/formula_library.h"
+#include "compute/engine_settings.h"
+#include "compute/formula_library.h"
 
 struct CEngineCall {
   int nFormula = 1;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "persist/plovenar_doc.h"
-#include "render/app_values.h"
-#include "render/plovenar_view.h"
-#include "render/render_pool.h"
+#include "view/app_values.h"
+#include "view/plovenar_view.h"
+#include "compute/render_pool.h"
 #include "session/command_catalogue.h"
 #include "support/fake_platform.h"
 #include "support/view_seam.h"

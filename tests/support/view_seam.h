@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/plovenar_view.h"
+#include "view/plovenar_view.h"
 
 struct CViewSeam {
   using V = CPlovenarView;
