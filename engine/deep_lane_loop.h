@@ -42,6 +42,32 @@ DeepLaneComplex<Ops> DMul(DeepLaneComplex<Ops> a, DeepLaneComplex<Ops> b) {
 
 // z ← zⁿ + c: formula 1 (n = 2) in the convergence loop, formulas 10..13 (n = 3..6) in the
 // bailout loop, each step and test as the scalar Difference and loops make them.
+// The difference's step δ·S + δc, S = Σ_(j<n) a^j Z^(n−1−j) for a = Z + δ (2Z + δ for
+// n = 2), by Horner's rule in Z as Multiplier does: the same operations in the same order
+// in the runs and the full steps.
+template <class Ops, int nPower>
+DeepLaneComplex<Ops> DeepLaneStep(DeepLaneComplex<Ops> Z, DeepLaneComplex<Ops> d,
+                                  DeepLaneComplex<Ops> dc) {
+  using C = DeepLaneComplex<Ops>;
+  C S;
+  if (nPower == 2) {
+    const typename Ops::V two = Ops::Set1(2.0);
+    S = {Ops::Add(Ops::Mul(two, Z.x), d.x), Ops::Add(Ops::Mul(two, Z.y), d.y)};
+  } else {
+    const typename Ops::V one = Ops::Set1(1.0), zero = Ops::Set1(0.0);
+    const C a{Ops::Add(Z.x, d.x), Ops::Add(Z.y, d.y)};
+    C aPower{one, zero};
+    S = {one, zero};
+    for (int i = 1; i < nPower; ++i) {
+      aPower = DMul<Ops>(aPower, a);
+      const C sZ = DMul<Ops>(S, Z);
+      S = {Ops::Add(sZ.x, aPower.x), Ops::Add(sZ.y, aPower.y)};
+    }
+  }
+  const C dS = DMul<Ops>(d, S);
+  return {Ops::Add(dS.x, dc.x), Ops::Add(dS.y, dc.y)};
+}
+
 template <class Ops, int nPower, bool bConvergence>
 void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
                      bool bCanRestart, int nPeriod, int nBailout) {
@@ -267,22 +293,9 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
         } else {
           Ops::LoadPairs(zAt + at, ahead, Z1x, Z1y);
         }
-        C S;
-        if (nPower == 2) {
-          S = {Ops::Add(Ops::Mul(two, Zx[g]), ddX[g]), Ops::Add(Ops::Mul(two, Zy[g]), ddY[g])};
-        } else {
-          const C Zk{Zx[g], Zy[g]}, a{Ops::Add(Zx[g], ddX[g]), Ops::Add(Zy[g], ddY[g])};
-          C aPower{one, zero};
-          S = {one, zero};
-          for (int i = 1; i < nPower; ++i) {
-            aPower = DMul<Ops>(aPower, a);
-            const C sZ = DMul<Ops>(S, Zk);
-            S = {Ops::Add(sZ.x, aPower.x), Ops::Add(sZ.y, aPower.y)};
-          }
-        }
-        const C dS = DMul<Ops>({ddX[g], ddY[g]}, S);
-        const V nx = Ops::Add(dS.x, Ops::Load(dcx + at));
-        const V ny = Ops::Add(dS.y, Ops::Load(dcy + at));
+        const C n = DeepLaneStep<Ops, nPower>({Zx[g], Zy[g]}, {ddX[g], ddY[g]},
+                                              {Ops::Load(dcx + at), Ops::Load(dcy + at)});
+        const V nx = n.x, ny = n.y;
         const V wx = Ops::Add(Z1x, nx), wy = Ops::Add(Z1y, ny);
         const V w2 = Ops::Add(Ops::Mul(wx, wx), Ops::Mul(wy, wy));
         const V mn = LMaxAbs<Ops>(nx, ny);
@@ -388,24 +401,10 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
         }
         Ops::LoadPairs(from, 0, Z1x, Z1y);
       }
-      // S = Σ_(j<n) a^j Z^(n−1−j) for a = Z + δ (2Z + δ for n = 2), by Horner's rule in Z
-      // as Multiplier does; δ ← δ·S + δc; z = Z' + δ
-      C S;
-      if (nPower == 2) {
-        S = {Ops::Add(Ops::Mul(two, Zx[g]), ddX[g]), Ops::Add(Ops::Mul(two, Zy[g]), ddY[g])};
-      } else {
-        const C Zk{Zx[g], Zy[g]}, a{Ops::Add(Zx[g], ddX[g]), Ops::Add(Zy[g], ddY[g])};
-        C aPower{one, zero};
-        S = {one, zero};
-        for (int i = 1; i < nPower; ++i) {
-          aPower = DMul<Ops>(aPower, a);
-          const C sZ = DMul<Ops>(S, Zk);
-          S = {Ops::Add(sZ.x, aPower.x), Ops::Add(sZ.y, aPower.y)};
-        }
-      }
-      const C dS = DMul<Ops>({ddX[g], ddY[g]}, S);
-      const V nx = Ops::Add(dS.x, Ops::Load(dcx + at));
-      const V ny = Ops::Add(dS.y, Ops::Load(dcy + at));
+      // δ ← δ·S + δc; z = Z' + δ
+      const C n = DeepLaneStep<Ops, nPower>({Zx[g], Zy[g]}, {ddX[g], ddY[g]},
+                                            {Ops::Load(dcx + at), Ops::Load(dcy + at)});
+      const V nx = n.x, ny = n.y;
       // The formula's own step for the lanes beyond its radius: zⁿ + c, as PlainStep.
       const C z{zX[g], zY[g]};
       C power = DMul<Ops>(z, z);
