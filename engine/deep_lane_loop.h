@@ -9,7 +9,6 @@
 // compiled by the lane files alone, with internal linkage.
 #pragma once
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +21,13 @@
 
 namespace frm {
 namespace {
+
+// std::min would be an inline function compiled with the lanes' instruction set, which the
+// linker may pick for the whole library (check_lane_objects.sh); this one stays in the file.
+template <class T>
+T LaneMin(T a, T b) {
+  return b < a ? b : a;
+}
 
 template <class Ops>
 typename Ops::V LMaxAbs(typename Ops::V x, typename Ops::V y) {
@@ -248,12 +254,12 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     for (int l = 0; l < kWidth; ++l) {
       if (!(lanes & (1u << l))) continue;
       const int kl = static_cast<int>(kd[at + l]);
-      steps = std::min<long long>(steps, static_cast<long long>(nMaxIter) -
+      steps = LaneMin<long long>(steps, static_cast<long long>(nMaxIter) -
                                              static_cast<long long>(iter[at + l]));
-      steps = std::min<long long>(steps, static_cast<long long>(lastOf[at + l]) - kl);
+      steps = LaneMin<long long>(steps, static_cast<long long>(lastOf[at + l]) - kl);
       // (The step to the period, on which no pixel restarts, is made in full.)
       if (nPeriod > 0 && fresh[at + l] != 0 && kl < nPeriod) {
-        steps = std::min<long long>(steps, nPeriod - kl - 1);
+        steps = LaneMin<long long>(steps, nPeriod - kl - 1);
       }
       zAt[at + l] = reinterpret_cast<std::uintptr_t>(orbitOf[at + l] + 2 * kl);
       if (first == 0) first = zAt[at + l];
@@ -263,7 +269,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       if (!(lanes & (1u << l))) zAt[at + l] = first;  // (those that hold nothing follow)
     }
     if (steps <= 0) return;
-    budget[g] = static_cast<int>(std::min<long long>(steps, INT_MAX));
+    budget[g] = static_cast<int>(LaneMin<long long>(steps, INT_MAX));
     run[g] = 0;
     runLanes[g] = lanes;
     together[g] = bTogether;
@@ -337,7 +343,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
               lastOf[lane] = orbits.nLastCritical;
               zAt[lane] = reinterpret_cast<std::uintptr_t>(pCritical) - ahead;
             }
-            budget[g] = std::min(budget[g], run[g] + 1 + orbits.nLastCritical);
+            budget[g] = LaneMin(budget[g], run[g] + 1 + orbits.nLastCritical);
           }
           going |= runLanes[g] << at;
           // The next step's test, as the loop makes it: the run ends where it fails.
