@@ -11,6 +11,9 @@ namespace frm {
 // and z_{n+1} = z_n^p to 20 digits: the smooth count is taken there.
 constexpr double kCrossRadius2 = 1e20;
 
+// Below this a squared modulus is a plain double, neither overflowed nor lost to underflow.
+constexpr double kPlainSquare = 1e300;
+
 // How a loop ended.
 enum TrackEnd { kEndLimit = 0, kEndEscaped, kEndSettled, kEndNotANumber, kEndInside };
 

@@ -23,6 +23,7 @@
 #include "engine/engine_state.h"
 #include "engine/frm_core.h"
 #include "engine/lanes.h"
+#include "engine/plain_log.h"
 
 namespace frm {
 namespace {
@@ -248,10 +249,58 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   int nQueued = 0;
   const ContinuousScale scale =
       bNoted ? ContinuousScaleOf(noting.nFormula, nBailout) : ContinuousScale{0, 0, 0, false};
+  // Escaped orbits whose notes are plain doubles wait here for their smooth counts (and
+  // distances), made kLanes at a time on the lanes as ContinuousValue makes one: vectors
+  // side by side, whose chains of operations overlap.
+  constexpr int kPending = bNoted ? kLanes : 1;
+  alignas(64) double pm[kPending], pmd[kPending], pn[kPending], pv[kPending], pde[kPending];
+  int pPoint[kPending];
+  int nPending = 0;
+  auto flushValues = [&]() __attribute__((noinline)) {
+    if constexpr (!bNoted) return;
+    for (int q = nPending; q < kPending; ++q) {  // empty places: any plain notes
+      pm[q] = dCrossBound;
+      pmd[q] = 1.0;
+      pn[q] = 0.0;
+    }
+    const int nVectors = (nPending + kWidth - 1) / kWidth;
+    for (int at = 0; at < kWidth * nVectors; at += kWidth) {
+      const V m = Ops::Load(pm + at);
+      const V lnZ = Ops::Mul(Ops::Set1(0.5), PlainLog<Ops>(m));
+      const V ratio = Ops::Div(Ops::Mul(Ops::Set1(2.0), lnZ), Ops::Set1(scale.dLogR2));
+      Ops::Store(pv + at, Ops::Sub(Ops::Add(Ops::Load(pn + at), Ops::Set1(1.0)),
+                                   Ops::Div(PlainLog<Ops>(ratio), Ops::Set1(scale.dLogPower))));
+      if constexpr (bDerivative) {
+        Ops::Store(pde + at, Ops::Div(Ops::Mul(Ops::Mul(Ops::Set1(0.5), Ops::Sqrt(m)), lnZ),
+                                      Ops::Sqrt(Ops::Load(pmd + at))));
+      }
+    }
+    for (int q = 0; q < nPending; ++q) {
+      EngineContinuous out{pv[q], 0.0, FRM_CONTINUOUS_ESCAPE, noting.nFlags};
+      if (bDerivative && pde[q] > 0 && pde[q] < __builtin_inf()) out.dDistance = pde[q];
+      noting.pContinuous[pPoint[q]] = out;
+    }
+    nPending = 0;
+  };
   // A noted orbit that is done: its result and its continuous value.
   auto finish = [&](int nPoint, int nIterDone, const LaneNotes& t, double dConv) {
     const double v = static_cast<double>(nIterDone);
     pResults[nPoint] = EngineResult{v, v, v, v};
+    // The common case, where ContinuousValue takes ½ ln |z|² and |z| = √|z|²: queued.
+    if (t.bCrossed && scale.nPower > 0 &&
+        (t.nEnd == kEndEscaped || (t.nEnd == kEndNotANumber && scale.bOverflow))) {
+      const double m = t.zx * t.zx + t.zy * t.zy;
+      const double md = t.dzx * t.dzx + t.dzy * t.dzy;
+      if (m < kPlainSquare && (!bDerivative || (md < kPlainSquare && md > 1.0 / kPlainSquare))) {
+        const int q = nPending++;
+        pm[q] = m;
+        pmd[q] = md;
+        pn[q] = t.nCross;
+        pPoint[q] = nPoint;
+        if (nPending == kPending) flushValues();
+        return;
+      }
+    }
     ContinuousNotes cn{};
     cn.nTrackEnd = t.nEnd;
     cn.nDerivPower = bDerivative ? step.kPower : 0;
@@ -551,6 +600,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   }
   if constexpr (bNoted) {
     if (nQueued > 0) runOutside();
+    if (nPending > 0) flushValues();
   }
 }
 
