@@ -241,7 +241,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   // taken new points): formula 1 from where |z| passed 10^10 on to overflow, the bailout
   // loop's from where they escaped on to 10^10 (TrackBeyond), with the lanes' operations.
   // (Plain lanes have none of it: one element stands for each array.)
-  constexpr int kQueue = bNoted ? kWidth : 1;
+  constexpr int kQueue = bNoted ? kLanes : 1;
   alignas(64) double qzx[kQueue], qzy[kQueue], qcx[kQueue], qcy[kQueue];
   alignas(64) double qdzx[kQueue], qdzy[kQueue], qd[kQueue], qk[kQueue];
   int qPoint[kQueue], qCount[kQueue];
@@ -347,94 +347,127 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     }
     finish(qPoint[q], static_cast<int>(k + 1), qNotes[q], d);
   };
-  // The queued orbits, side by side on one vector.
+  // The queued orbits, side by side on one vector. An orbit that stops is held where it
+  // is by its mask (its state, and so its tests, stay as they were); formula 1's crossing
+  // is kept in registers too, and everything is read out once all have stopped.
   auto runOutside = [&]() {
     if constexpr (!bNoted) return;
-    for (int q = nQueued; q < kWidth; ++q) {  // empty places: nothing to step
+    for (int q = nQueued; q < kQueue; ++q) {  // empty places: nothing to step
       qzx[q] = qzy[q] = qcx[q] = qcy[q] = qdzx[q] = qdzy[q] = qd[q] = 0.0;
       qk[q] = static_cast<double>(nMaxIter);
     }
-    std::uint32_t active = (1u << nQueued) - 1;
-    std::uint32_t crossed = 0;
-    for (int q = 0; q < nQueued; ++q) crossed |= qNotes[q].bCrossed ? 1u << q : 0u;
+    alignas(64) double wasCrossed[kQueue];
+    for (int q = 0; q < kQueue; ++q) wasCrossed[q] = q < nQueued && qNotes[q].bCrossed ? 1.0 : 0.0;
+    const int nHere = nQueued;
+    const int nVectors = (nQueued + kWidth - 1) / kWidth;
     nQueued = 0;
-    Z zq{Ops::Load(qzx), Ops::Load(qzy)};
-    const Z cq{Ops::Load(qcx), Ops::Load(qcy)};
-    Z dzq{Ops::Load(qdzx), Ops::Load(qdzy)};
-    V dq = Ops::Load(qd), kq = Ops::Load(qk);
     const V four = Ops::Set1(4.0);
-    for (int j = 0; active != 0; ++j) {
-      const V m = Ops::Add(Ops::Mul(zq.x, zq.x), Ops::Mul(zq.y, zq.y));
-      if constexpr (bConvergence) {  // where |z|² passes 10^20, noted as TrackStep does
-        const std::uint32_t now =
-            active & ~crossed & static_cast<std::uint32_t>(Ops::Bits(Ops::Ge(m, crossBound)));
-        if (now != 0) {
-          Ops::Store(qzx, zq.x);
-          Ops::Store(qzy, zq.y);
-          Ops::Store(qk, kq);
-          if constexpr (bDerivative) {
-            Ops::Store(qdzx, dzq.x);
-            Ops::Store(qdzy, dzq.y);
+    alignas(64) double czx[kQueue], czy[kQueue], cdzx[kQueue], cdzy[kQueue], ck[kQueue];
+    // All vectors side by side, whose chains of dependent operations overlap.
+    Z zq[kGroups], cq[kGroups], dzq[kGroups], zc[kGroups], dzc[kGroups];
+    V dq[kGroups], kq[kGroups], kc[kGroups];
+    typename Ops::M crossedV[kGroups];
+    std::uint32_t active[kGroups] = {};
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+      if (g >= nVectors) break;
+      const int at = kWidth * g;
+      active[g] = nHere - at >= kWidth ? (1u << kWidth) - 1 : (1u << (nHere - at)) - 1;
+      zq[g] = {Ops::Load(qzx + at), Ops::Load(qzy + at)};
+      cq[g] = {Ops::Load(qcx + at), Ops::Load(qcy + at)};
+      dzq[g] = {Ops::Load(qdzx + at), Ops::Load(qdzy + at)};
+      dq[g] = Ops::Load(qd + at);
+      kq[g] = Ops::Load(qk + at);
+      zc[g] = zq[g];  // where |z|² passed 10^20 (formula 1), and at which step
+      dzc[g] = dzq[g];
+      kc[g] = kq[g];
+      crossedV[g] = Ops::Gt(Ops::Load(wasCrossed + at), zero);
+    }
+    std::uint32_t going = 0;
+    for (int j = 0;; ++j) {
+      going = 0;
+#pragma GCC unroll 8
+      for (int g = 0; g < kGroups; ++g) {
+        if (g >= nVectors) break;
+        const V m = Ops::Add(Ops::Mul(zq[g].x, zq[g].x), Ops::Mul(zq[g].y, zq[g].y));
+        if constexpr (bConvergence) {  // noted as TrackStep does
+          const auto now = Ops::AndNot(Ops::Ge(m, crossBound), crossedV[g]);
+          if (Ops::Bits(now) != 0) {
+            zc[g] = {Ops::Blend(zc[g].x, zq[g].x, now), Ops::Blend(zc[g].y, zq[g].y, now)};
+            if constexpr (bDerivative) {
+              dzc[g] = {Ops::Blend(dzc[g].x, dzq[g].x, now), Ops::Blend(dzc[g].y, dzq[g].y, now)};
+            }
+            kc[g] = Ops::Blend(kc[g], kq[g], now);
+            crossedV[g] = Ops::Or(crossedV[g], now);
           }
-          for (int q = 0; q < kWidth; ++q) {
-            if (now & (1u << q)) cross(qNotes[q], qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
-          }
-          crossed |= now;
         }
-      }
-      // Goes on: as the convergence loop's test, or below 10^20 beyond the bailout.
-      typename Ops::M go;
-      if constexpr (bConvergence) {
-        const auto grows = Ops::And(Ops::Gt(dq, zero), Ops::Gt(Ops::Mul(four, m), one));
-        go = Ops::And(Ops::Lt(kq, limit), Ops::Or(Ops::Gt(dq, tiny), grows));
-      } else {
-        go = Ops::Lt(m, crossBound);
-      }
-      const std::uint32_t going = static_cast<std::uint32_t>(Ops::Bits(go));
-      std::uint32_t stop = active & ~going;
-      if (j == kOutsideSteps) stop = active;
-      if (stop != 0) {
-        Ops::Store(qzx, zq.x);
-        Ops::Store(qzy, zq.y);
-        Ops::Store(qd, dq);
-        Ops::Store(qk, kq);
+        // Goes on: as the convergence loop's test, or below 10^20 beyond the bailout.
+        typename Ops::M go;
+        if constexpr (bConvergence) {
+          const auto grows = Ops::And(Ops::Gt(dq[g], zero), Ops::Gt(Ops::Mul(four, m), one));
+          go = Ops::And(Ops::Lt(kq[g], limit), Ops::Or(Ops::Gt(dq[g], tiny), grows));
+        } else {
+          go = Ops::Lt(m, crossBound);
+        }
+        going |= (active[g] & static_cast<std::uint32_t>(Ops::Bits(go))) << (kWidth * g);
+        if (j == kOutsideSteps) continue;
+        const Z after = step.template operator()<Ops>(zq[g], cq[g]);
         if constexpr (bDerivative) {
-          Ops::Store(qdzx, dzq.x);
-          Ops::Store(qdzy, dzq.y);
+          const Z d = step.template Derivative<Ops>(zq[g], dzq[g], derivOne);
+          dzq[g] = {Ops::Blend(dzq[g].x, d.x, go), Ops::Blend(dzq[g].y, d.y, go)};
         }
-        for (int q = 0; q < kWidth; ++q) {
-          if (!(stop & (1u << q))) continue;
-          LaneNotes& t = qNotes[q];
-          if constexpr (bConvergence) {
-            if (going & (1u << q)) {  // still going after all those steps
-              runOutOnDoubles(q);
-              continue;
-            }
-            const double d = qd[q];
-            t.nEnd = !(qk[q] < nMaxIter) ? kEndLimit : d == d ? kEndSettled : kEndNotANumber;
-            finish(qPoint[q], static_cast<int>(qk[q] + 1), t, d);
-          } else {
-            if (qzx[q] * qzx[q] + qzy[q] * qzy[q] >= dCrossBound) {
-              cross(t, qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
-            }
-            finish(qPoint[q], qCount[q], t, 0.0);
-          }
+        if constexpr (bConvergence) {
+          const V ddx = Ops::Sub(after.x, zq[g].x);
+          const V ddy = Ops::Sub(after.y, zq[g].y);
+          dq[g] = Ops::Blend(dq[g], Ops::Add(Ops::Mul(ddx, ddx), Ops::Mul(ddy, ddy)), go);
         }
-        active &= ~stop;
-        if (active == 0) break;
+        zq[g] = {Ops::Blend(zq[g].x, after.x, go), Ops::Blend(zq[g].y, after.y, go)};
+        kq[g] = Ops::Blend(kq[g], Ops::Add(kq[g], one), go);
       }
-      const Z after = step.template operator()<Ops>(zq, cq);
+      if (going == 0 || j == kOutsideSteps) break;
+    }
+    std::uint32_t crossed = 0;
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+      if (g >= nVectors) break;
+      const int at = kWidth * g;
+      Ops::Store(qzx + at, zq[g].x);
+      Ops::Store(qzy + at, zq[g].y);
+      Ops::Store(qd + at, dq[g]);
+      Ops::Store(qk + at, kq[g]);
       if constexpr (bDerivative) {
-        const Z d = step.template Derivative<Ops>(zq, dzq, derivOne);
-        dzq = {Ops::Blend(dzq.x, d.x, go), Ops::Blend(dzq.y, d.y, go)};
+        Ops::Store(qdzx + at, dzq[g].x);
+        Ops::Store(qdzy + at, dzq[g].y);
       }
       if constexpr (bConvergence) {
-        const V ddx = Ops::Sub(after.x, zq.x);
-        const V ddy = Ops::Sub(after.y, zq.y);
-        dq = Ops::Blend(dq, Ops::Add(Ops::Mul(ddx, ddx), Ops::Mul(ddy, ddy)), go);
+        Ops::Store(czx + at, zc[g].x);
+        Ops::Store(czy + at, zc[g].y);
+        Ops::Store(ck + at, kc[g]);
+        Ops::Store(cdzx + at, dzc[g].x);
+        Ops::Store(cdzy + at, dzc[g].y);
       }
-      zq = {Ops::Blend(zq.x, after.x, go), Ops::Blend(zq.y, after.y, go)};
-      kq = Ops::Blend(kq, Ops::Add(kq, one), go);
+      crossed |= static_cast<std::uint32_t>(Ops::Bits(crossedV[g])) << at;
+    }
+    for (int q = 0; q < nHere; ++q) {
+      LaneNotes& t = qNotes[q];
+      if constexpr (bConvergence) {
+        if ((crossed & (1u << q)) && !t.bCrossed) {
+          cross(t, ck[q], czx[q], czy[q], bDerivative ? cdzx[q] : 0.0,
+                bDerivative ? cdzy[q] : 0.0);
+        }
+        if (going & (1u << q)) {  // still going after all those steps
+          runOutOnDoubles(q);
+          continue;
+        }
+        const double d = qd[q];
+        t.nEnd = !(qk[q] < nMaxIter) ? kEndLimit : d == d ? kEndSettled : kEndNotANumber;
+        finish(qPoint[q], static_cast<int>(qk[q] + 1), t, d);
+      } else {
+        if (qzx[q] * qzx[q] + qzy[q] * qzy[q] >= dCrossBound) {
+          cross(t, qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
+        }
+        finish(qPoint[q], qCount[q], t, 0.0);
+      }
     }
   };
   // A noted lane that has stopped (all in memory): whether it goes on (at the count it
@@ -462,7 +495,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       qPoint[q] = point[lane];
       qCount[q] = static_cast<int>(count[lane]);
       qNotes[q] = t;
-      if (nQueued == kWidth) runOutside();
+      if (nQueued == kQueue) runOutside();
       return EStop::kQueued;
     };
     if constexpr (bConvergence) {
