@@ -367,12 +367,13 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     Z zq[kGroups], cq[kGroups], dzq[kGroups], zc[kGroups], dzc[kGroups];
     V dq[kGroups], kq[kGroups], kc[kGroups];
     typename Ops::M crossedV[kGroups];
-    std::uint32_t active[kGroups] = {};
+    std::uint32_t active[kGroups];
 #pragma GCC unroll 8
-    for (int g = 0; g < kGroups; ++g) {
-      if (g >= nVectors) break;
+    for (int g = 0; g < kGroups; ++g) {  // all of them: the empty places are filled
       const int at = kWidth * g;
-      active[g] = nHere - at >= kWidth ? (1u << kWidth) - 1 : (1u << (nHere - at)) - 1;
+      active[g] = g >= nVectors       ? 0u
+                  : nHere - at >= kWidth ? (1u << kWidth) - 1
+                                         : (1u << (nHere - at)) - 1;
       zq[g] = {Ops::Load(qzx + at), Ops::Load(qzy + at)};
       cq[g] = {Ops::Load(qcx + at), Ops::Load(qcy + at)};
       dzq[g] = {Ops::Load(qdzx + at), Ops::Load(qdzy + at)};
