@@ -71,6 +71,8 @@ ContinuousScale ContinuousScaleOf(int nFormula, int nBailout) {
   k.dLogR2 = k.bOverflow ? PlainLog(DBL_MAX)
                          : PlainLog(std::max(static_cast<double>(nBailout), 2.0));
   k.dLogPower = k.nPower > 0 ? LogOfPower(k.nPower) : 0.0;
+  k.dTwoOverLogR2 = 2.0 / k.dLogR2;
+  k.dOverLogPower = k.nPower > 0 ? 1.0 / k.dLogPower : 0.0;
   return k;
 }
 
@@ -85,7 +87,7 @@ EngineContinuous ContinuousValue(const ContinuousNotes& t, const ContinuousScale
       const double lnZ = t.bCrossed ? LogModulus(t.zCross) : 0.0;
       if (k.nPower > 0 && t.bCrossed && std::isfinite(lnZ) &&
           (t.nTrackEnd == kEndEscaped || k.bOverflow)) {
-        out.dValue = t.nCross + 1.0 - PlainLog(2.0 * lnZ / k.dLogR2) / k.dLogPower;
+        out.dValue = t.nCross + 1.0 - PlainLog(lnZ * k.dTwoOverLogR2) * k.dOverLogPower;
         out.nKind = FRM_CONTINUOUS_ESCAPE;
         if (t.nDerivPower != 0) {
           const double de = 0.5 * Modulus(t.zCross) * lnZ / Modulus(t.dzCross);

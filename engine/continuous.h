@@ -66,6 +66,8 @@ inline void TrackBeyond(ContinuousNotes& t, Step step, Complex z, int n) {
 struct ContinuousScale {
   double dLogR2;
   double dLogPower;
+  double dTwoOverLogR2;    // 2 / ln R² and 1 / ln p: the value multiplies by them
+  double dOverLogPower;
   int nPower;      // EscapePower: 0 for a formula without one
   bool bOverflow;  // formula 1
 };

@@ -248,7 +248,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   LaneNotes qNotes[kQueue];
   int nQueued = 0;
   const ContinuousScale scale =
-      bNoted ? ContinuousScaleOf(noting.nFormula, nBailout) : ContinuousScale{0, 0, 0, false};
+      bNoted ? ContinuousScaleOf(noting.nFormula, nBailout) : ContinuousScale{0, 0, 0, 0, 0, false};
   // Escaped orbits whose notes are plain doubles wait here for their smooth counts (and
   // distances), made kLanes at a time on the lanes as ContinuousValue makes one: vectors
   // side by side, whose chains of operations overlap.
@@ -267,9 +267,9 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     for (int at = 0; at < kWidth * nVectors; at += kWidth) {
       const V m = Ops::Load(pm + at);
       const V lnZ = Ops::Mul(Ops::Set1(0.5), PlainLog<Ops>(m));
-      const V ratio = Ops::Div(Ops::Mul(Ops::Set1(2.0), lnZ), Ops::Set1(scale.dLogR2));
+      const V ratio = Ops::Mul(lnZ, Ops::Set1(scale.dTwoOverLogR2));
       Ops::Store(pv + at, Ops::Sub(Ops::Add(Ops::Load(pn + at), Ops::Set1(1.0)),
-                                   Ops::Div(PlainLog<Ops>(ratio), Ops::Set1(scale.dLogPower))));
+                                   Ops::Mul(PlainLog<Ops>(ratio), Ops::Set1(scale.dOverLogPower))));
       if constexpr (bDerivative) {
         Ops::Store(pde + at, Ops::Div(Ops::Mul(Ops::Mul(Ops::Set1(0.5), Ops::Sqrt(m)), lnZ),
                                       Ops::Sqrt(Ops::Load(pmd + at))));
