@@ -113,7 +113,7 @@ struct ScalarOps {
 // Noted lanes (kNote) also give each point the continuous value the single call gives,
 // with the same notes taken at the same steps, and carry the derivative for the distance.
 // The orbit is noted where |z| first passes 10^10, a few steps before its end, and those
-// last steps are made outside the lanes, queued and a vector of orbits at a time, with the
+// last steps are made outside the lanes, queued and kLanes orbits at a time, with the
 // lanes' own operations: in the bailout loop from where the orbit escapes (TrackBeyond);
 // in the convergence loop (formula 1, which runs to overflow) from where its step grows
 // long (kStepTrigger), on to overflow. The lanes' steps and tests stay the plain ones
@@ -237,7 +237,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     point[from] = -1;
     held = (held & ~(1u << from)) | (1u << to);
   };
-  // Noted orbits on their last steps, kWidth at a time outside the lanes (their lanes have
+  // Noted orbits on their last steps, kLanes at a time outside the lanes (their lanes have
   // taken new points): formula 1 from where |z| passed 10^10 on to overflow, the bailout
   // loop's from where they escaped on to 10^10 (TrackBeyond), with the lanes' operations.
   // (Plain lanes have none of it: one element stands for each array.)
