@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/deep_formulas.h"
+#include "engine/plain_log.h"
 
 namespace frm {
 
@@ -27,14 +28,12 @@ int DerivativePower(int nFormula) {
   return f && f->eStep == EDeepStep::kPowerPlusC ? f->nPower : 0;
 }
 
-// Below this a squared modulus is a plain double, neither overflowed nor lost to underflow.
-constexpr double kPlainSquare = 1e300;
-
 // ln |z| for any finite z: ½ ln |z|², and from hypot only where |z|² would overflow (the
-// same to the last place or two, at a fraction of the cost).
+// same to the last place or two, at a fraction of the cost). The noted lanes make it as
+// ½ PlainLog(|z|²) too.
 double LogModulus(Complex z) {
   const double m = SquaredModulus(z);
-  return m < kPlainSquare ? 0.5 * std::log(m) : std::log(std::hypot(z.x, z.y));
+  return m < kPlainSquare ? 0.5 * PlainLog(m) : PlainLog(std::hypot(z.x, z.y));
 }
 
 // |z| for any finite z, as exact as LogModulus.
@@ -43,20 +42,8 @@ double Modulus(Complex z) {
   return m < kPlainSquare && m > 1.0 / kPlainSquare ? std::sqrt(m) : std::hypot(z.x, z.y);
 }
 
-// ln p for the powers of EscapePower, as std::log gives it at run time (read through a
-// volatile: never folded at compile time, whose rounding might differ), made once.
-double LogOfPower(int p) {
-  static const struct CLogs {
-    double ln[7];
-    CLogs() : ln{} {
-      for (int i = 2; i < 7; ++i) {
-        volatile double v = i;
-        ln[i] = std::log(v);
-      }
-    }
-  } logs;
-  return logs.ln[p];
-}
+// ln p for the powers of EscapePower.
+double LogOfPower(int p) { return PlainLog(static_cast<double>(p)); }
 
 }  // namespace
 
@@ -81,9 +68,11 @@ ContinuousScale ContinuousScaleOf(int nFormula, int nBailout) {
   ContinuousScale k;
   k.nPower = EscapePower(nFormula);
   k.bOverflow = nFormula == 1;
-  k.dLogR2 = k.bOverflow ? std::log(DBL_MAX)
-                         : std::log(std::max(static_cast<double>(nBailout), 2.0));
+  k.dLogR2 = k.bOverflow ? PlainLog(DBL_MAX)
+                         : PlainLog(std::max(static_cast<double>(nBailout), 2.0));
   k.dLogPower = k.nPower > 0 ? LogOfPower(k.nPower) : 0.0;
+  k.dTwoOverLogR2 = 2.0 / k.dLogR2;
+  k.dOverLogPower = k.nPower > 0 ? 1.0 / k.dLogPower : 0.0;
   return k;
 }
 
@@ -98,7 +87,7 @@ EngineContinuous ContinuousValue(const ContinuousNotes& t, const ContinuousScale
       const double lnZ = t.bCrossed ? LogModulus(t.zCross) : 0.0;
       if (k.nPower > 0 && t.bCrossed && std::isfinite(lnZ) &&
           (t.nTrackEnd == kEndEscaped || k.bOverflow)) {
-        out.dValue = t.nCross + 1.0 - std::log(2.0 * lnZ / k.dLogR2) / k.dLogPower;
+        out.dValue = t.nCross + 1.0 - PlainLog(lnZ * k.dTwoOverLogR2) * k.dOverLogPower;
         out.nKind = FRM_CONTINUOUS_ESCAPE;
         if (t.nDerivPower != 0) {
           const double de = 0.5 * Modulus(t.zCross) * lnZ / Modulus(t.dzCross);

@@ -11,6 +11,9 @@ namespace frm {
 // and z_{n+1} = z_n^p to 20 digits: the smooth count is taken there.
 constexpr double kCrossRadius2 = 1e20;
 
+// Below this a squared modulus is a plain double, neither overflowed nor lost to underflow.
+constexpr double kPlainSquare = 1e300;
+
 // How a loop ended.
 enum TrackEnd { kEndLimit = 0, kEndEscaped, kEndSettled, kEndNotANumber, kEndInside };
 
@@ -63,6 +66,8 @@ inline void TrackBeyond(ContinuousNotes& t, Step step, Complex z, int n) {
 struct ContinuousScale {
   double dLogR2;
   double dLogPower;
+  double dTwoOverLogR2;    // 2 / ln R² and 1 / ln p: the value multiplies by them
+  double dOverLogPower;
   int nPower;      // EscapePower: 0 for a formula without one
   bool bOverflow;  // formula 1
 };

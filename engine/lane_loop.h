@@ -23,6 +23,7 @@
 #include "engine/engine_state.h"
 #include "engine/frm_core.h"
 #include "engine/lanes.h"
+#include "engine/plain_log.h"
 
 namespace frm {
 namespace {
@@ -112,7 +113,7 @@ struct ScalarOps {
 // Noted lanes (kNote) also give each point the continuous value the single call gives,
 // with the same notes taken at the same steps, and carry the derivative for the distance.
 // The orbit is noted where |z| first passes 10^10, a few steps before its end, and those
-// last steps are made outside the lanes, queued and a vector of orbits at a time, with the
+// last steps are made outside the lanes, queued and kLanes orbits at a time, with the
 // lanes' own operations: in the bailout loop from where the orbit escapes (TrackBeyond);
 // in the convergence loop (formula 1, which runs to overflow) from where its step grows
 // long (kStepTrigger), on to overflow. The lanes' steps and tests stay the plain ones
@@ -236,22 +237,70 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     point[from] = -1;
     held = (held & ~(1u << from)) | (1u << to);
   };
-  // Noted orbits on their last steps, kWidth at a time outside the lanes (their lanes have
+  // Noted orbits on their last steps, kLanes at a time outside the lanes (their lanes have
   // taken new points): formula 1 from where |z| passed 10^10 on to overflow, the bailout
   // loop's from where they escaped on to 10^10 (TrackBeyond), with the lanes' operations.
   // (Plain lanes have none of it: one element stands for each array.)
-  constexpr int kQueue = bNoted ? kWidth : 1;
+  constexpr int kQueue = bNoted ? kLanes : 1;
   alignas(64) double qzx[kQueue], qzy[kQueue], qcx[kQueue], qcy[kQueue];
   alignas(64) double qdzx[kQueue], qdzy[kQueue], qd[kQueue], qk[kQueue];
   int qPoint[kQueue], qCount[kQueue];
   LaneNotes qNotes[kQueue];
   int nQueued = 0;
   const ContinuousScale scale =
-      bNoted ? ContinuousScaleOf(noting.nFormula, nBailout) : ContinuousScale{0, 0, 0, false};
+      bNoted ? ContinuousScaleOf(noting.nFormula, nBailout) : ContinuousScale{0, 0, 0, 0, 0, false};
+  // Escaped orbits whose notes are plain doubles wait here for their smooth counts (and
+  // distances), made kLanes at a time on the lanes as ContinuousValue makes one: vectors
+  // side by side, whose chains of operations overlap.
+  constexpr int kPending = bNoted ? kLanes : 1;
+  alignas(64) double pm[kPending], pmd[kPending], pn[kPending], pv[kPending], pde[kPending];
+  int pPoint[kPending];
+  int nPending = 0;
+  auto flushValues = [&]() __attribute__((noinline)) {
+    if constexpr (!bNoted) return;
+    for (int q = nPending; q < kPending; ++q) {  // empty places: any plain notes
+      pm[q] = dCrossBound;
+      pmd[q] = 1.0;
+      pn[q] = 0.0;
+    }
+    const int nVectors = (nPending + kWidth - 1) / kWidth;
+    for (int at = 0; at < kWidth * nVectors; at += kWidth) {
+      const V m = Ops::Load(pm + at);
+      const V lnZ = Ops::Mul(Ops::Set1(0.5), PlainLog<Ops>(m));
+      const V ratio = Ops::Mul(lnZ, Ops::Set1(scale.dTwoOverLogR2));
+      Ops::Store(pv + at, Ops::Sub(Ops::Add(Ops::Load(pn + at), Ops::Set1(1.0)),
+                                   Ops::Mul(PlainLog<Ops>(ratio), Ops::Set1(scale.dOverLogPower))));
+      if constexpr (bDerivative) {
+        Ops::Store(pde + at, Ops::Div(Ops::Mul(Ops::Mul(Ops::Set1(0.5), Ops::Sqrt(m)), lnZ),
+                                      Ops::Sqrt(Ops::Load(pmd + at))));
+      }
+    }
+    for (int q = 0; q < nPending; ++q) {
+      EngineContinuous out{pv[q], 0.0, FRM_CONTINUOUS_ESCAPE, noting.nFlags};
+      if (bDerivative && pde[q] > 0 && pde[q] < __builtin_inf()) out.dDistance = pde[q];
+      noting.pContinuous[pPoint[q]] = out;
+    }
+    nPending = 0;
+  };
   // A noted orbit that is done: its result and its continuous value.
   auto finish = [&](int nPoint, int nIterDone, const LaneNotes& t, double dConv) {
     const double v = static_cast<double>(nIterDone);
     pResults[nPoint] = EngineResult{v, v, v, v};
+    // The common case, where ContinuousValue takes ½ ln |z|² and |z| = √|z|²: queued.
+    if (t.bCrossed && scale.nPower > 0 &&
+        (t.nEnd == kEndEscaped || (t.nEnd == kEndNotANumber && scale.bOverflow))) {
+      const double m = t.zx * t.zx + t.zy * t.zy;
+      const double md = t.dzx * t.dzx + t.dzy * t.dzy;
+      if (m < kPlainSquare && (!bDerivative || (md < kPlainSquare && md > 1.0 / kPlainSquare))) {
+        const int q = nPending++;
+        pm[q] = m;
+        pmd[q] = md;
+        pn[q] = t.nCross;
+        pPoint[q] = nPoint;
+        if (nPending == kPending) flushValues();
+        return;
+      }
+    }
     ContinuousNotes cn{};
     cn.nTrackEnd = t.nEnd;
     cn.nDerivPower = bDerivative ? step.kPower : 0;
@@ -298,94 +347,128 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     }
     finish(qPoint[q], static_cast<int>(k + 1), qNotes[q], d);
   };
-  // The queued orbits, side by side on one vector.
+  // The queued orbits, side by side on one vector. An orbit that stops is held where it
+  // is by its mask (its state, and so its tests, stay as they were); formula 1's crossing
+  // is kept in registers too, and everything is read out once all have stopped.
   auto runOutside = [&]() {
     if constexpr (!bNoted) return;
-    for (int q = nQueued; q < kWidth; ++q) {  // empty places: nothing to step
+    for (int q = nQueued; q < kQueue; ++q) {  // empty places: nothing to step
       qzx[q] = qzy[q] = qcx[q] = qcy[q] = qdzx[q] = qdzy[q] = qd[q] = 0.0;
       qk[q] = static_cast<double>(nMaxIter);
     }
-    std::uint32_t active = (1u << nQueued) - 1;
-    std::uint32_t crossed = 0;
-    for (int q = 0; q < nQueued; ++q) crossed |= qNotes[q].bCrossed ? 1u << q : 0u;
+    alignas(64) double wasCrossed[kQueue];
+    for (int q = 0; q < kQueue; ++q) wasCrossed[q] = q < nQueued && qNotes[q].bCrossed ? 1.0 : 0.0;
+    const int nHere = nQueued;
+    const int nVectors = (nQueued + kWidth - 1) / kWidth;
     nQueued = 0;
-    Z zq{Ops::Load(qzx), Ops::Load(qzy)};
-    const Z cq{Ops::Load(qcx), Ops::Load(qcy)};
-    Z dzq{Ops::Load(qdzx), Ops::Load(qdzy)};
-    V dq = Ops::Load(qd), kq = Ops::Load(qk);
     const V four = Ops::Set1(4.0);
-    for (int j = 0; active != 0; ++j) {
-      const V m = Ops::Add(Ops::Mul(zq.x, zq.x), Ops::Mul(zq.y, zq.y));
-      if constexpr (bConvergence) {  // where |z|² passes 10^20, noted as TrackStep does
-        const std::uint32_t now =
-            active & ~crossed & static_cast<std::uint32_t>(Ops::Bits(Ops::Ge(m, crossBound)));
-        if (now != 0) {
-          Ops::Store(qzx, zq.x);
-          Ops::Store(qzy, zq.y);
-          Ops::Store(qk, kq);
-          if constexpr (bDerivative) {
-            Ops::Store(qdzx, dzq.x);
-            Ops::Store(qdzy, dzq.y);
+    alignas(64) double czx[kQueue], czy[kQueue], cdzx[kQueue], cdzy[kQueue], ck[kQueue];
+    // All vectors side by side, whose chains of dependent operations overlap.
+    Z zq[kGroups], cq[kGroups], dzq[kGroups], zc[kGroups], dzc[kGroups];
+    V dq[kGroups], kq[kGroups], kc[kGroups];
+    typename Ops::M crossedV[kGroups];
+    std::uint32_t active[kGroups];
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {  // all of them: the empty places are filled
+      const int at = kWidth * g;
+      active[g] = g >= nVectors       ? 0u
+                  : nHere - at >= kWidth ? (1u << kWidth) - 1
+                                         : (1u << (nHere - at)) - 1;
+      zq[g] = {Ops::Load(qzx + at), Ops::Load(qzy + at)};
+      cq[g] = {Ops::Load(qcx + at), Ops::Load(qcy + at)};
+      dzq[g] = {Ops::Load(qdzx + at), Ops::Load(qdzy + at)};
+      dq[g] = Ops::Load(qd + at);
+      kq[g] = Ops::Load(qk + at);
+      zc[g] = zq[g];  // where |z|² passed 10^20 (formula 1), and at which step
+      dzc[g] = dzq[g];
+      kc[g] = kq[g];
+      crossedV[g] = Ops::Gt(Ops::Load(wasCrossed + at), zero);
+    }
+    std::uint32_t going = 0;
+    for (int j = 0;; ++j) {
+      going = 0;
+#pragma GCC unroll 8
+      for (int g = 0; g < kGroups; ++g) {
+        if (g >= nVectors) break;
+        const V m = Ops::Add(Ops::Mul(zq[g].x, zq[g].x), Ops::Mul(zq[g].y, zq[g].y));
+        if constexpr (bConvergence) {  // noted as TrackStep does
+          const auto now = Ops::AndNot(Ops::Ge(m, crossBound), crossedV[g]);
+          if (Ops::Bits(now) != 0) {
+            zc[g] = {Ops::Blend(zc[g].x, zq[g].x, now), Ops::Blend(zc[g].y, zq[g].y, now)};
+            if constexpr (bDerivative) {
+              dzc[g] = {Ops::Blend(dzc[g].x, dzq[g].x, now), Ops::Blend(dzc[g].y, dzq[g].y, now)};
+            }
+            kc[g] = Ops::Blend(kc[g], kq[g], now);
+            crossedV[g] = Ops::Or(crossedV[g], now);
           }
-          for (int q = 0; q < kWidth; ++q) {
-            if (now & (1u << q)) cross(qNotes[q], qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
-          }
-          crossed |= now;
         }
-      }
-      // Goes on: as the convergence loop's test, or below 10^20 beyond the bailout.
-      typename Ops::M go;
-      if constexpr (bConvergence) {
-        const auto grows = Ops::And(Ops::Gt(dq, zero), Ops::Gt(Ops::Mul(four, m), one));
-        go = Ops::And(Ops::Lt(kq, limit), Ops::Or(Ops::Gt(dq, tiny), grows));
-      } else {
-        go = Ops::Lt(m, crossBound);
-      }
-      const std::uint32_t going = static_cast<std::uint32_t>(Ops::Bits(go));
-      std::uint32_t stop = active & ~going;
-      if (j == kOutsideSteps) stop = active;
-      if (stop != 0) {
-        Ops::Store(qzx, zq.x);
-        Ops::Store(qzy, zq.y);
-        Ops::Store(qd, dq);
-        Ops::Store(qk, kq);
+        // Goes on: as the convergence loop's test, or below 10^20 beyond the bailout.
+        typename Ops::M go;
+        if constexpr (bConvergence) {
+          const auto grows = Ops::And(Ops::Gt(dq[g], zero), Ops::Gt(Ops::Mul(four, m), one));
+          go = Ops::And(Ops::Lt(kq[g], limit), Ops::Or(Ops::Gt(dq[g], tiny), grows));
+        } else {
+          go = Ops::Lt(m, crossBound);
+        }
+        going |= (active[g] & static_cast<std::uint32_t>(Ops::Bits(go))) << (kWidth * g);
+        if (j == kOutsideSteps) continue;
+        const Z after = step.template operator()<Ops>(zq[g], cq[g]);
         if constexpr (bDerivative) {
-          Ops::Store(qdzx, dzq.x);
-          Ops::Store(qdzy, dzq.y);
+          const Z d = step.template Derivative<Ops>(zq[g], dzq[g], derivOne);
+          dzq[g] = {Ops::Blend(dzq[g].x, d.x, go), Ops::Blend(dzq[g].y, d.y, go)};
         }
-        for (int q = 0; q < kWidth; ++q) {
-          if (!(stop & (1u << q))) continue;
-          LaneNotes& t = qNotes[q];
-          if constexpr (bConvergence) {
-            if (going & (1u << q)) {  // still going after all those steps
-              runOutOnDoubles(q);
-              continue;
-            }
-            const double d = qd[q];
-            t.nEnd = !(qk[q] < nMaxIter) ? kEndLimit : d == d ? kEndSettled : kEndNotANumber;
-            finish(qPoint[q], static_cast<int>(qk[q] + 1), t, d);
-          } else {
-            if (qzx[q] * qzx[q] + qzy[q] * qzy[q] >= dCrossBound) {
-              cross(t, qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
-            }
-            finish(qPoint[q], qCount[q], t, 0.0);
-          }
+        if constexpr (bConvergence) {
+          const V ddx = Ops::Sub(after.x, zq[g].x);
+          const V ddy = Ops::Sub(after.y, zq[g].y);
+          dq[g] = Ops::Blend(dq[g], Ops::Add(Ops::Mul(ddx, ddx), Ops::Mul(ddy, ddy)), go);
         }
-        active &= ~stop;
-        if (active == 0) break;
+        zq[g] = {Ops::Blend(zq[g].x, after.x, go), Ops::Blend(zq[g].y, after.y, go)};
+        kq[g] = Ops::Blend(kq[g], Ops::Add(kq[g], one), go);
       }
-      const Z after = step.template operator()<Ops>(zq, cq);
+      if (going == 0 || j == kOutsideSteps) break;
+    }
+    std::uint32_t crossed = 0;
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+      if (g >= nVectors) break;
+      const int at = kWidth * g;
+      Ops::Store(qzx + at, zq[g].x);
+      Ops::Store(qzy + at, zq[g].y);
+      Ops::Store(qd + at, dq[g]);
+      Ops::Store(qk + at, kq[g]);
       if constexpr (bDerivative) {
-        const Z d = step.template Derivative<Ops>(zq, dzq, derivOne);
-        dzq = {Ops::Blend(dzq.x, d.x, go), Ops::Blend(dzq.y, d.y, go)};
+        Ops::Store(qdzx + at, dzq[g].x);
+        Ops::Store(qdzy + at, dzq[g].y);
       }
       if constexpr (bConvergence) {
-        const V ddx = Ops::Sub(after.x, zq.x);
-        const V ddy = Ops::Sub(after.y, zq.y);
-        dq = Ops::Blend(dq, Ops::Add(Ops::Mul(ddx, ddx), Ops::Mul(ddy, ddy)), go);
+        Ops::Store(czx + at, zc[g].x);
+        Ops::Store(czy + at, zc[g].y);
+        Ops::Store(ck + at, kc[g]);
+        Ops::Store(cdzx + at, dzc[g].x);
+        Ops::Store(cdzy + at, dzc[g].y);
       }
-      zq = {Ops::Blend(zq.x, after.x, go), Ops::Blend(zq.y, after.y, go)};
-      kq = Ops::Blend(kq, Ops::Add(kq, one), go);
+      crossed |= static_cast<std::uint32_t>(Ops::Bits(crossedV[g])) << at;
+    }
+    for (int q = 0; q < nHere; ++q) {
+      LaneNotes& t = qNotes[q];
+      if constexpr (bConvergence) {
+        if ((crossed & (1u << q)) && !t.bCrossed) {
+          cross(t, ck[q], czx[q], czy[q], bDerivative ? cdzx[q] : 0.0,
+                bDerivative ? cdzy[q] : 0.0);
+        }
+        if (going & (1u << q)) {  // still going after all those steps
+          runOutOnDoubles(q);
+          continue;
+        }
+        const double d = qd[q];
+        t.nEnd = !(qk[q] < nMaxIter) ? kEndLimit : d == d ? kEndSettled : kEndNotANumber;
+        finish(qPoint[q], static_cast<int>(qk[q] + 1), t, d);
+      } else {
+        if (qzx[q] * qzx[q] + qzy[q] * qzy[q] >= dCrossBound) {
+          cross(t, qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
+        }
+        finish(qPoint[q], qCount[q], t, 0.0);
+      }
     }
   };
   // A noted lane that has stopped (all in memory): whether it goes on (at the count it
@@ -413,7 +496,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       qPoint[q] = point[lane];
       qCount[q] = static_cast<int>(count[lane]);
       qNotes[q] = t;
-      if (nQueued == kWidth) runOutside();
+      if (nQueued == kQueue) runOutside();
       return EStop::kQueued;
     };
     if constexpr (bConvergence) {
@@ -551,6 +634,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   }
   if constexpr (bNoted) {
     if (nQueued > 0) runOutside();
+    if (nPending > 0) flushValues();
   }
 }
 

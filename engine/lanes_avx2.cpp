@@ -36,6 +36,20 @@ struct Avx2Ops {
   static V Abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   static M Eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
   static M Or(M a, M b) { return _mm256_or_pd(a, b); }
+  static V Div(V a, V b) { return _mm256_div_pd(a, b); }
+  static V Sqrt(V a) { return _mm256_sqrt_pd(a); }
+  static M Neq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_UQ); }
+  // For PlainLog (plain_log.h): the significand in [1, 2) and the exponent, by bits.
+  static void SplitExponent(V x, V& m, V& k) {
+    const __m256i b = _mm256_castpd_si256(x);
+    m = _mm256_castsi256_pd(_mm256_or_si256(
+        _mm256_and_si256(b, _mm256_set1_epi64x(0x000FFFFFFFFFFFFF)),
+        _mm256_set1_epi64x(0x3FF0000000000000)));
+    // 2^52 + e exactly, less 2^52 + 1023
+    const __m256d e = _mm256_castsi256_pd(
+        _mm256_or_si256(_mm256_srli_epi64(b, 52), _mm256_set1_epi64x(0x4330000000000000)));
+    k = _mm256_sub_pd(e, _mm256_set1_pd(0x1p52 + 1023.0));
+  }
   static M AndNot(M a, M b) { return _mm256_andnot_pd(b, a); }  // a and not b
   // (a[0], a[1]) of each lane's double* a = at[l] + add, as x and y: a pair a load.
   static void LoadPairs(const std::uintptr_t* at, std::uintptr_t add, V& x, V& y) {

@@ -38,6 +38,20 @@ struct Avx512Ops {
   static V Abs(V a) { return _mm512_abs_pd(a); }
   static M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
   static M Or(M a, M b) { return static_cast<M>(a | b); }
+  static V Div(V a, V b) { return _mm512_div_pd(a, b); }
+  static V Sqrt(V a) { return _mm512_mask_sqrt_pd(a, 0xFF, a); }  // (masked: as Max)
+  static M Neq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_NEQ_UQ); }
+  // For PlainLog (plain_log.h): the significand in [1, 2) and the exponent, by bits.
+  static void SplitExponent(V x, V& m, V& k) {
+    const __m512i b = _mm512_castpd_si512(x);
+    m = _mm512_castsi512_pd(_mm512_or_si512(
+        _mm512_and_si512(b, _mm512_set1_epi64(0x000FFFFFFFFFFFFF)),
+        _mm512_set1_epi64(0x3FF0000000000000)));
+    // 2^52 + e exactly, less 2^52 + 1023
+    const __m512d e = _mm512_castsi512_pd(
+        _mm512_or_si512(_mm512_mask_srli_epi64(b, 0xFF, b, 52), _mm512_set1_epi64(0x4330000000000000)));
+    k = _mm512_sub_pd(e, _mm512_set1_pd(0x1p52 + 1023.0));
+  }
   static M AndNot(M a, M b) { return static_cast<M>(a & ~b); }  // a and not b
   // (a[0], a[1]) of each lane's double* a = at[l] + add, as x and y: a pair a load, four
   // 128-bit quarters of two vectors, then interleaved.
