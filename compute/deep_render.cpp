@@ -3,6 +3,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/deep_formulas.h"
@@ -38,7 +39,9 @@ std::string ExactDecimal(double v, long nBits) {
 double Scaled(double v, std::int64_t nScale) {
   if (nScale > 2000) return 0;
   if (nScale < -2000) return v * HUGE_VAL;
-  return std::ldexp(v, static_cast<int>(-nScale));
+  // Where 2^−nScale is a normal double the product rounds as ldexp does, without a call.
+  if (nScale < -1023 || nScale > 1022) return std::ldexp(v, static_cast<int>(-nScale));
+  return v * std::bit_cast<double>(static_cast<std::uint64_t>(1023 - nScale) << 52);
 }
 
 DeepValue Deep(CComplex v, std::int64_t nScale) { return DeepValue{v.re, v.im, -nScale}; }

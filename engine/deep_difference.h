@@ -2,7 +2,9 @@
 // (see perturbed.cpp for the arithmetic), step by step.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/complex_math.h"
 #include "engine/deep_formulas.h"
@@ -52,7 +54,36 @@ Complex Multiplier(Complex Z, Complex d, int nPower) {
 
 double MaxAbs(Complex a) { return std::fmax(std::fabs(a.x), std::fabs(a.y)); }
 
-FloatExp FromDeep(const DeepValue& v) { return FloatExp::From({v.re, v.im}, v.nExp); }
+// x · 2^e as std::ldexp makes it: where 2^e is a normal double the product is the same
+// single rounding of the exact value (subnormal results and overflow included), without a call.
+double TimesPow2(double x, std::int64_t e) {
+  if (e < -1022 || e > 1023) return std::ldexp(x, static_cast<int>(e));
+  return x * std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
+// FloatExp::From and ToDouble, value for value, with the scalings by powers of 2 above: the
+// setup of every deep pixel makes them.
+FloatExp FromDeep(const DeepValue& v) {
+  FloatExp f{{v.re, v.im}, v.nExp};
+  const double big = std::fmax(std::fabs(v.re), std::fabs(v.im));
+  if (big == 0 || !std::isfinite(big)) {
+    if (big == 0) f.e = 0;
+    return f;
+  }
+  int k = 0;
+  std::frexp(big, &k);
+  f.m = {TimesPow2(v.re, -k), TimesPow2(v.im, -k)};
+  f.e += k;
+  return f;
+}
+Complex ToDoubleOf(const FloatExp& f) {
+  if (f.e < -2000 || f.e > 2000) return f.ToDouble();
+  return {TimesPow2(f.m.x, f.e), TimesPow2(f.m.y, f.e)};
+}
+// Whether a normalized value's Log2Size is surely ≥ kDoubleFloor without taking it: its
+// larger part is at least 2^(e−1), so log2 (faithful, exact at 0.5) gives at least −1 and
+// the sum at least e − 1.
+bool SurelyAboveFloor(const FloatExp& f) { return !f.IsZero() && f.e - 1 >= kDoubleFloor; }
 
 // The difference of one pixel from the orbit it follows.
 class Difference {
@@ -71,7 +102,7 @@ class Difference {
         m_nStillFrom(start.nStillFrom),
         m_nPeriod(bFresh && nPower == 2 ? start.nNucleusPeriod : 0),
         m_bInsideTest(bInsideTest),
-        m_scale(FromDeep(start.nucleusScale)),
+        m_scale(bInsideTest ? FromDeep(start.nucleusScale) : FloatExp{}),  // used only then
         m_k(pixel.nStart),
         m_nPower(nPower),
         m_bRebase(bRebase),
@@ -81,13 +112,19 @@ class Difference {
         m_dPlainFrom(PlainFrom(m_c)),
         m_dc(FromDeep(pixel.dc)),
         m_d(FromDeep(pixel.d0)) {
-    m_dcDouble = m_dc.ToDouble();
-    m_dcSize = m_dc.Log2Size();
-    m_dcCountsBelow = m_dcSize >= kDoubleFloor
-                          ? 0
-                          : std::ldexp(1.0, static_cast<int>(std::ceil(m_dcSize)) + 64);
-    m_dd = m_d.ToDouble();
-    m_bDouble = !bExtended && DoublesWill(m_d.Log2Size());
+    m_dcDouble = ToDoubleOf(m_dc);
+    // (The logarithms only where the sizes are near the floor: they decide the same.)
+    m_bDcInRange = SurelyAboveFloor(m_dc);
+    if (!m_bDcInRange) {
+      m_dcSize = m_dc.Log2Size();
+      m_bDcInRange = m_dcSize >= kDoubleFloor;
+      m_dcCountsBelow = m_bDcInRange
+                            ? 0
+                            : std::ldexp(1.0, static_cast<int>(std::ceil(m_dcSize)) + 64);
+    }
+    m_dd = ToDoubleOf(m_d);
+    m_bDouble = !bExtended && ((m_bDcInRange && SurelyAboveFloor(m_d)) ||
+                               DoublesWill(m_d.Log2Size()));
     // Already beyond the radius where the formula's own steps take over.
     m_bPlain = m_k < m_nLast && SquaredModulus(Current()) > m_dPlainFrom;
   }
@@ -199,7 +236,7 @@ class Difference {
   }
   // δ in doubles while it is in their range and δc either is too or no longer counts.
   bool DoublesWill(double dSize) const {
-    return dSize >= kDoubleFloor && (m_dcSize >= kDoubleFloor || m_dcSize < dSize - 64);
+    return dSize >= kDoubleFloor && (m_bDcInRange || m_dcSize < dSize - 64);
   }
   // The same for δ's larger part, without a logarithm in every step.
   bool DoublesHold(double m) const {
@@ -224,7 +261,8 @@ class Difference {
   double m_dPlainFrom;
   FloatExp m_dc;
   Complex m_dcDouble{0.0, 0.0};
-  double m_dcSize = 0;
+  double m_dcSize = 0;        // log2 of δc's size, taken only where it is not in range
+  bool m_bDcInRange = false;  // m_dcSize ≥ kDoubleFloor
   double m_dcCountsBelow = 0;
   FloatExp m_d;
   Complex m_dd{0.0, 0.0};
