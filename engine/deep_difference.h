@@ -19,7 +19,9 @@ namespace {
 // (|z|ⁿ − |c| > |z|), so what it still does depends on no bits beyond a double's, and the
 // formula's own steps take over. The reference orbits end there too: following one
 // farther would cost the pixels near 0 the precision its large values have lost.
-double PlainFrom(Complex c) { return std::fmax(4.0, SquaredModulus(c)); }
+// std::fmax without a call: b where a is NaN, a where b is.
+double MaxOf(double a, double b) { return a > b || b != b ? a : b; }
+double PlainFrom(Complex c) { return MaxOf(4.0, SquaredModulus(c)); }
 // Below this (as log2 of the size) a double loses bits to the subnormal range.
 constexpr double kDoubleFloor = -960;
 
@@ -52,7 +54,7 @@ Complex Multiplier(Complex Z, Complex d, int nPower) {
   return s;
 }
 
-double MaxAbs(Complex a) { return std::fmax(std::fabs(a.x), std::fabs(a.y)); }
+double MaxAbs(Complex a) { return MaxOf(std::fabs(a.x), std::fabs(a.y)); }
 
 // x · 2^e as std::ldexp makes it: where 2^e is a normal double the product is the same
 // single rounding of the exact value (subnormal results and overflow included), without a call.
@@ -65,7 +67,7 @@ double TimesPow2(double x, std::int64_t e) {
 // setup of every deep pixel makes them.
 FloatExp FromDeep(const DeepValue& v) {
   FloatExp f{{v.re, v.im}, v.nExp};
-  const double big = std::fmax(std::fabs(v.re), std::fabs(v.im));
+  const double big = MaxOf(std::fabs(v.re), std::fabs(v.im));
   if (big == 0 || !std::isfinite(big)) {
     if (big == 0) f.e = 0;
     return f;
@@ -123,8 +125,7 @@ class Difference {
                             : std::ldexp(1.0, static_cast<int>(std::ceil(m_dcSize)) + 64);
     }
     m_dd = ToDoubleOf(m_d);
-    m_bDouble = !bExtended && ((m_bDcInRange && SurelyAboveFloor(m_d)) ||
-                               DoublesWill(m_d.Log2Size()));
+    m_bDouble = !bExtended && DoublesWillFor(m_d);
     // Already beyond the radius where the formula's own steps take over.
     m_bPlain = m_k < m_nLast && SquaredModulus(Current()) > m_dPlainFrom;
   }
@@ -171,7 +172,7 @@ class Difference {
       if (m_bRebase || !m_bCanRestart) return false;
       m_d = FloatExp::From(z);
       m_dd = z;
-      m_bDouble = DoublesWill(m_d.Log2Size());
+      m_bDouble = DoublesWillFor(m_d);
       Restart();
     }
     const Complex Zk = Orbit(m_k);
@@ -217,7 +218,7 @@ class Difference {
         m_dd = m_d.ToDouble();
         Restart();
       }
-      m_bDouble = DoublesWill(m_d.Log2Size());
+      m_bDouble = DoublesWillFor(m_d);
     }
     return true;
   }
@@ -237,6 +238,10 @@ class Difference {
   // δ in doubles while it is in their range and δc either is too or no longer counts.
   bool DoublesWill(double dSize) const {
     return dSize >= kDoubleFloor && (m_bDcInRange || m_dcSize < dSize - 64);
+  }
+  // The same for δ itself, with the logarithm only near the floor.
+  bool DoublesWillFor(const FloatExp& d) const {
+    return (m_bDcInRange && SurelyAboveFloor(d)) || DoublesWill(d.Log2Size());
   }
   // The same for δ's larger part, without a logarithm in every step.
   bool DoublesHold(double m) const {
