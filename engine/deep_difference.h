@@ -120,10 +120,13 @@ class Difference {
     if (!m_bDcInRange) {
       m_dcSize = m_dc.Log2Size();
       m_bDcInRange = m_dcSize >= kDoubleFloor;
-      m_dcCountsBelow = m_bDcInRange
+      // A δc of 0 never counts: 0, the power below without its int overflow.
+      m_dcCountsBelow = m_bDcInRange || m_dc.IsZero()
                             ? 0
                             : std::ldexp(1.0, static_cast<int>(std::ceil(m_dcSize)) + 64);
     }
+    // A δc of 0 (log2 −1e300) keeps no δ above the floor out of the doubles.
+    m_bDcNoBar = m_bDcInRange || m_dc.IsZero();
     m_dd = ToDoubleOf(m_d);
     m_bDouble = !bExtended && DoublesWillFor(m_d);
     // Already beyond the radius where the formula's own steps take over.
@@ -241,7 +244,7 @@ class Difference {
   }
   // The same for δ itself, with the logarithm only near the floor.
   bool DoublesWillFor(const FloatExp& d) const {
-    return (m_bDcInRange && SurelyAboveFloor(d)) || DoublesWill(d.Log2Size());
+    return (m_bDcNoBar && SurelyAboveFloor(d)) || DoublesWill(d.Log2Size());
   }
   // The same for δ's larger part, without a logarithm in every step.
   bool DoublesHold(double m) const {
@@ -268,6 +271,7 @@ class Difference {
   Complex m_dcDouble{0.0, 0.0};
   double m_dcSize = 0;        // log2 of δc's size, taken only where it is not in range
   bool m_bDcInRange = false;  // m_dcSize ≥ kDoubleFloor
+  bool m_bDcNoBar = false;    // it is, or δc is 0
   double m_dcCountsBelow = 0;
   FloatExp m_d;
   Complex m_dd{0.0, 0.0};
