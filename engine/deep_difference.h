@@ -41,13 +41,15 @@ Complex PlainStep(int nPower, Complex z, Complex c) {
   return Add(p, c);
 }
 
-// S = Σ_{j<n} a^j Z^(n−1−j) with a = Z + δ, by Horner's rule in Z.
+// S = Σ_{j<n} a^j Z^(n−1−j) with a = Z + δ, by Horner's rule in Z, from S = Z + a: the first
+// products by 1 give Z and a again (a zero's sign aside, which no test or later sum sees; a
+// is z, finite, inside the radius beyond which the formula's own steps take over).
 Complex Multiplier(Complex Z, Complex d, int nPower) {
   if (nPower == 2) return {2 * Z.x + d.x, 2 * Z.y + d.y};
   const Complex a = Add(Z, d);
-  Complex s{1.0, 0.0};
-  Complex aPower{1.0, 0.0};
-  for (int i = 1; i < nPower; ++i) {
+  Complex s = Add(Z, a);
+  Complex aPower = a;
+  for (int i = 2; i < nPower; ++i) {
     aPower = Mul(aPower, a);
     s = Add(Mul(s, Z), aPower);
   }
