@@ -89,20 +89,17 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
   // value but NaN, where it is ≤ max(hold, the double below 2^-960).
   const double kBelowFloor = std::nextafter(0x1p-960, 0.0);
   int next = 0;
-  const auto clear = [&](int lane) {
-    pixel[lane] = -1;
-    ddx[lane] = ddy[lane] = dcx[lane] = dcy[lane] = cx[lane] = cy[lane] = zx[lane] = zy[lane] = 0;
-    conv[lane] = 1;
-    iter[lane] = hold[lane] = plain[lane] = kd[lane] = flags[lane] = fresh[lane] = 0;
-    orbitX[lane] = orbitY[lane] = 0;
-    sinkBelow[lane] = kBelowFloor;
-    orbitOf[lane] = pStart;
-    lastOf[lane] = 0;  // it never steps
-  };
   const auto take = [&](int lane) {
     while (next < nCount && pPixels[next].state != kDeepLaneWaiting) ++next;
     if (next >= nCount) {
-      clear(lane);
+      pixel[lane] = -1;
+      ddx[lane] = ddy[lane] = dcx[lane] = dcy[lane] = cx[lane] = cy[lane] = zx[lane] = zy[lane] = 0;
+      conv[lane] = 1;
+      iter[lane] = hold[lane] = plain[lane] = kd[lane] = flags[lane] = fresh[lane] = 0;
+      orbitX[lane] = orbitY[lane] = 0;
+      sinkBelow[lane] = kBelowFloor;
+      orbitOf[lane] = pStart;
+      lastOf[lane] = 0;  // it never steps
       return;
     }
     const DeepLane& p = pPixels[next];
@@ -493,48 +490,6 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
         if (pixel[lane] < 0) held &= ~(1u << lane);
       }
       load(g);
-    }
-    // With no pixel left to take, the lanes of the emptiest group just stepped in full move
-    // to the holes of the others (each lane's steps are its own): the block's last pixels
-    // run in as few groups as hold them.
-    if (kGroups > 1 && next >= nCount && leaving != 0) {
-      for (;;) {
-        int from = -1, fewest = kWidth + 1, holes = 0;
-        for (int g = 0; g < kGroups; ++g) {
-          if (!(full & (1u << g))) continue;
-          const int n = __builtin_popcount((held >> (kWidth * g)) & kGroupMask);
-          if (n == 0) continue;
-          holes += kWidth - n;
-          if (n < fewest) {
-            fewest = n;
-            from = g;
-          }
-        }
-        if (from < 0 || holes - (kWidth - fewest) < fewest) break;
-        store(from);
-        for (int g = 0; g < kGroups && ((held >> (kWidth * from)) & kGroupMask) != 0; ++g) {
-          const int at = kWidth * g;
-          const std::uint32_t lanes = (held >> at) & kGroupMask;
-          if (g == from || !(full & (1u << g)) || lanes == 0 || lanes == kGroupMask) continue;
-          store(g);
-          for (int l = 0; l < kWidth; ++l) {
-            const std::uint32_t left = (held >> (kWidth * from)) & kGroupMask;
-            if (left == 0) break;
-            if (lanes & (1u << l)) continue;
-            const int src = kWidth * from + __builtin_ctz(left), dst = at + l;
-            for (double* a : {ddx, ddy, dcx, dcy, cx, cy, zx, zy, conv, iter, hold, plain, kd,
-                              flags, orbitX, orbitY, fresh, sinkBelow, lastOf}) {
-              a[dst] = a[src];
-            }
-            orbitOf[dst] = orbitOf[src];
-            pixel[dst] = pixel[src];
-            clear(src);
-            held = (held & ~(1u << src)) | (1u << dst);
-          }
-          load(g);
-        }
-        load(from);
-      }
     }
     for (int g = 0; full != 0 && g < kGroups; ++g) {
       if (full & (1u << g)) tryRun(g);
