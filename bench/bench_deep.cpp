@@ -152,15 +152,28 @@ BENCHMARK(BM_DeepPixels)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The double lanes on the shallow picture of the same dendrite (width 1e-8, limit 3000).
+// The double lanes on shallow pictures (width 1e-8, limit 3000) of the same places as the deep
+// cases, for their cost per step: range(0) 0, the dendrite (formula 1); 1, the z³ + c place
+// (formula 10); 2, the Julia set of −1.25 + 0.3i.
 void BM_DoubleLanes(benchmark::State& state) {
   constexpr int w = 160, h = 120;
-  const double cx = -0.100778201608892538, cy = 0.956601238228746297, width = 1e-8;
-  std::vector<double> xs(w * h), ys(w * h);
+  struct Place {
+    double x, y;
+    int nFormula;
+    bool bJulia;
+  };
+  const Place places[] = {{-0.100778201608892538, 0.956601238228746297, 1, false},
+                          {-0.5432231343108361166, -0.2409480719013193811, 10, false},
+                          {0.2358991743046495773, -0.2038322711011801995, 1, true}};
+  const Place& at = places[state.range(0)];
+  const double width = 1e-8;
+  std::vector<double> xs(w * h), ys(w * h), cxs(w * h), cys(w * h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      xs[y * w + x] = cx + (x - w / 2) * width / w;
-      ys[y * w + x] = cy + (y - h / 2) * width / w;
+      xs[y * w + x] = at.x + (x - w / 2) * width / w;
+      ys[y * w + x] = at.y + (y - h / 2) * width / w;
+      cxs[y * w + x] = at.bJulia ? -1.25 : xs[y * w + x];
+      cys[y * w + x] = at.bJulia ? 0.3 : ys[y * w + x];
     }
   }
   std::vector<EngineResult> results(w * h);
@@ -168,15 +181,15 @@ void BM_DoubleLanes(benchmark::State& state) {
   HandToEngine(Library().Initialize(), engine);
   double steps = 0;
   for (auto _ : state) {
-    Library().FormulaeBatch()(results.data(), w * h, 1, 0, 0, 4, 3000, xs.data(), ys.data(),
-                              xs.data(), ys.data());
+    Library().FormulaeBatch()(results.data(), w * h, at.nFormula, 0, 0, 4, 3000, cxs.data(),
+                              cys.data(), xs.data(), ys.data());
     steps = 0;
     for (const EngineResult& r : results) steps += r.dIndex - 1;
   }
   PerStep(state, "per_step", steps);
   state.counters["mean_count"] = steps / (w * h);
 }
-BENCHMARK(BM_DoubleLanes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleLanes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

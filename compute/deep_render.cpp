@@ -3,6 +3,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/deep_formulas.h"
@@ -34,11 +35,35 @@ std::string ExactDecimal(double v, long nBits) {
   return s;
 }
 
+// v · 2^e as ldexp makes it: where 2^e is a normal double the product is the same single
+// rounding of the exact value, without a call.
+double TimesPow2(double v, std::int64_t e) {
+  if (e < -1022 || e > 1023) return std::ldexp(v, static_cast<int>(e));
+  return v * std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
 // v · 2^−nScale as a double (0 far below the double range).
 double Scaled(double v, std::int64_t nScale) {
   if (nScale > 2000) return 0;
   if (nScale < -2000) return v * HUGE_VAL;
-  return std::ldexp(v, static_cast<int>(-nScale));
+  return TimesPow2(v, -nScale);
+}
+
+// a · d, value for value as CWideComplex's product makes it (every pixel's, where steps
+// are skipped).
+CWideComplex TimesOf(const CWideComplex& a, CComplex d) {
+  CWideComplex w{Mul(a.m, d), a.e};
+  const double x = std::fabs(w.m.re), y = std::fabs(w.m.im);
+  const double big = x > y || y != y ? x : y;  // std::fmax
+  if (big == 0 || !std::isfinite(big)) {
+    if (big == 0) w.e = 0;
+    return w;
+  }
+  int k = 0;
+  std::frexp(big, &k);
+  w.m = {TimesPow2(w.m.re, -k), TimesPow2(w.m.im, -k)};
+  w.e += k;
+  return w;
 }
 
 DeepValue Deep(CComplex v, std::int64_t nScale) { return DeepValue{v.re, v.im, -nScale}; }
@@ -320,7 +345,7 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
     const bool bFromC = !s.bJulia;
     const CComplex d = bFromC ? CComplex{pixel.dc.re, pixel.dc.im}
                               : CComplex{pixel.d0.re, pixel.d0.im};
-    const CWideComplex grown = m_skip.a * d;
+    const CWideComplex grown = TimesOf(m_skip.a, d);
     pixel.d0 = DeepValue{grown.m.re, grown.m.im, grown.e - scale};
     pixel.nStart = (s.bJulia || s.bZeroInit ? 0 : 1) + m_skip.nSteps;
     pixel.nSteps = m_skip.nSteps;

@@ -2,7 +2,9 @@
 // (see perturbed.cpp for the arithmetic), step by step.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/complex_math.h"
 #include "engine/deep_formulas.h"
@@ -17,7 +19,9 @@ namespace {
 // (|z|ⁿ − |c| > |z|), so what it still does depends on no bits beyond a double's, and the
 // formula's own steps take over. The reference orbits end there too: following one
 // farther would cost the pixels near 0 the precision its large values have lost.
-double PlainFrom(Complex c) { return std::fmax(4.0, SquaredModulus(c)); }
+// std::fmax without a call: b where a is NaN, a where b is.
+double MaxOf(double a, double b) { return a > b || b != b ? a : b; }
+double PlainFrom(Complex c) { return MaxOf(4.0, SquaredModulus(c)); }
 // Below this (as log2 of the size) a double loses bits to the subnormal range.
 constexpr double kDoubleFloor = -960;
 
@@ -37,22 +41,53 @@ Complex PlainStep(int nPower, Complex z, Complex c) {
   return Add(p, c);
 }
 
-// S = Σ_{j<n} a^j Z^(n−1−j) with a = Z + δ, by Horner's rule in Z.
+// S = Σ_{j<n} a^j Z^(n−1−j) with a = Z + δ, by Horner's rule in Z, from S = Z + a: the first
+// products by 1 give Z and a again (a zero's sign aside, which no test or later sum sees; a
+// is z, finite, inside the radius beyond which the formula's own steps take over).
 Complex Multiplier(Complex Z, Complex d, int nPower) {
   if (nPower == 2) return {2 * Z.x + d.x, 2 * Z.y + d.y};
   const Complex a = Add(Z, d);
-  Complex s{1.0, 0.0};
-  Complex aPower{1.0, 0.0};
-  for (int i = 1; i < nPower; ++i) {
+  Complex s = Add(Z, a);
+  Complex aPower = a;
+  for (int i = 2; i < nPower; ++i) {
     aPower = Mul(aPower, a);
     s = Add(Mul(s, Z), aPower);
   }
   return s;
 }
 
-double MaxAbs(Complex a) { return std::fmax(std::fabs(a.x), std::fabs(a.y)); }
+double MaxAbs(Complex a) { return MaxOf(std::fabs(a.x), std::fabs(a.y)); }
 
-FloatExp FromDeep(const DeepValue& v) { return FloatExp::From({v.re, v.im}, v.nExp); }
+// x · 2^e as std::ldexp makes it: where 2^e is a normal double the product is the same
+// single rounding of the exact value (subnormal results and overflow included), without a call.
+double TimesPow2(double x, std::int64_t e) {
+  if (e < -1022 || e > 1023) return std::ldexp(x, static_cast<int>(e));
+  return x * std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
+// FloatExp::From and ToDouble, value for value, with the scalings by powers of 2 above: the
+// setup of every deep pixel makes them.
+FloatExp FromDeep(const DeepValue& v) {
+  FloatExp f{{v.re, v.im}, v.nExp};
+  const double big = MaxOf(std::fabs(v.re), std::fabs(v.im));
+  if (big == 0 || !std::isfinite(big)) {
+    if (big == 0) f.e = 0;
+    return f;
+  }
+  int k = 0;
+  std::frexp(big, &k);
+  f.m = {TimesPow2(v.re, -k), TimesPow2(v.im, -k)};
+  f.e += k;
+  return f;
+}
+Complex ToDoubleOf(const FloatExp& f) {
+  if (f.e < -2000 || f.e > 2000) return f.ToDouble();
+  return {TimesPow2(f.m.x, f.e), TimesPow2(f.m.y, f.e)};
+}
+// Whether a normalized value's Log2Size is surely ≥ kDoubleFloor without taking it: its
+// larger part is at least 2^(e−1), so log2 (faithful, exact at 0.5) gives at least −1 and
+// the sum at least e − 1.
+bool SurelyAboveFloor(const FloatExp& f) { return !f.IsZero() && f.e - 1 >= kDoubleFloor; }
 
 // The difference of one pixel from the orbit it follows.
 class Difference {
@@ -71,7 +106,7 @@ class Difference {
         m_nStillFrom(start.nStillFrom),
         m_nPeriod(bFresh && nPower == 2 ? start.nNucleusPeriod : 0),
         m_bInsideTest(bInsideTest),
-        m_scale(FromDeep(start.nucleusScale)),
+        m_scale(bInsideTest ? FromDeep(start.nucleusScale) : FloatExp{}),  // used only then
         m_k(pixel.nStart),
         m_nPower(nPower),
         m_bRebase(bRebase),
@@ -81,13 +116,21 @@ class Difference {
         m_dPlainFrom(PlainFrom(m_c)),
         m_dc(FromDeep(pixel.dc)),
         m_d(FromDeep(pixel.d0)) {
-    m_dcDouble = m_dc.ToDouble();
-    m_dcSize = m_dc.Log2Size();
-    m_dcCountsBelow = m_dcSize >= kDoubleFloor
-                          ? 0
-                          : std::ldexp(1.0, static_cast<int>(std::ceil(m_dcSize)) + 64);
-    m_dd = m_d.ToDouble();
-    m_bDouble = !bExtended && DoublesWill(m_d.Log2Size());
+    m_dcDouble = ToDoubleOf(m_dc);
+    // (The logarithms only where the sizes are near the floor: they decide the same.)
+    m_bDcInRange = SurelyAboveFloor(m_dc);
+    if (!m_bDcInRange) {
+      m_dcSize = m_dc.Log2Size();
+      m_bDcInRange = m_dcSize >= kDoubleFloor;
+      // A δc of 0 never counts: 0, the power below without its int overflow.
+      m_dcCountsBelow = m_bDcInRange || m_dc.IsZero()
+                            ? 0
+                            : std::ldexp(1.0, static_cast<int>(std::ceil(m_dcSize)) + 64);
+    }
+    // A δc of 0 (log2 −1e300) keeps no δ above the floor out of the doubles.
+    m_bDcNoBar = m_bDcInRange || m_dc.IsZero();
+    m_dd = ToDoubleOf(m_d);
+    m_bDouble = !bExtended && DoublesWillFor(m_d);
     // Already beyond the radius where the formula's own steps take over.
     m_bPlain = m_k < m_nLast && SquaredModulus(Current()) > m_dPlainFrom;
   }
@@ -134,7 +177,7 @@ class Difference {
       if (m_bRebase || !m_bCanRestart) return false;
       m_d = FloatExp::From(z);
       m_dd = z;
-      m_bDouble = DoublesWill(m_d.Log2Size());
+      m_bDouble = DoublesWillFor(m_d);
       Restart();
     }
     const Complex Zk = Orbit(m_k);
@@ -180,7 +223,7 @@ class Difference {
         m_dd = m_d.ToDouble();
         Restart();
       }
-      m_bDouble = DoublesWill(m_d.Log2Size());
+      m_bDouble = DoublesWillFor(m_d);
     }
     return true;
   }
@@ -199,7 +242,11 @@ class Difference {
   }
   // δ in doubles while it is in their range and δc either is too or no longer counts.
   bool DoublesWill(double dSize) const {
-    return dSize >= kDoubleFloor && (m_dcSize >= kDoubleFloor || m_dcSize < dSize - 64);
+    return dSize >= kDoubleFloor && (m_bDcInRange || m_dcSize < dSize - 64);
+  }
+  // The same for δ itself, with the logarithm only near the floor.
+  bool DoublesWillFor(const FloatExp& d) const {
+    return (m_bDcNoBar && SurelyAboveFloor(d)) || DoublesWill(d.Log2Size());
   }
   // The same for δ's larger part, without a logarithm in every step.
   bool DoublesHold(double m) const {
@@ -224,7 +271,9 @@ class Difference {
   double m_dPlainFrom;
   FloatExp m_dc;
   Complex m_dcDouble{0.0, 0.0};
-  double m_dcSize = 0;
+  double m_dcSize = 0;        // log2 of δc's size, taken only where it is not in range
+  bool m_bDcInRange = false;  // m_dcSize ≥ kDoubleFloor
+  bool m_bDcNoBar = false;    // it is, or δc is 0
   double m_dcCountsBelow = 0;
   FloatExp m_d;
   Complex m_dd{0.0, 0.0};

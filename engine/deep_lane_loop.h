@@ -49,8 +49,8 @@ DeepLaneComplex<Ops> DMul(DeepLaneComplex<Ops> a, DeepLaneComplex<Ops> b) {
 // z ← zⁿ + c: formula 1 (n = 2) in the convergence loop, formulas 10..13 (n = 3..6) in the
 // bailout loop, each step and test as the scalar Difference and loops make them.
 // The difference's step δ·S + δc, S = Σ_(j<n) a^j Z^(n−1−j) for a = Z + δ (2Z + δ for
-// n = 2), by Horner's rule in Z as Multiplier does: the same operations in the same order
-// in the runs and the full steps.
+// n = 2), by Horner's rule in Z from S = Z + a as Multiplier does: the same operations in
+// the same order in the runs and the full steps.
 template <class Ops, int nPower>
 DeepLaneComplex<Ops> DeepLaneStep(DeepLaneComplex<Ops> Z, DeepLaneComplex<Ops> d,
                                   DeepLaneComplex<Ops> dc) {
@@ -60,11 +60,10 @@ DeepLaneComplex<Ops> DeepLaneStep(DeepLaneComplex<Ops> Z, DeepLaneComplex<Ops> d
     const typename Ops::V two = Ops::Set1(2.0);
     S = {Ops::Add(Ops::Mul(two, Z.x), d.x), Ops::Add(Ops::Mul(two, Z.y), d.y)};
   } else {
-    const typename Ops::V one = Ops::Set1(1.0), zero = Ops::Set1(0.0);
     const C a{Ops::Add(Z.x, d.x), Ops::Add(Z.y, d.y)};
-    C aPower{one, zero};
-    S = {one, zero};
-    for (int i = 1; i < nPower; ++i) {
+    C aPower = a;
+    S = {Ops::Add(Z.x, a.x), Ops::Add(Z.y, a.y)};
+    for (int i = 2; i < nPower; ++i) {
       aPower = DMul<Ops>(aPower, a);
       const C sZ = DMul<Ops>(S, Z);
       S = {Ops::Add(sZ.x, aPower.x), Ops::Add(sZ.y, aPower.y)};
