@@ -146,6 +146,15 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   // (squared) of 10^19 or more comes at the latest with the crossing: such a lane goes out
   // to the queue, which notes where |z|² passes 10^20, and the lanes need no test of |z|.
   constexpr double kStepTrigger = 1e19;
+  // Noted lanes of formula 1 test their count and their step length in one compare,
+  // max(count, d) < 2^52, which costs one max more than the plain lanes' test of the count:
+  // their counter runs from 2^52 − nMaxIter (integers, exact up to 2^53) and their step
+  // length goes out at 2^52, below kStepTrigger, so a step or two earlier. (A NaN d gives
+  // the max a NaN, which fails the compare as it fails d < 2^52.)
+  constexpr bool bFolded = bNoted && bConvergence;
+  constexpr double kFoldBound = 0x1p52;
+  const double dTrigger = bFolded ? kFoldBound : kStepTrigger;
+  const double dCountBase = bFolded ? kFoldBound - static_cast<double>(nMaxIter) : 0.0;
   auto take = [&](int lane) {
     if (next < nCount) {
       point[lane] = next;
@@ -158,7 +167,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       point[lane] = -1;
       cx[lane] = cy[lane] = zx[lane] = zy[lane] = 0.0;
     }
-    count[lane] = 0.0;
+    count[lane] = dCountBase;
     conv[lane] = 1.0;
     keptX[lane] = zx[lane];
     keptY[lane] = zy[lane];
@@ -191,11 +200,11 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   const V zero = Ops::Set1(0.0);
   const V one = Ops::Set1(1.0);
   const V limit = Ops::Set1(static_cast<double>(nMaxIter));
+  const V laneLimit = bFolded ? Ops::Set1(kFoldBound) : limit;  // what the lanes' counters reach
   const V tiny = Ops::Set1(kTiny);
   const V bailout = Ops::Set1(static_cast<double>(nBailout));
   const V derivOne = Ops::Set1(noting.bJulia ? 0.0 : 1.0);  // what the derivative's step adds
   const V crossBound = Ops::Set1(dCrossBound);
-  const V stepTrigger = Ops::Set1(kStepTrigger);
   Z z[kGroups], c[kGroups];
   Z dz[bDerivative ? kGroups : 1];
   V nIter[kGroups], dConvergence[kGroups];
@@ -476,7 +485,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   enum class EStop { kGoesOn, kDone, kQueued };
   auto stops = [&](int lane) {
     LaneNotes& t = notes[lane];
-    const double k = count[lane] - 1;  // the step this z was made at
+    const double k = count[lane] - dCountBase - 1;  // the step this z was made at
     if (!(k < nMaxIter)) {
       t.nEnd = kEndLimit;
       return EStop::kDone;
@@ -494,14 +503,14 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       qd[q] = conv[lane];
       qk[q] = k;
       qPoint[q] = point[lane];
-      qCount[q] = static_cast<int>(count[lane]);
+      qCount[q] = static_cast<int>(count[lane] - dCountBase);
       qNotes[q] = t;
       if (nQueued == kQueue) runOutside();
       return EStop::kQueued;
     };
     if constexpr (bConvergence) {
       const double d = conv[lane];
-      if (!(d < kStepTrigger)) return enqueue();  // near overflow, or NaN
+      if (!(d < dTrigger)) return enqueue();  // near overflow, or NaN
       if (d > 0 && !(d > kTiny) && 4.0 * m > 1.0) {  // SquareMayGrow
         count[lane] -= 1;
         conv[lane] = 1.0;
@@ -529,11 +538,10 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       const V k = nIter[g];
       nIter[g] = Ops::Add(k, one);
       // Goes on: k < nMaxIter and the loop's test holds (false for NaN, as in the scalar).
-      auto go = Ops::Lt(k, limit);
+      auto go = bFolded ? Ops::Lt(Ops::Max(k, dConvergence[g]), laneLimit) : Ops::Lt(k, limit);
       if (bConvergence) {
         // (A short step that may still grow stops the lane here; it goes on below.)
         go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
-        if constexpr (bNoted) go = Ops::And(go, Ops::Lt(dConvergence[g], stepTrigger));
       } else {
         const V m = Ops::Add(Ops::Mul(z[g].x, z[g].x), Ops::Mul(z[g].y, z[g].y));
         go = Ops::And(go, Ops::Lt(m, bailout));
@@ -567,7 +575,8 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
           const EStop e = stops(lane);
           if (e == EStop::kGoesOn) continue;
           if (e == EStop::kDone) {
-            finish(point[lane], static_cast<int>(count[lane]), notes[lane], conv[lane]);
+            finish(point[lane], static_cast<int>(count[lane] - dCountBase), notes[lane],
+                   conv[lane]);
           }
           take(lane);
           if (point[lane] < 0) held &= ~(1u << lane);
@@ -623,7 +632,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       auto cycle = Ops::And(Ops::And(Ops::SameBits(z[g].x, kx), Ops::SameBits(z[g].y, ky)),
                             Ops::Ge(a, zero));
       if (bConvergence) cycle = Ops::And(cycle, Ops::Gt(dConvergence[g], tiny));
-      nIter[g] = Ops::Blend(nIter[g], limit, cycle);
+      nIter[g] = Ops::Blend(nIter[g], laneLimit, cycle);
       const V older = Ops::Add(a, one);
       const auto keep = Ops::Ge(older, n);
       Ops::Store(keptX + at, Ops::Blend(kx, z[g].x, keep));
