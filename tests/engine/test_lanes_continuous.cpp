@@ -201,6 +201,21 @@ TEST_P(NotedBatch, LimitsAndBailoutsAsAlone) {
   }
 }
 
+// Limits far beyond the others, where formula 1's lanes count from far below
+// their bound: orbits that settle or escape (the single call runs any other to the limit),
+// each as alone.
+TEST_P(NotedBatch, HugeLimitsAsAlone) {
+  Initialize(false);
+  CPoints p;
+  for (double x : {0.0, 0.2, -0.5, 0.26, 0.5, 2.0, -2.5}) p.Add(x, 0.0, x, 0.0);
+  p.Add(0.3, 0.5, 0.3, 0.5);
+  p.Add(-0.1, 0.1, -0.1, 0.1);
+  for (int nMaxIter : {5000, 1 << 20}) {
+    SCOPED_TRACE(testing::Message() << "limit " << nMaxIter);
+    ExpectAsAlone(p, 1, 4, nMaxIter, FRM_CONTINUOUS_DISTANCE);
+  }
+}
+
 // Off the lanes (a filter, a formula without lanes) the batch goes point by point, and
 // leaves the thread's own target where it was.
 TEST(NotedBatchOffLanes, PointByPointAndTheTargetKept) {
