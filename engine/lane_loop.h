@@ -116,8 +116,8 @@ struct ScalarOps {
 // last steps are made outside the lanes, queued and kLanes orbits at a time, with the
 // lanes' own operations: in the bailout loop from where the orbit escapes (TrackBeyond);
 // in the convergence loop (formula 1, which runs to overflow) from where its step grows
-// long (kStepTrigger), on to overflow. The lanes' steps and tests stay the plain ones
-// but for that one test of the step length.
+// long (dTrigger), on to overflow. The lanes' steps and tests stay the plain ones but
+// for the step length, which one max folds into the test of the count.
 template <class Ops, bool bConvergence, ENote kNote, class Step>
 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
               const double* pCy, const double* pZ0x, const double* pZ0y, EngineResult* pResults,
