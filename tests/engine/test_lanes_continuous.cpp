@@ -148,7 +148,9 @@ class NotedBatch : public testing::TestWithParam<CNotedEntry> {
       }
     }
     EXPECT_EQ(nDiffering, 0);
-    if (nMaxIter > 100) EXPECT_GT(nEscaped, 0) << "the view shows no smooth count at all";
+    if (nMaxIter > 100) {
+      EXPECT_GT(nEscaped, 0) << "the view shows no smooth count at all";
+    }
   }
 };
 
