@@ -118,13 +118,11 @@ void CBatchPicture::StartRender() {
 }
 
 void CBatchPicture::StartKernelPass(const CKernel& kernel, bool bTraceContour, bool bHalve) {
+  StartRender();
   m_pass = EPass::Kernel;
   m_kernel = kernel;
   m_bTraceContour = bTraceContour;
   m_bHalveAfter = bHalve;
-  m_bStarted = false;
-  m_bRunning = true;
-  m_bFinished = false;
 }
 
 int CBatchPicture::PercentDone() const {
