@@ -265,6 +265,23 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   alignas(64) double pm[kPending], pmd[kPending], pn[kPending], pv[kPending], pde[kPending];
   int pPoint[kPending];
   int nPending = 0;
+  // The smooth counts (and distances) of kWidth orbits from |z|² (m), |dz|² (md) and the
+  // step of the crossing (n), into v and de at `at`, as ContinuousValue makes one.
+  auto valuesAt = [&](int at, V m, V md, V n, double* v, double* de) {
+    const V lnZ = Ops::Mul(Ops::Set1(0.5), PlainLog<Ops>(m));
+    const V ratio = Ops::Mul(lnZ, Ops::Set1(scale.dTwoOverLogR2));
+    Ops::Store(v + at, Ops::Sub(Ops::Add(n, Ops::Set1(1.0)),
+                                Ops::Mul(PlainLog<Ops>(ratio), Ops::Set1(scale.dOverLogPower))));
+    if constexpr (bDerivative) {
+      Ops::Store(de + at, Ops::Div(Ops::Mul(Ops::Mul(Ops::Set1(0.5), Ops::Sqrt(m)), lnZ),
+                                   Ops::Sqrt(md)));
+    }
+  };
+  auto note = [&](int nPoint, double v, double de) {
+    EngineContinuous out{v, 0.0, FRM_CONTINUOUS_ESCAPE, noting.nFlags};
+    if (bDerivative && de > 0 && de < __builtin_inf()) out.dDistance = de;
+    noting.pContinuous[nPoint] = out;
+  };
   auto flushValues = [&]() __attribute__((noinline)) {
     if constexpr (!bNoted) return;
     for (int q = nPending; q < kPending; ++q) {  // empty places: any plain notes
@@ -274,21 +291,9 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     }
     const int nVectors = (nPending + kWidth - 1) / kWidth;
     for (int at = 0; at < kWidth * nVectors; at += kWidth) {
-      const V m = Ops::Load(pm + at);
-      const V lnZ = Ops::Mul(Ops::Set1(0.5), PlainLog<Ops>(m));
-      const V ratio = Ops::Mul(lnZ, Ops::Set1(scale.dTwoOverLogR2));
-      Ops::Store(pv + at, Ops::Sub(Ops::Add(Ops::Load(pn + at), Ops::Set1(1.0)),
-                                   Ops::Mul(PlainLog<Ops>(ratio), Ops::Set1(scale.dOverLogPower))));
-      if constexpr (bDerivative) {
-        Ops::Store(pde + at, Ops::Div(Ops::Mul(Ops::Mul(Ops::Set1(0.5), Ops::Sqrt(m)), lnZ),
-                                      Ops::Sqrt(Ops::Load(pmd + at))));
-      }
+      valuesAt(at, Ops::Load(pm + at), Ops::Load(pmd + at), Ops::Load(pn + at), pv, pde);
     }
-    for (int q = 0; q < nPending; ++q) {
-      EngineContinuous out{pv[q], 0.0, FRM_CONTINUOUS_ESCAPE, noting.nFlags};
-      if (bDerivative && pde[q] > 0 && pde[q] < __builtin_inf()) out.dDistance = pde[q];
-      noting.pContinuous[pPoint[q]] = out;
-    }
+    for (int q = 0; q < nPending; ++q) note(pPoint[q], pv[q], pde[q]);
     nPending = 0;
   };
   // A noted orbit that is done: its result and its continuous value.
@@ -436,11 +441,42 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       }
       if (going == 0 || j == kOutsideSteps) break;
     }
+    // The common end, which finish would queue for its value: crossed, ended as the value
+    // expects (escaped, or overflowed where that is the end), |z|² (and |dz|²) plain. Such
+    // orbits get their values here, a vector at a time, and skip the notes.
+    const bool bCommonEnds = scale.nPower > 0 && (!bConvergence || scale.bOverflow);
+    const V plainSquare = Ops::Set1(kPlainSquare);
+    const V plainFloor = Ops::Set1(1.0 / kPlainSquare);
+    alignas(64) double qv[kQueue], qde[kQueue];
+    std::uint32_t common = 0;
     std::uint32_t crossed = 0;
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
       if (g >= nVectors) break;
       const int at = kWidth * g;
+      if (bCommonEnds) {
+        const Z zEnd = bConvergence ? zc[g] : zq[g];
+        const Z dzEnd = bConvergence ? dzc[g] : dzq[g];
+        const V m = Ops::Add(Ops::Mul(zEnd.x, zEnd.x), Ops::Mul(zEnd.y, zEnd.y));
+        auto ends = Ops::Lt(m, plainSquare);
+        if constexpr (bConvergence) {  // overflowed before the limit: its step is NaN
+          ends = Ops::And(ends, Ops::AndNot(Ops::And(crossedV[g], Ops::Lt(kq[g], limit)),
+                                            Ops::Eq(dq[g], dq[g])));
+        } else {
+          ends = Ops::And(ends, Ops::Ge(m, crossBound));
+        }
+        V md = m;
+        if constexpr (bDerivative) {
+          md = Ops::Add(Ops::Mul(dzEnd.x, dzEnd.x), Ops::Mul(dzEnd.y, dzEnd.y));
+          ends = Ops::And(ends, Ops::And(Ops::Lt(md, plainSquare), Ops::Gt(md, plainFloor)));
+        }
+        std::uint32_t bits = active[g] & static_cast<std::uint32_t>(Ops::Bits(ends));
+        if constexpr (bConvergence) bits &= ~(going >> at);
+        if (bits != 0) {
+          valuesAt(at, m, md, bConvergence ? kc[g] : kq[g], qv, qde);
+          common |= bits << at;
+        }
+      }
       Ops::Store(qzx + at, zq[g].x);
       Ops::Store(qzy + at, zq[g].y);
       Ops::Store(qd + at, dq[g]);
@@ -459,6 +495,13 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       crossed |= static_cast<std::uint32_t>(Ops::Bits(crossedV[g])) << at;
     }
     for (int q = 0; q < nHere; ++q) {
+      if (common & (1u << q)) {
+        const int nDone = bConvergence ? static_cast<int>(qk[q] + 1) : qCount[q];
+        const double v = static_cast<double>(nDone);
+        pResults[qPoint[q]] = EngineResult{v, v, v, v};
+        note(qPoint[q], qv[q], qde[q]);
+        continue;
+      }
       LaneNotes& t = qNotes[q];
       if constexpr (bConvergence) {
         if ((crossed & (1u << q)) && !t.bCrossed) {
