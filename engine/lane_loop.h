@@ -407,14 +407,12 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         const V m = Ops::Add(Ops::Mul(zq[g].x, zq[g].x), Ops::Mul(zq[g].y, zq[g].y));
         if constexpr (bConvergence) {  // noted as TrackStep does
           const auto now = Ops::AndNot(Ops::Ge(m, crossBound), crossedV[g]);
-          if (Ops::Bits(now) != 0) {
-            zc[g] = {Ops::Blend(zc[g].x, zq[g].x, now), Ops::Blend(zc[g].y, zq[g].y, now)};
-            if constexpr (bDerivative) {
-              dzc[g] = {Ops::Blend(dzc[g].x, dzq[g].x, now), Ops::Blend(dzc[g].y, dzq[g].y, now)};
-            }
-            kc[g] = Ops::Blend(kc[g], kq[g], now);
-            crossedV[g] = Ops::Or(crossedV[g], now);
+          zc[g] = {Ops::Blend(zc[g].x, zq[g].x, now), Ops::Blend(zc[g].y, zq[g].y, now)};
+          if constexpr (bDerivative) {
+            dzc[g] = {Ops::Blend(dzc[g].x, dzq[g].x, now), Ops::Blend(dzc[g].y, dzq[g].y, now)};
           }
+          kc[g] = Ops::Blend(kc[g], kq[g], now);
+          crossedV[g] = Ops::Or(crossedV[g], now);
         }
         // Goes on: as the convergence loop's test, or below 10^20 beyond the bailout.
         typename Ops::M go;
