@@ -370,8 +370,6 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       qzx[q] = qzy[q] = qcx[q] = qcy[q] = qdzx[q] = qdzy[q] = qd[q] = 0.0;
       qk[q] = static_cast<double>(nMaxIter);
     }
-    alignas(64) double wasCrossed[kQueue];
-    for (int q = 0; q < kQueue; ++q) wasCrossed[q] = q < nQueued && qNotes[q].bCrossed ? 1.0 : 0.0;
     const int nHere = nQueued;
     const int nVectors = (nQueued + kWidth - 1) / kWidth;
     nQueued = 0;
@@ -390,13 +388,13 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
                                          : (1u << (nHere - at)) - 1;
       zq[g] = {Ops::Load(qzx + at), Ops::Load(qzy + at)};
       cq[g] = {Ops::Load(qcx + at), Ops::Load(qcy + at)};
-      dzq[g] = {Ops::Load(qdzx + at), Ops::Load(qdzy + at)};
+      dzq[g] = bDerivative ? Z{Ops::Load(qdzx + at), Ops::Load(qdzy + at)} : Z{zero, zero};
       dq[g] = Ops::Load(qd + at);
       kq[g] = Ops::Load(qk + at);
       zc[g] = zq[g];  // where |z|² passed 10^20 (formula 1), and at which step
       dzc[g] = dzq[g];
       kc[g] = kq[g];
-      crossedV[g] = Ops::Gt(Ops::Load(wasCrossed + at), zero);
+      crossedV[g] = Ops::Lt(zero, zero);  // none has crossed yet (see enqueue)
     }
     std::uint32_t going = 0;
     for (int j = 0;; ++j) {
@@ -487,8 +485,10 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         Ops::Store(czx + at, zc[g].x);
         Ops::Store(czy + at, zc[g].y);
         Ops::Store(ck + at, kc[g]);
-        Ops::Store(cdzx + at, dzc[g].x);
-        Ops::Store(cdzy + at, dzc[g].y);
+        if constexpr (bDerivative) {
+          Ops::Store(cdzx + at, dzc[g].x);
+          Ops::Store(cdzy + at, dzc[g].y);
+        }
       }
       crossed |= static_cast<std::uint32_t>(Ops::Bits(crossedV[g])) << at;
     }
@@ -502,7 +502,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       }
       LaneNotes& t = qNotes[q];
       if constexpr (bConvergence) {
-        if ((crossed & (1u << q)) && !t.bCrossed) {
+        if (crossed & (1u << q)) {
           cross(t, ck[q], czx[q], czy[q], bDerivative ? cdzx[q] : 0.0,
                 bDerivative ? cdzy[q] : 0.0);
         }
@@ -514,6 +514,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         t.nEnd = !(qk[q] < nMaxIter) ? kEndLimit : d == d ? kEndSettled : kEndNotANumber;
         finish(qPoint[q], static_cast<int>(qk[q] + 1), t, d);
       } else {
+        t.nEnd = kEndEscaped;
         if (qzx[q] * qzx[q] + qzy[q] * qzy[q] >= dCrossBound) {
           cross(t, qk[q], qzx[q], qzy[q], qdzx[q], qdzy[q]);
         }
@@ -545,7 +546,9 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       qk[q] = k;
       qPoint[q] = point[lane];
       qCount[q] = static_cast<int>(count[lane] - dCountBase);
-      qNotes[q] = t;
+      // Its notes so far say only that it has not crossed: formula 1's lanes never note the
+      // crossing, and the bailout loop's orbits come here only below it.
+      qNotes[q].bCrossed = false;
       if (nQueued == kQueue) runOutside();
       return EStop::kQueued;
     };
