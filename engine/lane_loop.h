@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "engine/continuous.h"
@@ -396,14 +397,19 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       kc[g] = kq[g];
       crossedV[g] = Ops::Lt(zero, zero);  // none has crossed yet (see enqueue)
     }
-    std::uint32_t going = 0;
-    for (int j = 0;; ++j) {
-      going = 0;
+    // One step of every queued orbit that goes on. Formula 1 notes its crossing (bNoteCross)
+    // only while an orbit still going has not crossed: an orbit that stops stands still,
+    // so it will never cross if it has not. What it gives: the orbits that went on (bits),
+    // and in `uncrossed` those of them that have still not crossed.
+    auto stepQueue = [&](auto noteCross, int j, std::uint32_t& uncrossed) {
+      constexpr bool bNoteCross = decltype(noteCross)::value;
+      std::uint32_t going = 0;
+      uncrossed = 0;
 #pragma GCC unroll 8
       for (int g = 0; g < kGroups; ++g) {
         if (g >= nVectors) break;
         const V m = Ops::Add(Ops::Mul(zq[g].x, zq[g].x), Ops::Mul(zq[g].y, zq[g].y));
-        if constexpr (bConvergence) {  // noted as TrackStep does
+        if constexpr (bConvergence && bNoteCross) {  // noted as TrackStep does
           const auto now = Ops::AndNot(Ops::Ge(m, crossBound), crossedV[g]);
           zc[g] = {Ops::Blend(zc[g].x, zq[g].x, now), Ops::Blend(zc[g].y, zq[g].y, now)};
           if constexpr (bDerivative) {
@@ -421,6 +427,10 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
           go = Ops::Lt(m, crossBound);
         }
         going |= (active[g] & static_cast<std::uint32_t>(Ops::Bits(go))) << (kWidth * g);
+        if constexpr (bConvergence && bNoteCross) {
+          uncrossed |= (active[g] & static_cast<std::uint32_t>(Ops::Bits(Ops::AndNot(go, crossedV[g]))))
+                       << (kWidth * g);
+        }
         if (j == kOutsideSteps) continue;
         const Z after = step.template operator()<Ops>(zq[g], cq[g]);
         if constexpr (bDerivative) {
@@ -435,7 +445,20 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         zq[g] = {Ops::Blend(zq[g].x, after.x, go), Ops::Blend(zq[g].y, after.y, go)};
         kq[g] = Ops::Blend(kq[g], Ops::Add(kq[g], one), go);
       }
+      return going;
+    };
+    std::uint32_t going = 0, uncrossed = 0;
+    int j = 0;
+    for (;; ++j) {
+      going = stepQueue(std::true_type{}, j, uncrossed);
       if (going == 0 || j == kOutsideSteps) break;
+      if (bConvergence && uncrossed == 0) {
+        for (++j;; ++j) {
+          going = stepQueue(std::false_type{}, j, uncrossed);
+          if (going == 0 || j == kOutsideSteps) break;
+        }
+        break;
+      }
     }
     // The common end, which finish would queue for its value: crossed, ended as the value
     // expects (escaped, or overflowed where that is the end), |z|² (and |dz|²) plain. Such
