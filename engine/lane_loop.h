@@ -138,6 +138,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   // taken, maybe at this very step, so not yet compared) and the checks until the next.
   alignas(64) double keptX[kLanes], keptY[kLanes], age[kLanes], span[kLanes];
   alignas(64) double dzx[kLanes], dzy[kLanes];  // noted lanes: the derivative
+  alignas(64) double fold[kLanes];              // formula 1's noted lanes: their bound
   LaneNotes notes[bNoted ? kLanes : 1];
   int point[kLanes];  // the point each lane holds; -1 when none is left for it
   int next = 0;
@@ -151,9 +152,12 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   // max(count, d) < 2^52, which costs one max more than the plain lanes' test of the count:
   // their counter runs from 2^52 − nMaxIter (integers, exact up to 2^53) and their step
   // length goes out at 2^52, below kStepTrigger, so a step or two earlier. (A NaN d gives
-  // the max a NaN, which fails the compare as it fails d < 2^52.)
+  // the max a NaN, which fails the compare as it fails d < 2^52.) Each lane reads its bound
+  // from memory, fold: the largest double below 2^52 (so that <= is < 2^52), or -inf for an
+  // orbit to go out at its first test; the bound in memory leaves a register to the steps.
   constexpr bool bFolded = bNoted && bConvergence;
   constexpr double kFoldBound = 0x1p52;
+  const double kFoldBelow = __builtin_nextafter(kFoldBound, 0.0);
   const double dTrigger = bFolded ? kFoldBound : kStepTrigger;
   const double dCountBase = bFolded ? kFoldBound - static_cast<double>(nMaxIter) : 0.0;
   auto take = [&](int lane) {
@@ -170,6 +174,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     }
     count[lane] = dCountBase;
     conv[lane] = 1.0;
+    if constexpr (bFolded) fold[lane] = kFoldBelow;
     keptX[lane] = zx[lane];
     keptY[lane] = zy[lane];
     age[lane] = -1.0;
@@ -188,7 +193,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
         // the first test sends the orbit out, whole: its first test passes either way.
         const double mc = cx[lane] * cx[lane] + cy[lane] * cy[lane];
         const double m0 = zx[lane] * zx[lane] + zy[lane] * zy[lane];
-        if (!(mc < 1e38) || !(m0 < dCrossBound)) conv[lane] = __builtin_inf();
+        if (!(mc < 1e38) || !(m0 < dCrossBound)) fold[lane] = -__builtin_inf();
       }
     }
   };
@@ -236,6 +241,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     // compiled for this file's instruction set, with linkage another file could resolve to.
     double* const arrays[] = {zx, zy, cx, cy, count, conv, keptX, keptY, age, span};
     for (double* a : arrays) a[to] = a[from];
+    if constexpr (bFolded) fold[to] = fold[from];
     if constexpr (bNoted) {
       if constexpr (bDerivative) {
         dzx[to] = dzx[from];
@@ -577,7 +583,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     };
     if constexpr (bConvergence) {
       const double d = conv[lane];
-      if (!(d < dTrigger)) return enqueue();  // near overflow, or NaN
+      if (!(d < dTrigger) || (bFolded && fold[lane] < 0)) return enqueue();  // near overflow, NaN, or sent
       if (d > 0 && !(d > kTiny) && 4.0 * m > 1.0) {  // SquareMayGrow
         count[lane] -= 1;
         conv[lane] = 1.0;
@@ -605,7 +611,8 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       const V k = nIter[g];
       nIter[g] = Ops::Add(k, one);
       // Goes on: k < nMaxIter and the loop's test holds (false for NaN, as in the scalar).
-      auto go = bFolded ? Ops::Lt(Ops::Max(k, dConvergence[g]), laneLimit) : Ops::Lt(k, limit);
+      auto go = bFolded ? Ops::Le(Ops::Max(k, dConvergence[g]), Ops::Load(fold + kWidth * g))
+                        : Ops::Lt(k, limit);
       if (bConvergence) {
         // (A short step that may still grow stops the lane here; it goes on below.)
         go = Ops::And(go, Ops::Gt(dConvergence[g], tiny));
