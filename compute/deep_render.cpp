@@ -449,7 +449,8 @@ bool CDeepRender::ComputeOnOwn(PFN_FORMULAE_PERTURBED perturbed, EngineResult& r
 void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_PERTURBED perturbed,
                                int nFormula, int nFilter, int nColorMethod, int nBailout,
                                int nCount, const int* px, const int* py, EngineResult* results,
-                               CComplex* c, CComplex* z0, CDeepScratch& scratch) const {
+                               CComplex* c, CComplex* z0, CDeepScratch& scratch,
+                               const CDeepNoting* noting) const {
   std::shared_ptr<const CReference> ref;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -457,6 +458,9 @@ void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_
   }
   if (!ref) {
     for (int i = 0; i < nCount; ++i) results[i] = EngineResult{};
+    if (noting) {
+      for (int i = 0; i < nCount; ++i) noting->values[i] = EngineContinuous{0, 0, 0, noting->nFlags};
+    }
     return;
   }
   const CReferenceOrbit* start = nullptr;
@@ -468,15 +472,23 @@ void CDeepRender::ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_
                                 : OrbitOf(*start, ref->nNucleusPeriod, ref->nucleusScale);
   const DeepOrbit criticalOrbit =
       OrbitOf(*ref->critical, ref->nNucleusPeriod, ref->nucleusScale);
-  batch(results, scratch.status, nCount, nFormula, nFilter, nColorMethod, nBailout,
-        m_settings.nLimit, scratch.pixels, &startOrbit, &criticalOrbit,
-        DeepFlags(), scratch.lanes);
+  if (noting) {
+    noting->batch(results, noting->values, noting->nFlags, scratch.status, nCount, nFormula,
+                  nFilter, nColorMethod, nBailout, m_settings.nLimit, scratch.pixels,
+                  &startOrbit, &criticalOrbit, DeepFlags(), scratch.lanes);
+  } else {
+    batch(results, scratch.status, nCount, nFormula, nFilter, nColorMethod, nBailout,
+          m_settings.nLimit, scratch.pixels, &startOrbit, &criticalOrbit, DeepFlags(),
+          scratch.lanes);
+  }
   for (int i = 0; i < nCount; ++i) {
     if (scratch.status[i] == 0) continue;
+    if (noting) *noting->pTarget = EngineContinuous{0, 0, 0, noting->nFlags};
     const bool bDone = scratch.status[i] == 1 &&
                        ComputeOnOwn(perturbed, results[i], nFormula, nFilter, nColorMethod,
                                     nBailout, PixelPoint(px[i], py[i]), c[i], z0[i]);
     if (!bDone) results[i] = EngineResult{};  // no orbit to follow: black
+    if (noting) noting->values[i] = *noting->pTarget;
   }
 }
 

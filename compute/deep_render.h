@@ -61,6 +61,16 @@ struct CDeepSettings {
 CDeepSettings DeepSettingsOf(const CParameterSet& p, CSize size, int nLimit);
 
 // Room for a block of deep pixels, their statuses and the engine's scratch.
+// A block's continuous values (the gradient): the engine's noted batch, the values with
+// their flags, and the thread's target of single calls (_continuous) for pixels on
+// references of their own.
+struct CDeepNoting {
+  PFN_FORMULAE_PERTURBED_BATCH_CONTINUOUS batch = nullptr;
+  EngineContinuous* values = nullptr;
+  int nFlags = 0;
+  EngineContinuous* pTarget = nullptr;
+};
+
 struct CDeepScratch {
   static constexpr int kPixels = 512;
   DeepPixel pixels[kPixels];
@@ -90,11 +100,13 @@ class CDeepRender {
                CComplex& z0) const;
 
   // Pixels (px[i], py[i]), i < nCount ≤ CDeepScratch::kPixels, on the render's reference
-  // several at once, the few that outlive it one by one on references of their own.
+  // several at once, the few that outlive it one by one on references of their own; with
+  // noting, through its batch, with their continuous values.
   void ComputeBlock(PFN_FORMULAE_PERTURBED_BATCH batch, PFN_FORMULAE_PERTURBED perturbed,
                     int nFormula, int nFilter, int nColorMethod, int nBailout, int nCount,
                     const int* px, const int* py, EngineResult* results, CComplex* c,
-                    CComplex* z0, CDeepScratch& scratch) const;
+                    CComplex* z0, CDeepScratch& scratch,
+                    const CDeepNoting* noting = nullptr) const;
 
   // The same for the point at frame coordinates v (a pixel's corner, or any point).
   bool ComputeAt(PFN_FORMULAE_PERTURBED perturbed, EngineResult& result, int nFormula,

@@ -19,6 +19,7 @@ void CFormulaLibrary::Release() {
   m_pfnFormulaePerturbedBatch = nullptr;
   m_pfnContinuous = nullptr;
   m_pfnFormulaeBatchContinuous = nullptr;
+  m_pfnFormulaePerturbedBatchContinuous = nullptr;
   m_status = EStatus::NotLoaded;
   m_strError.clear();
   m_nError = 0;
@@ -74,5 +75,7 @@ CFormulaLibrary::EStatus CFormulaLibrary::LoadFrom(const std::string& path) {
   m_pfnContinuous = reinterpret_cast<PFN_CONTINUOUS>(dlsym(m_hFormulaLib, "_continuous"));
   m_pfnFormulaeBatchContinuous = reinterpret_cast<PFN_FORMULAE_BATCH_CONTINUOUS>(
       dlsym(m_hFormulaLib, "_formulae_batch_continuous"));
+  m_pfnFormulaePerturbedBatchContinuous = reinterpret_cast<PFN_FORMULAE_PERTURBED_BATCH_CONTINUOUS>(
+      dlsym(m_hFormulaLib, "_formulae_perturbed_batch_continuous"));
   return m_status = EStatus::Loaded;
 }

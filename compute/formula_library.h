@@ -41,6 +41,10 @@ class CFormulaLibrary {
   PFN_FORMULAE_BATCH_CONTINUOUS FormulaeBatchContinuous() const {
     return m_pfnFormulaeBatchContinuous;
   }
+  // The same for deep pixels; may be null too.
+  PFN_FORMULAE_PERTURBED_BATCH_CONTINUOUS FormulaePerturbedBatchContinuous() const {
+    return m_pfnFormulaePerturbedBatchContinuous;
+  }
 
   // The folder that holds the running executable, with a trailing slash.
   static std::string ProgramDirectory();
@@ -57,6 +61,7 @@ class CFormulaLibrary {
   PFN_FORMULAE_PERTURBED_BATCH m_pfnFormulaePerturbedBatch = nullptr;
   PFN_CONTINUOUS m_pfnContinuous = nullptr;
   PFN_FORMULAE_BATCH_CONTINUOUS m_pfnFormulaeBatchContinuous = nullptr;
+  PFN_FORMULAE_PERTURBED_BATCH_CONTINUOUS m_pfnFormulaePerturbedBatchContinuous = nullptr;
   EStatus m_status = EStatus::NotLoaded;
   std::string m_strError;
   int m_nError = 0;

@@ -121,7 +121,7 @@ bool CPixelBlock::ComputeDeep(const CPixelRecipe& r, int count, const double* pO
                               const double* pOrbitB) {
   bool bFdError = false;
   const bool bContinuous = r.gradient && r.continuous;
-  if (r.bOrbitStats || !r.perturbedBatch || bContinuous) {
+  if (r.bOrbitStats || !r.perturbedBatch || (bContinuous && !r.perturbedContinuousBatch)) {
     for (int i = 0; i < count; ++i) {
       m_one = EngineContinuous{0, 0, 0, m_one.nFlags};
       if (!r.deep->Compute(r.perturbed, m_records[i], r.nFormula, r.nFilter, r.nColorMethod,
@@ -134,8 +134,10 @@ bool CPixelBlock::ComputeDeep(const CPixelRecipe& r, int count, const double* pO
   } else {
     static_assert(CDeepScratch::kPixels >= kBlock, "a block's deep pixels fit the scratch");
     if (!m_pDeepScratch) m_pDeepScratch = std::make_unique<CDeepScratch>();
+    const CDeepNoting noting{r.perturbedContinuousBatch, m_continuous, m_one.nFlags, &m_one};
     r.deep->ComputeBlock(r.perturbedBatch, r.perturbed, r.nFormula, r.nFilter, r.nColorMethod,
-                         r.nBailout, count, m_px, m_py, m_records, m_c, m_z0, *m_pDeepScratch);
+                         r.nBailout, count, m_px, m_py, m_records, m_c, m_z0, *m_pDeepScratch,
+                         bContinuous ? &noting : nullptr);
   }
   for (int i = 0; i < count; ++i) {
     m_julia[i] = m_c[i];

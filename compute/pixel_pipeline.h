@@ -52,6 +52,7 @@ struct CPixelRecipe {
   std::shared_ptr<const CGradientTable> gradient;
   PFN_CONTINUOUS continuous = nullptr;
   PFN_FORMULAE_BATCH_CONTINUOUS continuousBatch = nullptr;
+  PFN_FORMULAE_PERTURBED_BATCH_CONTINUOUS perturbedContinuousBatch = nullptr;  // deep blocks
   double dPixelSize = 1;  // plane units per pixel: the distance estimate in pixels
 
   bool operator==(const CPixelRecipe&) const = default;

@@ -107,6 +107,7 @@ CPixelRecipe RecipeOfSet(const CParameterSet& p, const CFormulaLibrary& library,
     r.gradient = gradient;
     r.continuous = library.Continuous();
     r.continuousBatch = library.FormulaeBatchContinuous();
+    r.perturbedContinuousBatch = library.FormulaePerturbedBatchContinuous();
     r.dPixelSize = 4.0 / (p.m_dMagnification * std::max(1, std::min(image.cx, image.cy)));
   }
   return r;

@@ -73,7 +73,10 @@ DeepLaneComplex<Ops> DeepLaneStep(DeepLaneComplex<Ops> Z, DeepLaneComplex<Ops> d
   return {Ops::Add(dS.x, dc.x), Ops::Add(dS.y, dc.y)};
 }
 
-template <class Ops, int nPower, bool bConvergence>
+// bEndsBack: a pixel whose loop ends, or that would step beyond the radius, is given back
+// Ended where it stands instead (the notes of the continuous value are taken in those last
+// steps, by the single pixel's loop).
+template <class Ops, int nPower, bool bConvergence, bool bEndsBack>
 void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
                      bool bCanRestart, int nPeriod, int nBailout) {
   using C = DeepLaneComplex<Ops>;
@@ -282,6 +285,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
   for (int g = 0; g < kGroups; ++g) tryRun(g);
   while (held != 0) {
     std::uint32_t going = 0, givenBack = 0, full = 0;
+    std::uint32_t endsBeyond = 0;  // (bEndsBack) given back before the step beyond
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
       const int at = kWidth * g;
@@ -385,12 +389,12 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       }
       // Given back: it goes on, but not in these steps.
       const M back = Ops::And(go, giveBack);
-      const M step = Ops::AndNot(go, back);
-      const M differenceStep = Ops::AndNot(step, plainNow);
+      const M stepping = Ops::AndNot(go, back);
+      const M differenceStepping = Ops::AndNot(stepping, plainNow);
       going |= static_cast<std::uint32_t>(Ops::Bits(go)) << at;
       givenBack |= static_cast<std::uint32_t>(Ops::Bits(back)) << at;
-      const int nDifference = Ops::Bits(differenceStep);
-      if (Ops::Bits(step) == 0) continue;
+      const int nDifference = Ops::Bits(differenceStepping);
+      if (Ops::Bits(stepping) == 0) continue;
       // Z_(k+1) of the orbit each lane follows, for the lanes that step only (the others
       // may stand at the end; they take any Z, unused). (Z_k is the last step's.)
       V Z1x = zero, Z1y = zero;
@@ -422,6 +426,14 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       const V d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
       const M beyond = Ops::Or(plainNow, Ops::Gt(Ops::Add(Ops::Mul(wx, wx), Ops::Mul(wy, wy)),
                                                  Ops::Load(plain + at)));
+      M step = stepping, differenceStep = differenceStepping;
+      if constexpr (bEndsBack) {  // given back before the step beyond (none is beyond yet)
+        const M ending = Ops::And(differenceStep, beyond);
+        givenBack |= static_cast<std::uint32_t>(Ops::Bits(ending)) << at;
+        endsBeyond |= static_cast<std::uint32_t>(Ops::Bits(ending)) << at;
+        step = Ops::AndNot(step, ending);
+        differenceStep = Ops::AndNot(differenceStep, ending);
+      }
       // Closer to 0 than δ: on from the orbit's beginning, with δ = z.
       M rebase = Ops::AndNot(
           Ops::And(Ops::Gt(restart, zero), Ops::Lt(LMaxAbs<Ops>(wx, wy), LMaxAbs<Ops>(nx, ny))),
@@ -472,12 +484,15 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
         const int lane = at + l;
         if (!(leaving & (1u << lane))) continue;
         DeepLane& p = pPixels[pixel[lane]];
+        // Ended: at the test that failed (its count not yet made) or before the step beyond.
+        const bool bEnded = bEndsBack && ((endsBeyond & (1u << lane)) ||
+                                          ((stopped & ~givenBack) & (1u << lane)));
         if (!(stopped & (1u << lane))) {
           if (!finishBeyond(lane)) continue;  // a step the lanes must make: on in them
           p.state = kDeepLaneDone;
           p.steps = static_cast<int>(iter[lane]) + 1;
-        } else if (givenBack & (1u << lane)) {
-          p.state = kDeepLaneBack;
+        } else if ((givenBack & (1u << lane)) || bEnded) {
+          p.state = bEnded ? kDeepLaneEnded : kDeepLaneBack;
           p.ddx = ddx[lane];
           p.ddy = ddy[lane];
           p.k = static_cast<int>(kd[lane]);
@@ -488,7 +503,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
           p.conv = conv[lane];
           p.bFresh = fresh[lane] != 0;
           p.bOnCritical = orbitOf[lane] != pStart;
-        } else {
+        } else {  // (never with bEndsBack)
           p.state = kDeepLaneDone;
           p.steps = static_cast<int>(iter[lane]) + 1;
         }
@@ -507,14 +522,22 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
 // time only, as in lane_loop.h).
 template <class Ops, std::size_t I>
 bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
-                       int nMaxIter, bool bCanRestart, int nPeriod, int nBailout) {
+                       int nMaxIter, bool bCanRestart, int nPeriod, int nBailout, bool bEndsBack) {
   if constexpr (kDeepFormulas[I].bLanes) {
     static_assert(kDeepFormulas[I].eStep == EDeepStep::kPowerPlusC, "a lane step for it");
     if (nFormula != kDeepFormulas[I].nFormula) return false;
     // The inside is told for z² + c only (nucleus_interior.h).
     constexpr bool bInsideTold = kDeepFormulas[I].nPower == 2;
-    RunDeepLaneLoop<Ops, kDeepFormulas[I].nPower, kDeepFormulas[I].bSettles>(
-        pPixels, nCount, orbits, nMaxIter, bCanRestart, bInsideTold ? nPeriod : 0, nBailout);
+    constexpr int nPower = kDeepFormulas[I].nPower;
+    constexpr bool bSettles = kDeepFormulas[I].bSettles;
+    if (bEndsBack) {
+      RunDeepLaneLoop<Ops, nPower, bSettles, true>(pPixels, nCount, orbits, nMaxIter, bCanRestart,
+                                                   bInsideTold ? nPeriod : 0, nBailout);
+    } else {
+      RunDeepLaneLoop<Ops, nPower, bSettles, false>(pPixels, nCount, orbits, nMaxIter,
+                                                    bCanRestart, bInsideTold ? nPeriod : 0,
+                                                    nBailout);
+    }
     return true;
   }
   return false;
@@ -523,9 +546,9 @@ bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const DeepLa
 template <class Ops, std::size_t... I>
 void RunDeepTableLanes(std::index_sequence<I...>, int nFormula, DeepLane* pPixels, int nCount,
                        const DeepLaneOrbits& orbits, int nMaxIter, bool bCanRestart, int nPeriod,
-                       int nBailout) {
+                       int nBailout, bool bEndsBack) {
   (RunDeepEntryLanes<Ops, I>(nFormula, pPixels, nCount, orbits, nMaxIter, bCanRestart, nPeriod,
-                             nBailout) ||
+                             nBailout, bEndsBack) ||
    ...);
 }
 
@@ -533,9 +556,9 @@ void RunDeepTableLanes(std::index_sequence<I...>, int nFormula, DeepLane* pPixel
 template <class Ops>
 void RunDeepFormulaLanes(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                          int nMaxIter, bool bCanRestart, int nPeriod, int nFormula,
-                         int nBailout) {
+                         int nBailout, bool bEndsBack) {
   RunDeepTableLanes<Ops>(std::make_index_sequence<std::size(kDeepFormulas)>{}, nFormula, pPixels,
-                         nCount, orbits, nMaxIter, bCanRestart, nPeriod, nBailout);
+                         nCount, orbits, nMaxIter, bCanRestart, nPeriod, nBailout, bEndsBack);
 }
 
 }  // namespace

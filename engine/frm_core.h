@@ -164,6 +164,17 @@ typedef void (*PFN_FORMULAE_BATCH_CONTINUOUS)(EngineResult* pResults,
                                               const double* pCx, const double* pCy,
                                               const double* pZ0x, const double* pZ0y);
 
+// _formulae_perturbed_batch that also writes pixel i's continuous value into pContinuous[i],
+// with nNoteFlags as its flags: exactly what nCount calls of _formulae_perturbed give with
+// _continuous on (nothing beyond its flags where status i is not 0), on SIMD lanes where
+// the batch takes them and the distance is not asked for. Leaves the thread's own target
+// as it was.
+typedef void (*PFN_FORMULAE_PERTURBED_BATCH_CONTINUOUS)(
+    EngineResult* pResults, EngineContinuous* pContinuous, int nNoteFlags, int* pStatus,
+    int nCount, int nFormula, int nFilter, int nColorMethod, int nBailout, int nMaxIter,
+    const DeepPixel* pPixels, const DeepOrbit* pStart, const DeepOrbit* pCritical, int nFlags,
+    void* pScratch);
+
 #ifdef FRM_CORE_BUILDING
 #define FRM_CORE_EXPORT __attribute__((visibility("default")))
 FRM_CORE_EXPORT void _continuous(EngineContinuous* pTarget);
@@ -200,6 +211,11 @@ FRM_CORE_EXPORT void _formulae_perturbed_batch(EngineResult* pResults, int* pSta
                                                const DeepOrbit* pStart,
                                                const DeepOrbit* pCritical, int nFlags,
                                                void* pScratch);
+FRM_CORE_EXPORT void _formulae_perturbed_batch_continuous(
+    EngineResult* pResults, EngineContinuous* pContinuous, int nNoteFlags, int* pStatus,
+    int nCount, int nFormula, int nFilter, int nColorMethod, int nBailout, int nMaxIter,
+    const DeepPixel* pPixels, const DeepOrbit* pStart, const DeepOrbit* pCritical, int nFlags,
+    void* pScratch);
 #endif
 
 #ifdef __cplusplus

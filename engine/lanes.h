@@ -50,7 +50,15 @@ NotedLanesEntry BestNotedLanes();
 
 // A deep pixel of formula 1 or 10..13 on the lanes (deep_lane_loop.h): where it stands when it is
 // handed to them, and when they give it back.
-enum : int { kDeepLaneWaiting = 0, kDeepLaneDone = 1, kDeepLaneBack = 2, kDeepLaneScalar = 3 };
+// Ended: given back where its loop ends or it goes beyond the radius (bEndsBack), with the
+// length of its last step in conv, for the single pixel's loop to end it as it would.
+enum : int {
+  kDeepLaneWaiting = 0,
+  kDeepLaneDone = 1,
+  kDeepLaneBack = 2,
+  kDeepLaneScalar = 3,
+  kDeepLaneEnded = 4
+};
 struct DeepLane {
   double ddx, ddy;  // δ
   double dcx, dcy;  // δc as a double
@@ -78,14 +86,16 @@ struct DeepLaneOrbits {
 
 // nFormula: one with lanes in deep_formulas.h (formula 1, or 10..13 in the bailout loop
 // at nBailout). nPeriod: the step at which pixels that have not restarted are given back, for
-// the inside of a minibrot to be told (nucleus_interior.h); 0: none.
+// the inside of a minibrot to be told (nucleus_interior.h); 0: none. bEndsBack: every pixel
+// is given back Ended instead of ending in the lanes, for the loop that notes its last steps.
 using DeepLanesEntry = void (*)(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                                 int nMaxIter, bool bCanRestart, int nPeriod, int nFormula,
-                                int nBailout);
+                                int nBailout, bool bEndsBack);
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
-                      bool bCanRestart, int nPeriod, int nFormula, int nBailout);
+                      bool bCanRestart, int nPeriod, int nFormula, int nBailout, bool bEndsBack);
 void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
-                        int nMaxIter, bool bCanRestart, int nPeriod, int nFormula, int nBailout);
+                        int nMaxIter, bool bCanRestart, int nPeriod, int nFormula, int nBailout,
+                        bool bEndsBack);
 
 // The widest deep lanes this processor has, or null.
 DeepLanesEntry BestDeepLanes();

@@ -71,9 +71,9 @@ void RunLanesAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout
 }
 
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
-                      bool bCanRestart, int nPeriod, int nFormula, int nBailout) {
+                      bool bCanRestart, int nPeriod, int nFormula, int nBailout, bool bEndsBack) {
   RunDeepFormulaLanes<Avx2Ops>(pPixels, nCount, orbits, nMaxIter, bCanRestart, nPeriod, nFormula,
-                              nBailout);
+                             nBailout, bEndsBack);
 }
 
 void RunLanesNotedAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout,

@@ -32,15 +32,15 @@ namespace {
 // needs (continuous.h) of z = Z + δ rounded to double: the derivative's step takes that z
 // as the formula's loop does, with no cancellation to lose bits to, since the derivative
 // is large where it matters.
+// dConvergence: the length of the step before (1 before the first).
 template <bool kNoted>
-bool DeepConvergenceLoop(EngineState& s, Difference& diff) {
+bool DeepConvergenceLoop(EngineState& s, Difference& diff, double dConvergence) {
   ContinuousNotes* const pNotes = s.pNotes;
   Complex z = s.z;
   Complex zOld = z;
   int nIter = s.nIter;
   const int nMaxIter = s.nMaxIter;
   const bool bFilter = s.nFilter != 0;
-  double dConvergence = 1.0;
   for (;;) {
     const int k = nIter;
     nIter = NextCount(k);
@@ -117,10 +117,12 @@ bool DeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
 namespace frm {
 namespace {
 
-// One deep pixel from where it stands; bExtended and bFresh as for Difference.
+// One deep pixel from where it stands; bExtended and bFresh as for Difference, dConvergence
+// the length of its last step there.
 int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMethod,
                  int nBailout, int nMaxIter, const DeepPixel& pixel, const DeepOrbit& start,
-                 const DeepOrbit& critical, int nFlags, bool bExtended, bool bFresh = true) {
+                 const DeepOrbit& critical, int nFlags, bool bExtended, bool bFresh = true,
+                 double dConvergence = 1.0) {
   const DeepFormula* const f = FindDeepFormula(nFormula);
   if (!f) return -1;
   const int nPower = f->nPower;
@@ -140,10 +142,10 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
   if (s.pContinuousTarget) {
     TrackStart(s, notes, nFormula);
     if (pixel.nSteps > 0) notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
-    bDone = f->bSettles ? DeepConvergenceLoop<true>(s, diff)
+    bDone = f->bSettles ? DeepConvergenceLoop<true>(s, diff, dConvergence)
                         : DeepBailoutLoop<true>(s, diff, nPower);
   } else {
-    bDone = f->bSettles ? DeepConvergenceLoop<false>(s, diff)
+    bDone = f->bSettles ? DeepConvergenceLoop<false>(s, diff, dConvergence)
                         : DeepBailoutLoop<false>(s, diff, nPower);
   }
   if (!bDone) {
@@ -186,11 +188,12 @@ extern "C" int _formulae_perturbed(EngineResult* pResult, int nFormula, int nFil
 }
 
 namespace frm {
-// The batch's work (below).
+// The batch's work (below); with pContinuous, each pixel's continuous value too (nNoteFlags
+// as EngineContinuous::nFlags).
 void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula, int nFilter,
                   int nColorMethod, int nBailout, int nMaxIter, const DeepPixel* pPixels,
                   const DeepOrbit* pStart, const DeepOrbit* pCritical, int nFlags,
-                  void* pScratch);
+                  void* pScratch, EngineContinuous* pContinuous = nullptr, int nNoteFlags = 0);
 }  // namespace frm
 
 extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, int nCount,
@@ -207,24 +210,50 @@ extern "C" void _formulae_perturbed_batch(EngineResult* pResults, int* pStatus, 
   s.pContinuousTarget = pTarget;
 }
 
+extern "C" void _formulae_perturbed_batch_continuous(
+    EngineResult* pResults, EngineContinuous* pContinuous, int nNoteFlags, int* pStatus,
+    int nCount, int nFormula, int nFilter, int nColorMethod, int nBailout, int nMaxIter,
+    const DeepPixel* pPixels, const DeepOrbit* pStart, const DeepOrbit* pCritical, int nFlags,
+    void* pScratch) {
+  frm::EngineState& s = frm::ThreadState();
+  EngineContinuous* const pTarget = s.pContinuousTarget;
+  frm::RunDeepBatch(pResults, pStatus, nCount, nFormula, nFilter, nColorMethod, nBailout,
+                    nMaxIter, pPixels, pStart, pCritical, nFlags, pScratch, pContinuous,
+                    nNoteFlags);
+  s.pContinuousTarget = pTarget;
+}
+
 namespace frm {
 
 void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula, int nFilter,
                   int nColorMethod, int nBailout, int nMaxIter, const DeepPixel* pPixels,
                   const DeepOrbit* pStart, const DeepOrbit* pCritical, int nFlags,
-                  void* pScratch) {
+                  void* pScratch, EngineContinuous* pContinuous, int nNoteFlags) {
   frm::DeepLane* lanes = static_cast<frm::DeepLane*>(pScratch);
+  EngineState& s = ThreadState();
+  // Where each pixel's value goes: none for the plain batch (one target could hold only the
+  // last), its own with pContinuous.
+  const auto target = [&](int i) {
+    if (pContinuous) pContinuous[i] = EngineContinuous{0, 0, FRM_CONTINUOUS_NONE, nNoteFlags};
+    s.pContinuousTarget = pContinuous ? pContinuous + i : nullptr;
+  };
+  // The lanes note nothing: with a value to give, they give every pixel back Ended, before
+  // its last steps, whose notes the single pixel's loop takes. Not with the distance, whose
+  // derivative runs from the start.
 #if defined(__x86_64__)
-  const frm::DeepLanesEntry run = lanes && frm::DeepLanesCover(nFormula, nFilter, nColorMethod,
-                                                                nMaxIter, *pStart, *pCritical,
-                                                                nFlags)
-                                      ? frm::BestDeepLanes()
-                                      : nullptr;
+  const bool bNoted = pContinuous != nullptr;
+  const frm::DeepLanesEntry run =
+      lanes && (!bNoted || (nNoteFlags & FRM_CONTINUOUS_DISTANCE) == 0) &&
+              frm::DeepLanesCover(nFormula, nFilter, nColorMethod, nMaxIter, *pStart,
+                                  *pCritical, nFlags)
+          ? frm::BestDeepLanes()
+          : nullptr;
 #else
   const void* run = nullptr;
 #endif
   if (!run) {
     for (int i = 0; i < nCount; ++i) {
+      target(i);
       pStatus[i] = frm::RunDeepPixel(pResults + i, nFormula, nFilter, nColorMethod, nBailout,
                                      nMaxIter, pPixels[i], *pStart, *pCritical, nFlags, false);
     }
@@ -236,6 +265,8 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     const frm::Difference diff(p, *pStart, *pCritical, frm::PowerOf(nFormula), true);
     frm::DeepLane& lane = lanes[i];
     lane.state = diff.InDoubles() ? frm::kDeepLaneWaiting : frm::kDeepLaneScalar;
+    // Noted, z must not pass 10^10 in the lanes: below the radius it stays below it.
+    if (bNoted && !(diff.PlainRadius2() < kCrossRadius2)) lane.state = frm::kDeepLaneScalar;
     const frm::Complex dd = diff.DoubleDifference(), dc = diff.DcDouble();
     const frm::Complex z = p.nSteps > 0 ? diff.Current() : frm::Complex{p.z0x, p.z0y};
     lane.ddx = dd.x;
@@ -262,7 +293,8 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
   const frm::DeepLaneOrbits orbits{pStart->pZ, pStart->nLength - 1, pCritical->pZ,
                                    pCritical->nLength - 1};
   for (bool bAgain = true; bAgain;) {
-    run(lanes, nCount, orbits, nMaxIter, pCritical->nLength >= 2, nPeriod, nFormula, nBailout);
+    run(lanes, nCount, orbits, nMaxIter, pCritical->nLength >= 2, nPeriod, nFormula, nBailout,
+        bNoted);
     // Those given back at the period: inside, or on in the lanes.
     bAgain = false;
     for (int i = 0; i < nCount; ++i) {
@@ -281,8 +313,10 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
   }
   for (int i = 0; i < nCount; ++i) {
     const frm::DeepLane& lane = lanes[i];
+    target(i);
     if (lane.state == frm::kDeepLaneDone) {
       // Without a filter every channel is the count; without a colour method nothing more.
+      // (Noted, only the inside is done in the lanes: its value is none.)
       const double v = lane.steps;
       pResults[i] = EngineResult{v, v, v, v};
       pStatus[i] = 0;
@@ -290,7 +324,8 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     }
     DeepPixel from = pPixels[i];
     const DeepOrbit* on = pStart;
-    if (lane.state == frm::kDeepLaneBack) {  // on from where the lanes left it
+    const bool bEnded = lane.state == frm::kDeepLaneEnded;
+    if (lane.state == frm::kDeepLaneBack || bEnded) {  // on from where the lanes left it
       from.nStart = lane.k;
       from.d0 = DeepValue{lane.ddx, lane.ddy, 0};
       from.nSteps = lane.steps;
@@ -298,7 +333,8 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     }
     pStatus[i] = frm::RunDeepPixel(pResults + i, nFormula, nFilter, nColorMethod, nBailout,
                                    nMaxIter, from, *on, *pCritical, nFlags,
-                                   lane.bExtended != 0, lane.bFresh != 0);
+                                   lane.bExtended != 0, lane.bFresh != 0,
+                                   bEnded ? lane.conv : 1.0);
   }
 #endif
 }

@@ -458,6 +458,70 @@ TEST(DeepPixels, BlocksOnTheLanesGiveWhatEachPixelAloneGets) {
 
 namespace {
 
+// With a gradient the blocks give every pixel's continuous value too, exactly as the pixel
+// alone gets it (the lanes give each pixel back for its last steps, which note it), and
+// the same counts.
+TEST(DeepPixels, NotedBlocksGiveTheValueEachPixelAloneGets) {
+  CLoadedEngine::Initialize();
+  CFormulaLibrary& library = CLoadedEngine::Library();
+  ASSERT_NE(library.FormulaePerturbedBatchContinuous(), nullptr);
+  const PFN_CONTINUOUS continuous = library.Continuous();
+  const CSize size{96, 72};
+  struct CCase {
+    CDeepView v;
+    int nNoteFlags;
+    bool bEscapes = true;  // some of its pixels escape
+  };
+  for (const CCase& t : {CCase{kViews[0], 0}, CCase{kViews[3], 0}, CCase{kViews[5], 0},
+                         CCase{kViews[6], 0}, CCase{kViews[9], 0}, CCase{kViews[11], 0},
+                         CCase{kTheMinibrot, 0}, CCase{kBesideTheMinibrot, 0},
+                         CCase{kViews[0], FRM_CONTINUOUS_DISTANCE},
+                         // Inside the main cardioid, where every orbit settles on its point.
+                         CCase{{.what = "inside the cardioid, 1e15", .nFormula = 1,
+                                .re = "-0.1", .im = "0.1", .magnification = "1e15",
+                                .nMaxIter = 3000},
+                               0, false}}) {
+    const CDeepView& v = t.v;
+    CParameterSet p = SetOf(v);
+    CDeepRender deep(DeepSettingsOf(p, size, v.nMaxIter));
+    ASSERT_TRUE(deep.ComputeReferences(nullptr, nullptr));
+    auto scratch = std::make_unique<CDeepScratch>();
+    int nDifferent = 0, nEscaped = 0;
+    EngineContinuous target{};
+    for (int y = 0; y < size.cy; ++y) {
+      std::vector<int> px(size.cx), py(size.cx, y);
+      for (int x = 0; x < size.cx; ++x) px[x] = x;
+      std::vector<EngineResult> block(size.cx);
+      std::vector<EngineContinuous> values(size.cx);
+      std::vector<CComplex> c(size.cx), z0(size.cx);
+      const CDeepNoting noting{library.FormulaePerturbedBatchContinuous(), values.data(),
+                               t.nNoteFlags, &target};
+      continuous(&target);
+      deep.ComputeBlock(library.FormulaePerturbedBatch(), library.FormulaePerturbed(),
+                        v.nFormula, v.nFilter, 0, 4, size.cx, px.data(), py.data(), block.data(),
+                        c.data(), z0.data(), *scratch, &noting);
+      for (int x = 0; x < size.cx; ++x) {
+        EngineResult alone{};
+        EngineContinuous value{0, 0, 0, t.nNoteFlags};
+        CComplex ca, za;
+        continuous(&value);
+        ASSERT_TRUE(deep.Compute(library.FormulaePerturbed(), alone, v.nFormula, v.nFilter, 0, 4,
+                                 x, y, ca, za));
+        nDifferent += std::memcmp(&alone, &block[x], sizeof alone) != 0 ||
+                      std::memcmp(&value, &values[x], sizeof value) != 0;
+        nEscaped += value.nKind == FRM_CONTINUOUS_ESCAPE;
+      }
+      continuous(nullptr);
+    }
+    EXPECT_EQ(nDifferent, 0) << v.what;
+    EXPECT_EQ(nEscaped > 0, t.bEscapes) << v.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // Pictures whose pixels start on one orbit and restart on another (Julia pictures; a
 // Mandelbrot picture turned by i, whose z0 is the unturned point) run on the lanes too,
 // the critical orbit taken on at every rebase, and every pixel is what it is alone; so
