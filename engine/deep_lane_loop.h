@@ -377,6 +377,28 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
           }
           continue;
         }
+        if (rebased == 0 &&
+            (static_cast<std::uint32_t>(Ops::Bits(Ops::Le(mn, Ops::Load(sinkBelow + at)))) &
+             runLanes[g]) == 0) {
+          // Only lanes going beyond the radius: the step in full would make just this step,
+          // and those lanes' formula's own steps from here (flag 1). The run ends with it.
+          if constexpr (bConvergence) {
+            const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
+            dConv[g] = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
+          }
+          ddX[g] = nx;
+          ddY[g] = ny;
+          zX[g] = wx;
+          zY[g] = wy;
+          Zx[g] = Z1x;
+          Zy[g] = Z1y;
+          flag[g] = Ops::Blend(flag[g], one, beyondNow);
+          ++run[g];
+          endRun(g);
+          going |= runLanes[g] << at;
+          full |= 1u << g;  // for the lanes' leaving and the next run, below
+          continue;
+        }
         endRun(g);  // and the step in full
       }
       full |= 1u << g;
