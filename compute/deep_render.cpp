@@ -318,43 +318,47 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
   // The plane point to the nearest doubles, as the frame and the filters see it.
   const CComplex p{AwayFromZero(m_centre.re + Scaled(v.re, scale)),
                    AwayFromZero(m_centre.im + Scaled(v.im, scale))};
-  pixel = DeepPixel{};
+  // Made whole in a local and written once: reading back fields just written to the
+  // caller's array in parts made every pixel wait on its own stores.
+  DeepPixel out{};
   const CReferenceOrbit* start = ref.start.get();
   if (s.bJulia) {
     c = {AwayFromZero(s.julia.re), AwayFromZero(s.julia.im)};
     z0 = Mul(s.orient, p);
-    pixel.d0 = Deep(Mul(s.orient, dv), scale);
-    pixel.dc = DeepValue{0, 0, 0};
+    out.d0 = Deep(Mul(s.orient, dv), scale);
+    out.dc = DeepValue{0, 0, 0};
   } else {
     c = Mul(s.orient, p);
     z0 = s.bZeroInit ? CComplex{0, 0} : p;
-    pixel.dc = Deep(Mul(s.orient, dv), scale);
+    const DeepValue dc = Deep(Mul(s.orient, dv), scale);
+    out.dc = dc;
     if (s.bZeroInit) {
       start = ref.critical.get();
-      pixel.d0 = DeepValue{0, 0, 0};
+      out.d0 = DeepValue{0, 0, 0};
     } else if (!start) {  // z0 = c: step 1 of the orbit from 0
       start = ref.critical.get();
-      pixel.nStart = 1;
-      pixel.d0 = pixel.dc;
+      out.nStart = 1;
+      out.d0 = dc;
     } else {
-      pixel.d0 = Deep(dv, scale);
+      out.d0 = Deep(dv, scale);
     }
   }
   if (&ref == m_primary.get() && m_skip.nSteps > 0) {
     // Steps skipped: the first difference d grown by A.
     const bool bFromC = !s.bJulia;
-    const CComplex d = bFromC ? CComplex{pixel.dc.re, pixel.dc.im}
-                              : CComplex{pixel.d0.re, pixel.d0.im};
+    const CComplex d = bFromC ? CComplex{out.dc.re, out.dc.im}
+                              : CComplex{out.d0.re, out.d0.im};
     const CWideComplex grown = TimesOf(m_skip.a, d);
-    pixel.d0 = DeepValue{grown.m.re, grown.m.im, grown.e - scale};
-    pixel.nStart = (s.bJulia || s.bZeroInit ? 0 : 1) + m_skip.nSteps;
-    pixel.nSteps = m_skip.nSteps;
+    out.d0 = DeepValue{grown.m.re, grown.m.im, grown.e - scale};
+    out.nStart = (s.bJulia || s.bZeroInit ? 0 : 1) + m_skip.nSteps;
+    out.nSteps = m_skip.nSteps;
     start = s.bJulia ? ref.start.get() : ref.critical.get();
   }
-  pixel.cx = c.re;
-  pixel.cy = c.im;
-  pixel.z0x = z0.re;
-  pixel.z0y = z0.im;
+  out.cx = c.re;
+  out.cy = c.im;
+  out.z0x = z0.re;
+  out.z0y = z0.im;
+  pixel = out;
   return start;
 }
 

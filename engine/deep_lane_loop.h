@@ -312,6 +312,26 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
         M off = Ops::Or(beyondNow, Ops::Le(mn, Ops::Load(sinkBelow + at)));
         // Rebased lanes (closer to 0 than δ) go on from the orbit's beginning in the run too.
         const M rebase = Ops::And(Ops::Lt(LMaxAbs<Ops>(wx, wy), mn), restartMask);
+        // The usual step of the bailout loop, with one test: nothing rebases, sinks or goes
+        // beyond, and |z|² stays below the bailout, the run goes on; as the cases below make
+        // it then. (In the convergence loop, whose test needs the step's length, it did not
+        // pay.)
+        if constexpr (!bConvergence) {
+          const std::uint32_t odd =
+              static_cast<std::uint32_t>(Ops::Bits(Ops::Or(rebase, off))) |
+              ~static_cast<std::uint32_t>(Ops::Bits(Ops::Lt(w2, bailout)));
+          if (__builtin_expect((odd & runLanes[g]) == 0 && run[g] + 1 != budget[g], 1)) {
+            ddX[g] = nx;
+            ddY[g] = ny;
+            zX[g] = wx;
+            zY[g] = wy;
+            Zx[g] = Z1x;
+            Zy[g] = Z1y;
+            ++run[g];
+            going |= runLanes[g] << at;
+            continue;
+          }
+        }
         const std::uint32_t rebased = static_cast<std::uint32_t>(Ops::Bits(rebase)) & runLanes[g];
         V rx = nx, ry = ny;
         if (__builtin_expect(rebased != 0, 0)) {
@@ -322,13 +342,17 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
                                            Ops::Load(sinkBelow + at)));
         }
         if (__builtin_expect((static_cast<std::uint32_t>(Ops::Bits(off)) & runLanes[g]) == 0, 1)) {
-          const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
-          const V d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
+          // The step's length, which only the convergence loop tests.
+          V d = zero;
+          if constexpr (bConvergence) {
+            const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
+            d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
+          }
           ddX[g] = rx;
           ddY[g] = ry;
           zX[g] = wx;
           zY[g] = wy;
-          dConv[g] = d;
+          if constexpr (bConvergence) dConv[g] = d;
           Zx[g] = Z1x;
           Zy[g] = Z1y;
           if (__builtin_expect(rebased != 0, 0)) {
@@ -355,6 +379,28 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
               (static_cast<std::uint32_t>(Ops::Bits(on)) & runLanes[g]) != runLanes[g]) {
             endRun(g);
           }
+          continue;
+        }
+        if (rebased == 0 &&
+            (static_cast<std::uint32_t>(Ops::Bits(Ops::Le(mn, Ops::Load(sinkBelow + at)))) &
+             runLanes[g]) == 0) {
+          // Only lanes going beyond the radius: the step in full would make just this step,
+          // and those lanes' formula's own steps from here (flag 1). The run ends with it.
+          if constexpr (bConvergence) {
+            const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
+            dConv[g] = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
+          }
+          ddX[g] = nx;
+          ddY[g] = ny;
+          zX[g] = wx;
+          zY[g] = wy;
+          Zx[g] = Z1x;
+          Zy[g] = Z1y;
+          flag[g] = Ops::Blend(flag[g], one, beyondNow);
+          ++run[g];
+          endRun(g);
+          going |= runLanes[g] << at;
+          full |= 1u << g;  // for the lanes' leaving and the next run, below
           continue;
         }
         endRun(g);  // and the step in full
@@ -460,7 +506,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       ddY[g] = Ops::Blend(ddY[g], ry, differenceStep);
       zX[g] = Ops::Blend(zX[g], wx, step);
       zY[g] = Ops::Blend(zY[g], wy, step);
-      dConv[g] = Ops::Blend(dConv[g], d, step);
+      if constexpr (bConvergence) dConv[g] = Ops::Blend(dConv[g], d, step);  // (tested there only)
       k[g] = Ops::Blend(k[g], kNext, differenceStep);
       Zx[g] = Ops::Blend(Zx[g], Ops::Blend(Z1x, zero, rebase), differenceStep);  // Z_0 = 0
       Zy[g] = Ops::Blend(Zy[g], Ops::Blend(Z1y, zero, rebase), differenceStep);
