@@ -381,11 +381,12 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
           }
           continue;
         }
-        if (rebased == 0 &&
+        if (!bEndsBack && rebased == 0 &&
             (static_cast<std::uint32_t>(Ops::Bits(Ops::Le(mn, Ops::Load(sinkBelow + at)))) &
              runLanes[g]) == 0) {
           // Only lanes going beyond the radius: the step in full would make just this step,
           // and those lanes' formula's own steps from here (flag 1). The run ends with it.
+          // (With bEndsBack the step in full gives them back before it instead.)
           if constexpr (bConvergence) {
             const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
             dConv[g] = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
