@@ -276,6 +276,15 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     runLanes[g] = lanes;
     together[g] = bTogether;
   };
+  // A run's step taken: δ, z and Z_(k+1) (the step's length apart).
+  const auto runStep = [&](int g, V dx, V dy, V wx, V wy, V Z1x, V Z1y) {
+    ddX[g] = dx;
+    ddY[g] = dy;
+    zX[g] = wx;
+    zY[g] = wy;
+    Zx[g] = Z1x;
+    Zy[g] = Z1y;
+  };
   const auto endRun = [&](int g) {
     const V steps = Ops::Set1(static_cast<double>(run[g]));
     k[g] = Ops::Add(k[g], steps);
@@ -321,12 +330,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
               static_cast<std::uint32_t>(Ops::Bits(Ops::Or(rebase, off))) |
               ~static_cast<std::uint32_t>(Ops::Bits(Ops::Lt(w2, bailout)));
           if (__builtin_expect((odd & runLanes[g]) == 0 && run[g] + 1 != budget[g], 1)) {
-            ddX[g] = nx;
-            ddY[g] = ny;
-            zX[g] = wx;
-            zY[g] = wy;
-            Zx[g] = Z1x;
-            Zy[g] = Z1y;
+            runStep(g, nx, ny, wx, wy, Z1x, Z1y);
             ++run[g];
             going |= runLanes[g] << at;
             continue;
@@ -348,13 +352,8 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
             const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
             d = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
           }
-          ddX[g] = rx;
-          ddY[g] = ry;
-          zX[g] = wx;
-          zY[g] = wy;
+          runStep(g, rx, ry, wx, wy, Z1x, Z1y);
           if constexpr (bConvergence) dConv[g] = d;
-          Zx[g] = Z1x;
-          Zy[g] = Z1y;
           if (__builtin_expect(rebased != 0, 0)) {
             // Z_0 = 0, and k counts from the step after this one: the run's end adds its
             // length to k.
@@ -391,12 +390,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
             const V dx = Ops::Sub(wx, zX[g]), dy = Ops::Sub(wy, zY[g]);
             dConv[g] = Ops::Add(Ops::Mul(dx, dx), Ops::Mul(dy, dy));
           }
-          ddX[g] = nx;
-          ddY[g] = ny;
-          zX[g] = wx;
-          zY[g] = wy;
-          Zx[g] = Z1x;
-          Zy[g] = Z1y;
+          runStep(g, nx, ny, wx, wy, Z1x, Z1y);
           flag[g] = Ops::Blend(flag[g], one, beyondNow);
           ++run[g];
           endRun(g);
