@@ -119,7 +119,8 @@ BENCHMARK(BM_ShallowPower)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 
 // The seahorse valley at 1e30 on the deep path: 0 pixel by pixel, 1 with the continuous
 // value, 2 with it and no steps skipped (for the distance estimate), 3 in blocks (lanes),
-// 4 in blocks with the continuous value (the noted batch).
+// 4 in blocks with the continuous value (the noted batch), 5 in blocks with the distance
+// too and no steps skipped, 6 in blocks with no steps skipped (plain).
 void BM_Deep(benchmark::State& state) {
   CFormulaLibrary& lib = Library();
   CParameterSet p;
@@ -128,17 +129,21 @@ void BM_Deep(benchmark::State& state) {
                "1e30");
   const CSize size{160, 120};
   CDeepSettings settings = DeepSettingsOf(p, size, p.m_nMaxIter);
-  if (state.range(0) == 2) settings.bSkip = false;
+  const int nCase = static_cast<int>(state.range(0));
+  if (nCase == 2 || nCase >= 5) settings.bSkip = false;
   CDeepRender deep(settings);
   deep.ComputeReferences(nullptr, nullptr);
   auto scratch = std::make_unique<CDeepScratch>();
-  EngineContinuous v{0, 0, 0, state.range(0) == 2 ? FRM_CONTINUOUS_DISTANCE : 0};
+  const int nFlags = nCase == 2 || nCase == 5 ? FRM_CONTINUOUS_DISTANCE : 0;
+  EngineContinuous v{0, 0, 0, nFlags};
   for (auto _ : state) {
-    if (state.range(0) >= 3) {
+    if (nCase >= 3) {
       EngineContinuous target{};
       std::vector<EngineContinuous> values(size.cx);
-      const CDeepNoting noting{lib.FormulaePerturbedBatchContinuous(), values.data(), 0, &target};
-      if (state.range(0) == 4) lib.Continuous()(&target);
+      const CDeepNoting noting{lib.FormulaePerturbedBatchContinuous(), values.data(), nFlags,
+                               &target};
+      const bool bNoted = nCase == 4 || nCase == 5;
+      if (bNoted) lib.Continuous()(&target);
       for (int y = 0; y < size.cy; ++y) {
         std::vector<int> px(size.cx), py(size.cx, y);
         for (int x = 0; x < size.cx; ++x) px[x] = x;
@@ -146,13 +151,13 @@ void BM_Deep(benchmark::State& state) {
         std::vector<CComplex> c(size.cx), z0(size.cx);
         deep.ComputeBlock(lib.FormulaePerturbedBatch(), lib.FormulaePerturbed(), 1, 0, 0, 4,
                           size.cx, px.data(), py.data(), r.data(), c.data(), z0.data(), *scratch,
-                          state.range(0) == 4 ? &noting : nullptr);
+                          bNoted ? &noting : nullptr);
         benchmark::DoNotOptimize(values.data());
       }
       lib.Continuous()(nullptr);
       continue;
     }
-    if (state.range(0) >= 1) lib.Continuous()(&v);
+    if (nCase >= 1) lib.Continuous()(&v);
     for (int y = 0; y < size.cy; ++y) {
       for (int x = 0; x < size.cx; ++x) {
         EngineResult r;
@@ -165,7 +170,7 @@ void BM_Deep(benchmark::State& state) {
   }
   PerPixel(state, size.cx * size.cy);
 }
-BENCHMARK(BM_Deep)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Deep)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // A 1920 × 1080 picture recoloured from its planes with a new gradient (its table made too).
 void BM_Recolour(benchmark::State& state) {

@@ -76,9 +76,31 @@ DeepLaneComplex<Ops> DeepLaneStep(DeepLaneComplex<Ops> Z, DeepLaneComplex<Ops> d
 // bEndsBack: a pixel whose loop ends, or that would step beyond the radius, is given back
 // Ended where it stands instead (the notes of the continuous value are taken in those last
 // steps, by the single pixel's loop).
-template <class Ops, int nPower, bool bConvergence, bool bEndsBack>
+// The derivative's step from z before the step, as DerivativeStep (continuous.h) makes it:
+// 2·(z·dz) + one for z² + c, else ((n, 0)·z^(n−1))·dz + (one, 0).
+template <class Ops, int nPower>
+DeepLaneComplex<Ops> DeepDerivativeStep(DeepLaneComplex<Ops> z, DeepLaneComplex<Ops> dz,
+                                        typename Ops::V one) {
+  using C = DeepLaneComplex<Ops>;
+  if constexpr (nPower == 2) {
+    const C w = DMul<Ops>(z, dz);
+    const typename Ops::V two = Ops::Set1(2.0);
+    return {Ops::Add(Ops::Mul(two, w.x), one), Ops::Mul(two, w.y)};
+  } else {
+    C w = z;
+    for (int i = 2; i < nPower; ++i) w = DMul<Ops>(w, z);
+    const C p{Ops::Set1(static_cast<double>(nPower)), Ops::Set1(0.0)};
+    const C t = DMul<Ops>(DMul<Ops>(p, w), dz);
+    return {Ops::Add(t.x, one), Ops::Add(t.y, Ops::Set1(0.0))};
+  }
+}
+
+// bDerivative (with bEndsBack): the derivative of z carried along, every step from z before
+// it, adding dDerivOne.
+template <class Ops, int nPower, bool bConvergence, bool bEndsBack, bool bDerivative = false>
 void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
-                     bool bCanRestart, int nPeriod, int nBailout) {
+                     bool bCanRestart, int nPeriod, int nBailout, double dDerivOne = 1.0) {
+  static_assert(bEndsBack || !bDerivative, "the derivative is for the noted lanes");
   using C = DeepLaneComplex<Ops>;
   using V = typename Ops::V;
   using M = typename Ops::M;
@@ -89,6 +111,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       zx[kLanes], zy[kLanes], conv[kLanes], iter[kLanes], hold[kLanes], plain[kLanes], kd[kLanes],
       flags[kLanes], orbitX[kLanes], orbitY[kLanes], fresh[kLanes], sinkBelow[kLanes];
   alignas(64) double lastOf[kLanes];  // the last step of the orbit each lane follows
+  alignas(64) double dzx[bDerivative ? kLanes : 1], dzy[bDerivative ? kLanes : 1];
   const double* orbitOf[kLanes];       // that orbit: the start's, or once restarted the critical
   std::uintptr_t zAt[kLanes];          // where Z_k of each lane is, less 2s doubles, s into a run
   int pixel[kLanes];
@@ -109,6 +132,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       sinkBelow[lane] = kBelowFloor;
       orbitOf[lane] = pStart;
       lastOf[lane] = 0;  // it never steps
+      if constexpr (bDerivative) dzx[lane] = dzy[lane] = 0;
       return;
     }
     const DeepLane& p = pPixels[next];
@@ -133,6 +157,10 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     orbitY[lane] = orbitOf[lane][2 * static_cast<std::size_t>(p.k) + 1];
     flags[lane] = 0;  // no reason yet to give the pixel back
     fresh[lane] = p.bFresh ? 1 : 0;
+    if constexpr (bDerivative) {
+      dzx[lane] = p.dzx;
+      dzy[lane] = p.dzy;
+    }
   };
   std::uint32_t held = 0;
   for (int lane = 0; lane < kLanes; ++lane) {
@@ -194,6 +222,8 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
   // the group stops or is given back.
   V ddX[kGroups], ddY[kGroups], zX[kGroups], zY[kGroups], dConv[kGroups], k[kGroups],
       flag[kGroups], nIter[kGroups], Zx[kGroups], Zy[kGroups], fr[kGroups];
+  C dZ[bDerivative ? kGroups : 1];
+  const V derivOne = Ops::Set1(dDerivOne);
   const auto load = [&](int g) {
     const int at = kWidth * g;
     ddX[g] = Ops::Load(ddx + at);
@@ -207,6 +237,7 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     Zx[g] = Ops::Load(orbitX + at);
     Zy[g] = Ops::Load(orbitY + at);
     fr[g] = Ops::Load(fresh + at);
+    if constexpr (bDerivative) dZ[g] = {Ops::Load(dzx + at), Ops::Load(dzy + at)};
   };
   const auto store = [&](int g) {
     const int at = kWidth * g;
@@ -221,6 +252,10 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     Ops::Store(orbitX + at, Zx[g]);
     Ops::Store(orbitY + at, Zy[g]);
     Ops::Store(fresh + at, fr[g]);
+    if constexpr (bDerivative) {
+      Ops::Store(dzx + at, dZ[g].x);
+      Ops::Store(dzy + at, dZ[g].y);
+    }
   };
 #pragma GCC unroll 8
   for (int g = 0; g < kGroups; ++g) load(g);
@@ -276,8 +311,11 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
     runLanes[g] = lanes;
     together[g] = bTogether;
   };
-  // A run's step taken: δ, z and Z_(k+1) (the step's length apart).
+  // A run's step taken: δ, z and Z_(k+1) (the step's length apart), and the derivative.
   const auto runStep = [&](int g, V dx, V dy, V wx, V wy, V Z1x, V Z1y) {
+    if constexpr (bDerivative) {
+      dZ[g] = DeepDerivativeStep<Ops, nPower>({zX[g], zY[g]}, dZ[g], derivOne);
+    }
     ddX[g] = dx;
     ddY[g] = dy;
     zX[g] = wx;
@@ -499,6 +537,10 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
       const V flagNow = Ops::Blend(Ops::Blend(zero, two, sinks), one, beyond);
       ddX[g] = Ops::Blend(ddX[g], rx, differenceStep);
       ddY[g] = Ops::Blend(ddY[g], ry, differenceStep);
+      if constexpr (bDerivative) {
+        const C dNext = DeepDerivativeStep<Ops, nPower>({zX[g], zY[g]}, dZ[g], derivOne);
+        dZ[g] = {Ops::Blend(dZ[g].x, dNext.x, step), Ops::Blend(dZ[g].y, dNext.y, step)};
+      }
       zX[g] = Ops::Blend(zX[g], wx, step);
       zY[g] = Ops::Blend(zY[g], wy, step);
       if constexpr (bConvergence) dConv[g] = Ops::Blend(dConv[g], d, step);  // (tested there only)
@@ -544,6 +586,10 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
           p.conv = conv[lane];
           p.bFresh = fresh[lane] != 0;
           p.bOnCritical = orbitOf[lane] != pStart;
+          if constexpr (bDerivative) {
+            p.dzx = dzx[lane];
+            p.dzy = dzy[lane];
+          }
         } else {  // (never with bEndsBack)
           p.state = kDeepLaneDone;
           p.steps = static_cast<int>(iter[lane]) + 1;
@@ -563,7 +609,8 @@ void RunDeepLaneLoop(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits
 // time only, as in lane_loop.h).
 template <class Ops, std::size_t I>
 bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
-                       int nMaxIter, bool bCanRestart, int nPeriod, int nBailout, bool bEndsBack) {
+                       int nMaxIter, bool bCanRestart, int nPeriod, int nBailout,
+                       const DeepLaneNoting* pNoting) {
   if constexpr (kDeepFormulas[I].bLanes) {
     static_assert(kDeepFormulas[I].eStep == EDeepStep::kPowerPlusC, "a lane step for it");
     if (nFormula != kDeepFormulas[I].nFormula) return false;
@@ -571,13 +618,17 @@ bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const DeepLa
     constexpr bool bInsideTold = kDeepFormulas[I].nPower == 2;
     constexpr int nPower = kDeepFormulas[I].nPower;
     constexpr bool bSettles = kDeepFormulas[I].bSettles;
-    if (bEndsBack) {
-      RunDeepLaneLoop<Ops, nPower, bSettles, true>(pPixels, nCount, orbits, nMaxIter, bCanRestart,
-                                                   bInsideTold ? nPeriod : 0, nBailout);
-    } else {
+    const int nTold = bInsideTold ? nPeriod : 0;
+    if (!pNoting) {
       RunDeepLaneLoop<Ops, nPower, bSettles, false>(pPixels, nCount, orbits, nMaxIter,
-                                                    bCanRestart, bInsideTold ? nPeriod : 0,
-                                                    nBailout);
+                                                    bCanRestart, nTold, nBailout);
+    } else if (!pNoting->bDerivative) {
+      RunDeepLaneLoop<Ops, nPower, bSettles, true>(pPixels, nCount, orbits, nMaxIter, bCanRestart,
+                                                   nTold, nBailout);
+    } else {
+      RunDeepLaneLoop<Ops, nPower, bSettles, true, true>(pPixels, nCount, orbits, nMaxIter,
+                                                         bCanRestart, nTold, nBailout,
+                                                         pNoting->dDerivOne);
     }
     return true;
   }
@@ -587,9 +638,9 @@ bool RunDeepEntryLanes(int nFormula, DeepLane* pPixels, int nCount, const DeepLa
 template <class Ops, std::size_t... I>
 void RunDeepTableLanes(std::index_sequence<I...>, int nFormula, DeepLane* pPixels, int nCount,
                        const DeepLaneOrbits& orbits, int nMaxIter, bool bCanRestart, int nPeriod,
-                       int nBailout, bool bEndsBack) {
+                       int nBailout, const DeepLaneNoting* pNoting) {
   (RunDeepEntryLanes<Ops, I>(nFormula, pPixels, nCount, orbits, nMaxIter, bCanRestart, nPeriod,
-                             nBailout, bEndsBack) ||
+                             nBailout, pNoting) ||
    ...);
 }
 
@@ -597,9 +648,9 @@ void RunDeepTableLanes(std::index_sequence<I...>, int nFormula, DeepLane* pPixel
 template <class Ops>
 void RunDeepFormulaLanes(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                          int nMaxIter, bool bCanRestart, int nPeriod, int nFormula,
-                         int nBailout, bool bEndsBack) {
+                         int nBailout, const DeepLaneNoting* pNoting) {
   RunDeepTableLanes<Ops>(std::make_index_sequence<std::size(kDeepFormulas)>{}, nFormula, pPixels,
-                         nCount, orbits, nMaxIter, bCanRestart, nPeriod, nBailout, bEndsBack);
+                         nCount, orbits, nMaxIter, bCanRestart, nPeriod, nBailout, pNoting);
 }
 
 }  // namespace

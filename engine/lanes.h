@@ -50,7 +50,7 @@ NotedLanesEntry BestNotedLanes();
 
 // A deep pixel of formula 1 or 10..13 on the lanes (deep_lane_loop.h): where it stands when it is
 // handed to them, and when they give it back.
-// Ended: given back where its loop ends or it goes beyond the radius (bEndsBack), with the
+// Ended: given back where its loop ends or it goes beyond the radius (noted lanes), with the
 // length of its last step in conv, for the single pixel's loop to end it as it would.
 enum : int {
   kDeepLaneWaiting = 0,
@@ -73,6 +73,15 @@ struct DeepLane {
   int bExtended;    // given back below the double range
   int bFresh;       // not restarted since its start: given back at step nPeriod
   int bOnCritical;  // restarted onto the critical orbit (where the start's is another)
+  double dzx, dzy;  // noted with the distance: the derivative dz/dc (or dz/dz0) of z
+};
+
+// What noted deep lanes do: give every pixel back Ended before its last steps, whose notes
+// the single pixel's loop takes; with bDerivative carrying the derivative along too, whose
+// step adds dDerivOne (1 for Mandelbrot pictures, 0 for Julia pictures).
+struct DeepLaneNoting {
+  bool bDerivative;
+  double dDerivOne;
 };
 
 // The orbits deep lanes follow: pixels start on the first and restart on the critical one,
@@ -86,16 +95,17 @@ struct DeepLaneOrbits {
 
 // nFormula: one with lanes in deep_formulas.h (formula 1, or 10..13 in the bailout loop
 // at nBailout). nPeriod: the step at which pixels that have not restarted are given back, for
-// the inside of a minibrot to be told (nucleus_interior.h); 0: none. bEndsBack: every pixel
-// is given back Ended instead of ending in the lanes, for the loop that notes its last steps.
+// the inside of a minibrot to be told (nucleus_interior.h); 0: none. pNoting: noted lanes
+// (DeepLaneNoting), or null.
 using DeepLanesEntry = void (*)(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                                 int nMaxIter, bool bCanRestart, int nPeriod, int nFormula,
-                                int nBailout, bool bEndsBack);
+                                int nBailout, const DeepLaneNoting* pNoting);
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
-                      bool bCanRestart, int nPeriod, int nFormula, int nBailout, bool bEndsBack);
+                      bool bCanRestart, int nPeriod, int nFormula, int nBailout,
+                      const DeepLaneNoting* pNoting);
 void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits,
                         int nMaxIter, bool bCanRestart, int nPeriod, int nFormula, int nBailout,
-                        bool bEndsBack);
+                        const DeepLaneNoting* pNoting);
 
 // The widest deep lanes this processor has, or null.
 DeepLanesEntry BestDeepLanes();

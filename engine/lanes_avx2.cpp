@@ -71,9 +71,10 @@ void RunLanesAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout
 }
 
 void RunLanesDeepAvx2(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
-                      bool bCanRestart, int nPeriod, int nFormula, int nBailout, bool bEndsBack) {
+                      bool bCanRestart, int nPeriod, int nFormula, int nBailout,
+                      const DeepLaneNoting* pNoting) {
   RunDeepFormulaLanes<Avx2Ops>(pPixels, nCount, orbits, nMaxIter, bCanRestart, nPeriod, nFormula,
-                             nBailout, bEndsBack);
+                             nBailout, pNoting);
 }
 
 void RunLanesNotedAvx2(EngineResult* pResults, int nCount, int nFormula, int nBailout,

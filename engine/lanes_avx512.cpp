@@ -81,9 +81,10 @@ void RunLanesAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailo
 }
 
 void RunLanesDeepAvx512(DeepLane* pPixels, int nCount, const DeepLaneOrbits& orbits, int nMaxIter,
-                        bool bCanRestart, int nPeriod, int nFormula, int nBailout, bool bEndsBack) {
+                        bool bCanRestart, int nPeriod, int nFormula, int nBailout,
+                      const DeepLaneNoting* pNoting) {
   RunDeepFormulaLanes<Avx512Ops>(pPixels, nCount, orbits, nMaxIter, bCanRestart, nPeriod, nFormula,
-                             nBailout, bEndsBack);
+                             nBailout, pNoting);
 }
 
 void RunLanesNotedAvx512(EngineResult* pResults, int nCount, int nFormula, int nBailout,

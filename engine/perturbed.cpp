@@ -118,11 +118,12 @@ namespace frm {
 namespace {
 
 // One deep pixel from where it stands; bExtended and bFresh as for Difference, dConvergence
-// the length of its last step there.
+// the length of its last step there, pDz the derivative there (null: unknown where steps
+// were skipped).
 int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMethod,
                  int nBailout, int nMaxIter, const DeepPixel& pixel, const DeepOrbit& start,
                  const DeepOrbit& critical, int nFlags, bool bExtended, bool bFresh = true,
-                 double dConvergence = 1.0) {
+                 double dConvergence = 1.0, const Complex* pDz = nullptr) {
   const DeepFormula* const f = FindDeepFormula(nFormula);
   if (!f) return -1;
   const int nPower = f->nPower;
@@ -141,7 +142,12 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
   ContinuousNotes notes;
   if (s.pContinuousTarget) {
     TrackStart(s, notes, nFormula);
-    if (pixel.nSteps > 0) notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
+    if (pDz) {
+      notes.dz = *pDz;
+      notes.dzCross = *pDz;
+    } else if (pixel.nSteps > 0) {
+      notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
+    }
     bDone = f->bSettles ? DeepConvergenceLoop<true>(s, diff, dConvergence)
                         : DeepBailoutLoop<true>(s, diff, nPower);
   } else {
@@ -238,16 +244,17 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     s.pContinuousTarget = pContinuous ? pContinuous + i : nullptr;
   };
   // The lanes note nothing: with a value to give, they give every pixel back Ended, before
-  // its last steps, whose notes the single pixel's loop takes. Not with the distance, whose
-  // derivative runs from the start.
+  // its last steps, whose notes the single pixel's loop takes; with the distance they carry
+  // the derivative to there.
 #if defined(__x86_64__)
   const bool bNoted = pContinuous != nullptr;
-  const frm::DeepLanesEntry run =
-      lanes && (!bNoted || (nNoteFlags & FRM_CONTINUOUS_DISTANCE) == 0) &&
-              frm::DeepLanesCover(nFormula, nFilter, nColorMethod, nMaxIter, *pStart,
-                                  *pCritical, nFlags)
-          ? frm::BestDeepLanes()
-          : nullptr;
+  const bool bDerivative = bNoted && (nNoteFlags & FRM_CONTINUOUS_DISTANCE) != 0;
+  const frm::DeepLaneNoting noting{bDerivative, s.bJulia ? 0.0 : 1.0};
+  const frm::DeepLanesEntry run = lanes && frm::DeepLanesCover(nFormula, nFilter, nColorMethod,
+                                                                nMaxIter, *pStart, *pCritical,
+                                                                nFlags)
+                                      ? frm::BestDeepLanes()
+                                      : nullptr;
 #else
   const void* run = nullptr;
 #endif
@@ -285,6 +292,10 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     lane.bExtended = 0;
     lane.bFresh = 1;
     lane.bOnCritical = 0;
+    // As TrackStart: z depends on c in Mandelbrot pictures (z0 on it only where z0 is c),
+    // in Julia pictures on z0.
+    lane.dzx = s.bJulia || (p.z0x == p.cx && p.z0y == p.cy) ? 1.0 : 0.0;
+    lane.dzy = 0.0;
   }
   const int nPower = frm::PowerOf(nFormula);
   const int nPeriod = nPower == 2 ? pStart->nNucleusPeriod : 0;
@@ -294,7 +305,7 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
                                    pCritical->nLength - 1};
   for (bool bAgain = true; bAgain;) {
     run(lanes, nCount, orbits, nMaxIter, pCritical->nLength >= 2, nPeriod, nFormula, nBailout,
-        bNoted);
+        bNoted ? &noting : nullptr);
     // Those given back at the period: inside, or on in the lanes.
     bAgain = false;
     for (int i = 0; i < nCount; ++i) {
@@ -331,10 +342,14 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
       from.nSteps = lane.steps;
       if (lane.bOnCritical) on = pCritical;
     }
+    // The derivative the lanes carried, from the pixel's start (none where steps were skipped).
+    const frm::Complex dz{lane.dzx, lane.dzy};
+    const bool bCarried = bDerivative && pPixels[i].nSteps == 0 &&
+                          (lane.state == frm::kDeepLaneBack || bEnded);
     pStatus[i] = frm::RunDeepPixel(pResults + i, nFormula, nFilter, nColorMethod, nBailout,
                                    nMaxIter, from, *on, *pCritical, nFlags,
                                    lane.bExtended != 0, lane.bFresh != 0,
-                                   bEnded ? lane.conv : 1.0);
+                                   bEnded ? lane.conv : 1.0, bCarried ? &dz : nullptr);
   }
 #endif
 }

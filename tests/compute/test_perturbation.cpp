@@ -471,11 +471,17 @@ TEST(DeepPixels, NotedBlocksGiveTheValueEachPixelAloneGets) {
     CDeepView v;
     int nNoteFlags;
     bool bEscapes = true;  // some of its pixels escape
+    bool bSkip = true;     // steps skipped (none with the distance: its derivative is unknown)
   };
+  constexpr int kDistance = FRM_CONTINUOUS_DISTANCE;
   for (const CCase& t : {CCase{kViews[0], 0}, CCase{kViews[3], 0}, CCase{kViews[5], 0},
                          CCase{kViews[6], 0}, CCase{kViews[9], 0}, CCase{kViews[11], 0},
                          CCase{kTheMinibrot, 0}, CCase{kBesideTheMinibrot, 0},
-                         CCase{kViews[0], FRM_CONTINUOUS_DISTANCE},
+                         CCase{kViews[0], kDistance}, CCase{kViews[0], kDistance, true, false},
+                         CCase{kViews[5], kDistance, true, false},
+                         CCase{kViews[6], kDistance, true, false},
+                         CCase{kViews[9], kDistance, true, false},
+                         CCase{kTheMinibrot, kDistance, true, false},
                          // Inside the main cardioid, where every orbit settles on its point.
                          CCase{{.what = "inside the cardioid, 1e15", .nFormula = 1,
                                 .re = "-0.1", .im = "0.1", .magnification = "1e15",
@@ -483,10 +489,13 @@ TEST(DeepPixels, NotedBlocksGiveTheValueEachPixelAloneGets) {
                                0, false}}) {
     const CDeepView& v = t.v;
     CParameterSet p = SetOf(v);
-    CDeepRender deep(DeepSettingsOf(p, size, v.nMaxIter));
+    CLoadedEngine::Initialize(EngineSettingsOf(p));  // Julia pictures: dz/dz0
+    CDeepSettings settings = DeepSettingsOf(p, size, v.nMaxIter);
+    settings.bSkip = t.bSkip;
+    CDeepRender deep(settings);
     ASSERT_TRUE(deep.ComputeReferences(nullptr, nullptr));
     auto scratch = std::make_unique<CDeepScratch>();
-    int nDifferent = 0, nEscaped = 0;
+    int nDifferent = 0, nEscaped = 0, nDistances = 0;
     EngineContinuous target{};
     for (int y = 0; y < size.cy; ++y) {
       std::vector<int> px(size.cx), py(size.cx, y);
@@ -510,12 +519,16 @@ TEST(DeepPixels, NotedBlocksGiveTheValueEachPixelAloneGets) {
         nDifferent += std::memcmp(&alone, &block[x], sizeof alone) != 0 ||
                       std::memcmp(&value, &values[x], sizeof value) != 0;
         nEscaped += value.nKind == FRM_CONTINUOUS_ESCAPE;
+        nDistances += value.dDistance > 0;
       }
       continuous(nullptr);
     }
     EXPECT_EQ(nDifferent, 0) << v.what;
     EXPECT_EQ(nEscaped > 0, t.bEscapes) << v.what;
+    // Distances where nothing was skipped, and none where something was.
+    EXPECT_EQ(nDistances > 0, t.nNoteFlags == kDistance && !t.bSkip) << v.what;
   }
+  CLoadedEngine::Initialize();
 }
 
 }  // namespace
