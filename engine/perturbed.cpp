@@ -32,9 +32,11 @@ namespace {
 // needs (continuous.h) of z = Z + δ rounded to double: the derivative's step takes that z
 // as the formula's loop does, with no cancellation to lose bits to, since the derivative
 // is large where it matters.
-// dConvergence: the length of the step before (1 before the first).
-template <bool kNoted>
-bool DeepConvergenceLoop(EngineState& s, Difference& diff, double dConvergence) {
+// kAfterStep: the orbit goes on after a step of length dStep (else from its start, where
+// the first test passes); a loop of its own, which from the start knows its first step.
+template <bool kNoted, bool kAfterStep = false>
+bool DeepConvergenceLoop(EngineState& s, Difference& diff, double dStep = 1.0) {
+  double dConvergence = kAfterStep ? dStep : 1.0;
   ContinuousNotes* const pNotes = s.pNotes;
   Complex z = s.z;
   Complex zOld = z;
@@ -148,11 +150,13 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
     } else if (pixel.nSteps > 0) {
       notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
     }
-    bDone = f->bSettles ? DeepConvergenceLoop<true>(s, diff, dConvergence)
-                        : DeepBailoutLoop<true>(s, diff, nPower);
+    bDone = !f->bSettles          ? DeepBailoutLoop<true>(s, diff, nPower)
+            : dConvergence == 1.0 ? DeepConvergenceLoop<true>(s, diff)
+                                  : DeepConvergenceLoop<true, true>(s, diff, dConvergence);
   } else {
-    bDone = f->bSettles ? DeepConvergenceLoop<false>(s, diff, dConvergence)
-                        : DeepBailoutLoop<false>(s, diff, nPower);
+    bDone = !f->bSettles          ? DeepBailoutLoop<false>(s, diff, nPower)
+            : dConvergence == 1.0 ? DeepConvergenceLoop<false>(s, diff)
+                                  : DeepConvergenceLoop<false, true>(s, diff, dConvergence);
   }
   if (!bDone) {
     s.pNotes = nullptr;
