@@ -117,6 +117,43 @@ void BM_ShallowPower(benchmark::State& state) {
 }
 BENCHMARK(BM_ShallowPower)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// Formula 1 on the lanes over other views, 320 × 240, limit 2000: view 0 the whole set,
+// 1 the elephant valley, 2 a seahorse tail 1e-9 wide (doubles still resolve it); case 0
+// plain, 1 with the continuous value, 2 with the distance too.
+void BM_ShallowViews(benchmark::State& state) {
+  CFormulaLibrary& lib = Library();
+  struct CView {
+    double x, y, w;
+  };
+  constexpr CView kViews[] = {{-2.2, -1.2, 3.2}, {0.25, 0.0, 0.1}, {-0.743643887, 0.131825904, 1e-9}};
+  const CView v = kViews[state.range(0)];
+  std::vector<double> cx, cy;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      cx.push_back(v.x + v.w * x / kWidth);
+      cy.push_back(v.y + v.w * 0.75 * y / kHeight);
+    }
+  }
+  const int n = static_cast<int>(cx.size());
+  std::vector<EngineResult> r(cx.size());
+  std::vector<EngineContinuous> values(cx.size());
+  const int nCase = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    if (nCase == 0) {
+      lib.FormulaeBatch()(r.data(), n, 1, 0, 0, 4, kMaxIter, cx.data(), cy.data(), cx.data(),
+                          cy.data());
+    } else {
+      lib.FormulaeBatchContinuous()(r.data(), values.data(),
+                                    nCase == 2 ? FRM_CONTINUOUS_DISTANCE : 0, n, 1, 0, 0, 4,
+                                    kMaxIter, cx.data(), cy.data(), cx.data(), cy.data());
+    }
+    benchmark::DoNotOptimize(r.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  PerPixel(state, n);
+}
+BENCHMARK(BM_ShallowViews)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
 // The seahorse valley at 1e30 on the deep path: 0 pixel by pixel, 1 with the continuous
 // value, 2 with it and no steps skipped (for the distance estimate), 3 in blocks (lanes),
 // 4 in blocks with the continuous value (the noted batch), 5 in blocks with the distance
