@@ -86,71 +86,52 @@ BENCHMARK(BM_Shallow)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond);
 
-// z⁴ + c (formula 11, the bailout loop) over its whole set, 320 × 240, limit 2000: 0 the
-// batch (lanes), 1 with the continuous value (noted lanes), 2 with the distance too.
-void BM_ShallowPower(benchmark::State& state) {
+// nFormula on the lanes over the grid x0 + w·x/320, y0 + h·y/240 (320 × 240, limit 2000):
+// case 0 the batch (lanes), 1 with the continuous value (noted lanes), 2 with the distance.
+void TimeLanes(benchmark::State& state, int nFormula, int nCase, double x0, double y0,
+               double w, double h) {
   CFormulaLibrary& lib = Library();
   std::vector<double> cx, cy;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      cx.push_back(-1.6 + 3.2 * x / kWidth);
-      cy.push_back(-1.2 + 2.4 * y / kHeight);
+      cx.push_back(x0 + w * x / kWidth);
+      cy.push_back(y0 + h * y / kHeight);
     }
   }
   const int n = static_cast<int>(cx.size());
   std::vector<EngineResult> r(cx.size());
   std::vector<EngineContinuous> values(cx.size());
-  const int nCase = static_cast<int>(state.range(0));
   for (auto _ : state) {
     if (nCase == 0) {
-      lib.FormulaeBatch()(r.data(), n, 11, 0, 0, 4, kMaxIter, cx.data(), cy.data(), cx.data(),
-                          cy.data());
+      lib.FormulaeBatch()(r.data(), n, nFormula, 0, 0, 4, kMaxIter, cx.data(), cy.data(),
+                          cx.data(), cy.data());
     } else {
       lib.FormulaeBatchContinuous()(r.data(), values.data(),
-                                    nCase == 2 ? FRM_CONTINUOUS_DISTANCE : 0, n, 11, 0, 0, 4,
-                                    kMaxIter, cx.data(), cy.data(), cx.data(), cy.data());
+                                    nCase == 2 ? FRM_CONTINUOUS_DISTANCE : 0, n, nFormula, 0, 0,
+                                    4, kMaxIter, cx.data(), cy.data(), cx.data(), cy.data());
     }
     benchmark::DoNotOptimize(r.data());
     benchmark::DoNotOptimize(values.data());
   }
   PerPixel(state, n);
 }
+
+// z⁴ + c (formula 11, the bailout loop) over its whole set: cases as TimeLanes.
+void BM_ShallowPower(benchmark::State& state) {
+  TimeLanes(state, 11, static_cast<int>(state.range(0)), -1.6, -1.2, 3.2, 2.4);
+}
 BENCHMARK(BM_ShallowPower)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Formula 1 on the lanes over other views, 320 × 240, limit 2000: view 0 the whole set,
-// 1 the elephant valley, 2 a seahorse tail 1e-9 wide (doubles still resolve it); case 0
-// plain, 1 with the continuous value, 2 with the distance too.
+// Formula 1 over other views: view 0 the whole set, 1 the elephant valley, 2 a seahorse
+// tail 1e-9 wide (doubles still resolve it); cases as TimeLanes.
 void BM_ShallowViews(benchmark::State& state) {
-  CFormulaLibrary& lib = Library();
   struct CView {
     double x, y, w;
   };
-  constexpr CView kViews[] = {{-2.2, -1.2, 3.2}, {0.25, 0.0, 0.1}, {-0.743643887, 0.131825904, 1e-9}};
+  constexpr CView kViews[] = {
+      {-2.2, -1.2, 3.2}, {0.25, 0.0, 0.1}, {-0.743643887, 0.131825904, 1e-9}};
   const CView v = kViews[state.range(0)];
-  std::vector<double> cx, cy;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      cx.push_back(v.x + v.w * x / kWidth);
-      cy.push_back(v.y + v.w * 0.75 * y / kHeight);
-    }
-  }
-  const int n = static_cast<int>(cx.size());
-  std::vector<EngineResult> r(cx.size());
-  std::vector<EngineContinuous> values(cx.size());
-  const int nCase = static_cast<int>(state.range(1));
-  for (auto _ : state) {
-    if (nCase == 0) {
-      lib.FormulaeBatch()(r.data(), n, 1, 0, 0, 4, kMaxIter, cx.data(), cy.data(), cx.data(),
-                          cy.data());
-    } else {
-      lib.FormulaeBatchContinuous()(r.data(), values.data(),
-                                    nCase == 2 ? FRM_CONTINUOUS_DISTANCE : 0, n, 1, 0, 0, 4,
-                                    kMaxIter, cx.data(), cy.data(), cx.data(), cy.data());
-    }
-    benchmark::DoNotOptimize(r.data());
-    benchmark::DoNotOptimize(values.data());
-  }
-  PerPixel(state, n);
+  TimeLanes(state, 1, static_cast<int>(state.range(1)), v.x, v.y, v.w, v.w * 0.75);
 }
 BENCHMARK(BM_ShallowViews)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
