@@ -117,7 +117,7 @@ struct ScalarOps {
 // last steps are made outside the lanes, queued and kLanes orbits at a time, with the
 // lanes' own operations: in the bailout loop from where the orbit escapes (TrackBeyond);
 // in the convergence loop (formula 1, which runs to overflow) from where its step grows
-// long (dTrigger), on to overflow. The lanes' steps and tests stay the plain ones but
+// long (2^52, kFoldBound), on to overflow. The lanes' steps and tests stay the plain ones but
 // for the step length, which one max folds into the test of the count.
 template <class Ops, bool bConvergence, ENote kNote, class Step>
 void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* pCx,
@@ -147,18 +147,17 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
   // or the step squared it: 2.5·10^19 less |c| to go), so where |c| < 10^19 a step length
   // (squared) of 10^19 or more comes at the latest with the crossing: such a lane goes out
   // to the queue, which notes where |z|² passes 10^20, and the lanes need no test of |z|.
-  constexpr double kStepTrigger = 1e19;
   // Noted lanes of formula 1 test their count and their step length in one compare,
   // max(count, d) < 2^52, which costs one max more than the plain lanes' test of the count:
   // their counter runs from 2^52 − nMaxIter (integers, exact up to 2^53) and their step
-  // length goes out at 2^52, below kStepTrigger, so a step or two earlier. (A NaN d gives
+  // length goes out at 2^52, below 10^19, so a step or two earlier. (A NaN d gives
   // the max a NaN, which fails the compare as it fails d < 2^52.) Each lane reads its bound
   // from memory, fold: the largest double below 2^52 (so that <= is < 2^52), or -inf for an
   // orbit to go out at its first test; the bound in memory leaves a register to the steps.
   constexpr bool bFolded = bNoted && bConvergence;
   constexpr double kFoldBound = 0x1p52;
+  static_assert(kFoldBound < 1e19, "the folded bound sends a lane out before its crossing");
   const double kFoldBelow = __builtin_nextafter(kFoldBound, 0.0);
-  const double dTrigger = bFolded ? kFoldBound : kStepTrigger;
   const double dCountBase = bFolded ? kFoldBound - static_cast<double>(nMaxIter) : 0.0;
   auto take = [&](int lane) {
     if (next < nCount) {
@@ -189,7 +188,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
       }
       notes[lane].bCrossed = false;  // the rest is written before it is read
       if constexpr (bConvergence) {
-        // Where the step length cannot be trusted to show the crossing (see kStepTrigger),
+        // Where the step length cannot be trusted to show the crossing (see kFoldBound),
         // the first test sends the orbit out, whole: its first test passes either way.
         const double mc = cx[lane] * cx[lane] + cy[lane] * cy[lane];
         const double m0 = zx[lane] * zx[lane] + zy[lane] * zy[lane];
@@ -583,7 +582,7 @@ void RunLanes(Step step, int nBailout, int nMaxIter, int nCount, const double* p
     };
     if constexpr (bConvergence) {
       const double d = conv[lane];
-      if (!(d < dTrigger) || (bFolded && fold[lane] < 0)) return enqueue();  // near overflow, NaN, or sent
+      if (!(d < kFoldBound) || fold[lane] < 0) return enqueue();  // near overflow, NaN, or sent
       if (d > 0 && !(d > kTiny) && 4.0 * m > 1.0) {  // SquareMayGrow
         count[lane] -= 1;
         conv[lane] = 1.0;
