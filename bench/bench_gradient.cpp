@@ -136,9 +136,9 @@ void BM_ShallowViews(benchmark::State& state) {
 BENCHMARK(BM_ShallowViews)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // The seahorse valley at 1e30 on the deep path: 0 pixel by pixel, 1 with the continuous
-// value, 2 with it and no steps skipped (for the distance estimate), 3 in blocks (lanes),
-// 4 in blocks with the continuous value (the noted batch), 5 in blocks with the distance
-// too and no steps skipped, 6 in blocks with no steps skipped (plain).
+// value, 2 with the distance estimate too, 3 in blocks (lanes), 4 in blocks with the
+// continuous value (the noted batch), 5 in blocks with the distance too, 6 the same with no
+// steps skipped (as the distance once had to be made).
 void BM_Deep(benchmark::State& state) {
   CFormulaLibrary& lib = Library();
   CParameterSet p;
@@ -148,11 +148,11 @@ void BM_Deep(benchmark::State& state) {
   const CSize size{160, 120};
   CDeepSettings settings = DeepSettingsOf(p, size, p.m_nMaxIter);
   const int nCase = static_cast<int>(state.range(0));
-  if (nCase == 2 || nCase >= 5) settings.bSkip = false;
+  if (nCase == 6) settings.bSkip = false;
   CDeepRender deep(settings);
   deep.ComputeReferences(nullptr, nullptr);
   auto scratch = std::make_unique<CDeepScratch>();
-  const int nFlags = nCase == 2 || nCase == 5 ? FRM_CONTINUOUS_DISTANCE : 0;
+  const int nFlags = nCase == 2 || nCase >= 5 ? FRM_CONTINUOUS_DISTANCE : 0;
   EngineContinuous v{0, 0, 0, nFlags};
   for (auto _ : state) {
     if (nCase >= 3) {
@@ -160,7 +160,7 @@ void BM_Deep(benchmark::State& state) {
       std::vector<EngineContinuous> values(size.cx);
       const CDeepNoting noting{lib.FormulaePerturbedBatchContinuous(), values.data(), nFlags,
                                &target};
-      const bool bNoted = nCase == 4 || nCase == 5;
+      const bool bNoted = nCase >= 4;
       if (bNoted) lib.Continuous()(&target);
       for (int y = 0; y < size.cy; ++y) {
         std::vector<int> px(size.cx), py(size.cx, y);

@@ -93,8 +93,6 @@ CDeepSettings DeepSettingsOf(const CParameterSet& p, CSize size, int nLimit) {
   s.bConvergenceLoop = f && f->bSettles;
   s.nBailout = p.m_nBailout;
   s.bFilter = p.m_nFilter != 0;
-  // The distance estimate needs the derivative of every step: none may be skipped.
-  if (p.m_gradient.bOn && p.m_gradient.dDistanceShading > 0) s.bSkip = false;
   return s;
 }
 
@@ -122,6 +120,14 @@ CDeepRender::CDeepRender(CDeepSettings settings) : m_settings(std::move(settings
   m_pixel = {(window.dRight - window.dLeft) / size.cx, (window.dTop - window.dBottom) / size.cy};
   m_centre = {std::strtod(m_settings.frame.re.c_str(), nullptr),
               std::strtod(m_settings.frame.im.c_str(), nullptr)};
+  // 2^−nScale: ldexp's int takes any exponent it does not underflow or overflow at.
+  const std::int64_t nScale = std::clamp<std::int64_t>(m_settings.frame.nScale, -2000, 2000);
+  m_dUnit = std::ldexp(1.0, static_cast<int>(-nScale));
+}
+
+double CDeepRender::PixelInUnits() const {
+  const CSize size = m_settings.size;
+  return 4.0 / (m_settings.frame.dMagnification * std::max(1, std::min(size.cx, size.cy)));
 }
 
 bool CDeepRender::NeedsStartOrbit() const {
@@ -308,6 +314,9 @@ void CDeepRender::ComputeSkip(const CReference& ref) {
   in.bConvergenceLoop = s.bConvergenceLoop;
   in.nBailout = s.nBailout;
   m_skip = SeriesSkip((s.bJulia ? ref.start : ref.critical)->Orbit(), in);
+  // δ = A d after the skip, to a double's rounding: dz/dc there is A, which by the
+  // picture's coordinate (DeepPixel) is A · 2^−nScale.
+  m_skipDerivative = CWideComplex{m_skip.a.m, m_skip.a.e - s.frame.nScale}.ToDouble();
 }
 
 const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v, DeepPixel& pixel,
@@ -343,6 +352,13 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
       out.d0 = Deep(dv, scale);
     }
   }
+  // The derivative by the picture's coordinate where the pixel begins: as the loops start
+  // it (z depends on c in Mandelbrot pictures, on z0 only where z0 is c; in Julia pictures
+  // on z0), or as the skip leaves it.
+  const bool bStartsOnC = s.bJulia || z0 == c;
+  out.dzx = bStartsOnC ? m_dUnit : 0.0;
+  out.dzy = 0.0;
+  out.dUnit = m_dUnit;
   if (&ref == m_primary.get() && m_skip.nSteps > 0) {
     // Steps skipped: the first difference d grown by A.
     const bool bFromC = !s.bJulia;
@@ -352,6 +368,8 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
     out.d0 = DeepValue{grown.m.re, grown.m.im, grown.e - scale};
     out.nStart = (s.bJulia || s.bZeroInit ? 0 : 1) + m_skip.nSteps;
     out.nSteps = m_skip.nSteps;
+    out.dzx = m_skipDerivative.re;
+    out.dzy = m_skipDerivative.im;
     start = s.bJulia ? ref.start.get() : ref.critical.get();
   }
   out.cx = c.re;

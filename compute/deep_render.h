@@ -123,6 +123,9 @@ class CDeepRender {
   void DropOwnReferences() const;
   // Steps every pixel skips on the render's reference.
   int SkippedSteps() const { return m_skip.nSteps; }
+  // A pixel's size in the unit its distance estimate comes in (DeepPixel::dUnit).
+  double PixelInUnits() const;
+  double DistanceUnit() const { return m_dUnit; }
 
  private:
   // The orbits pixels follow about one point of the frame: the one from 0 at its c, and
@@ -196,4 +199,6 @@ class CDeepRender {
   static constexpr long long kOwnStepBudget = 1LL << 25;
   mutable long long m_nOwnSteps = 0;
   CSeriesSkip m_skip;  // set with m_primary, read only by this render's pixels
+  CComplex m_skipDerivative;  // with it: the skipped pixels' derivative (DeepPixel)
+  double m_dUnit = 1;         // 2^−nScale (DeepPixel::dUnit)
 };

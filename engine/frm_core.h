@@ -77,12 +77,19 @@ typedef struct DeepOrbit {
 // and its c's difference from the orbits' c (0 in a Julia picture), and the steps it has
 // made before (skipped by an approximation: with them, z starts as that step's value plus
 // the difference).
+// For the distance estimate, the derivative of z at the step it begins at, taken by the
+// picture's own coordinate w = c / dUnit (z0 / dUnit in a Julia picture): dz/dw = dz/dc ·
+// dUnit. dUnit is the plane's length of one unit of w, a power of two near the picture's
+// size, the same for every pixel of a batch; it may underflow to 0. Kept so, the
+// derivative and the distance stay doubles at any depth, where dz/dc would overflow.
 typedef struct DeepPixel {
   double cx, cy, z0x, z0y;
   int nStart;
   DeepValue d0;
   DeepValue dc;
   int nSteps;
+  double dzx, dzy;
+  double dUnit;
 } DeepPixel;
 
 // nFlags: iterate as plain perturbation does, without moving a pixel that comes closer
@@ -132,7 +139,8 @@ typedef void (*PFN_FORMULAE_PERTURBED_BATCH)(EngineResult* pResults, int* pStatu
 // where neither applies (an orbit of a formula without a power that escaped): the count.
 // dDistance: for formulas 1 and 10..13, ½ |z| ln|z| / |dz/dc| (dz/dz0 in Julia mode) where
 // the orbit passed 10^10, an estimate of the distance to the set in the plane of c; 0
-// where none was asked for or none is known (a deep pixel that skipped steps).
+// where none was asked for or none is known. A deep pixel's is in units of its dUnit
+// (½ |z| ln|z| / |dz/dw|): the distance over dUnit.
 // nFlags: the caller's, left as they are: FRM_CONTINUOUS_DISTANCE asks for the distance
 // (its derivative costs about as much as the orbit's own step).
 typedef struct EngineContinuous {

@@ -73,12 +73,12 @@ struct DeepLane {
   int bExtended;    // given back below the double range
   int bFresh;       // not restarted since its start: given back at step nPeriod
   int bOnCritical;  // restarted onto the critical orbit (where the start's is another)
-  double dzx, dzy;  // noted with the distance: the derivative dz/dc (or dz/dz0) of z
+  double dzx, dzy;  // noted with the distance: the derivative of z by w (DeepPixel)
 };
 
 // What noted deep lanes do: give every pixel back Ended before its last steps, whose notes
 // the single pixel's loop takes; with bDerivative carrying the derivative along too, whose
-// step adds dDerivOne (1 for Mandelbrot pictures, 0 for Julia pictures).
+// step adds dDerivOne (the pixels' dUnit for Mandelbrot pictures, 0 for Julia pictures).
 struct DeepLaneNoting {
   bool bDerivative;
   double dDerivOne;

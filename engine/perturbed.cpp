@@ -120,8 +120,8 @@ namespace frm {
 namespace {
 
 // One deep pixel from where it stands; bExtended and bFresh as for Difference, dConvergence
-// the length of its last step there, pDz the derivative there (null: unknown where steps
-// were skipped).
+// the length of its last step there, pDz the derivative there (null: the pixel's own, from
+// where it begins).
 int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMethod,
                  int nBailout, int nMaxIter, const DeepPixel& pixel, const DeepOrbit& start,
                  const DeepOrbit& critical, int nFlags, bool bExtended, bool bFresh = true,
@@ -144,11 +144,10 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
   ContinuousNotes notes;
   if (s.pContinuousTarget) {
     TrackStart(s, notes, nFormula);
-    if (pDz) {
-      notes.dz = *pDz;
-      notes.dzCross = *pDz;
-    } else if (pixel.nSteps > 0) {
-      notes.nDerivPower = 0;  // the skipped steps' derivative is unknown
+    if (notes.nDerivPower != 0) {  // by the picture's own coordinate (DeepPixel)
+      notes.dDerivOne = s.bJulia ? 0.0 : pixel.dUnit;
+      notes.dz = pDz ? *pDz : Complex{pixel.dzx, pixel.dzy};
+      notes.dzCross = notes.dz;
     }
     bDone = !f->bSettles          ? DeepBailoutLoop<true>(s, diff, nPower)
             : dConvergence == 1.0 ? DeepConvergenceLoop<true>(s, diff)
@@ -253,7 +252,9 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
 #if defined(__x86_64__)
   const bool bNoted = pContinuous != nullptr;
   const bool bDerivative = bNoted && (nNoteFlags & FRM_CONTINUOUS_DISTANCE) != 0;
-  const frm::DeepLaneNoting noting{bDerivative, s.bJulia ? 0.0 : 1.0};
+  // (dUnit is the same for every pixel of a batch.)
+  const frm::DeepLaneNoting noting{bDerivative,
+                                   s.bJulia || nCount == 0 ? 0.0 : pPixels[0].dUnit};
   const frm::DeepLanesEntry run = lanes && frm::DeepLanesCover(nFormula, nFilter, nColorMethod,
                                                                 nMaxIter, *pStart, *pCritical,
                                                                 nFlags)
@@ -296,10 +297,8 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     lane.bExtended = 0;
     lane.bFresh = 1;
     lane.bOnCritical = 0;
-    // As TrackStart: z depends on c in Mandelbrot pictures (z0 on it only where z0 is c),
-    // in Julia pictures on z0.
-    lane.dzx = s.bJulia || (p.z0x == p.cx && p.z0y == p.cy) ? 1.0 : 0.0;
-    lane.dzy = 0.0;
+    lane.dzx = p.dzx;
+    lane.dzy = p.dzy;
   }
   const int nPower = frm::PowerOf(nFormula);
   const int nPeriod = nPower == 2 ? pStart->nNucleusPeriod : 0;
@@ -346,10 +345,9 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
       from.nSteps = lane.steps;
       if (lane.bOnCritical) on = pCritical;
     }
-    // The derivative the lanes carried, from the pixel's start (none where steps were skipped).
+    // The derivative the lanes carried from the pixel's start.
     const frm::Complex dz{lane.dzx, lane.dzy};
-    const bool bCarried = bDerivative && pPixels[i].nSteps == 0 &&
-                          (lane.state == frm::kDeepLaneBack || bEnded);
+    const bool bCarried = bDerivative && (lane.state == frm::kDeepLaneBack || bEnded);
     pStatus[i] = frm::RunDeepPixel(pResults + i, nFormula, nFilter, nColorMethod, nBailout,
                                    nMaxIter, from, *on, *pCritical, nFlags,
                                    lane.bExtended != 0, lane.bFresh != 0,

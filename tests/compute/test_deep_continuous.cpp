@@ -27,7 +27,7 @@ TEST(DeepContinuous, TheDeepPathGivesWhatTheDoublePathGives) {
     p.m_nFormula = place.nFormula;
     p.m_nMaxIter = 3000;
     p.m_gradient.bOn = true;
-    p.m_gradient.dDistanceShading = 1;  // the derivative of every step: none skipped
+    p.m_gradient.dDistanceShading = 1;
     SetDeepPlace(p, place.re, place.im, place.magnification);
     const CSize size{48, 36};
     CDeepRender deep(DeepSettingsOf(p, size, p.m_nMaxIter));
@@ -52,8 +52,10 @@ TEST(DeepContinuous, TheDeepPathGivesWhatTheDoublePathGives) {
         if (std::fabs(viaDeep.dValue - viaDoubles.dValue) < 1e-6) ++nClose;
         if (std::fabs(viaDeep.dValue - viaDoubles.dValue) < 1e-6) {
           ASSERT_GT(viaDeep.dDistance, 0);
+          // (The deep path's comes in the render's unit.)
           worstDistance = std::fmax(
-              worstDistance, std::fabs(viaDeep.dDistance / viaDoubles.dDistance - 1));
+              worstDistance,
+              std::fabs(viaDeep.dDistance * deep.DistanceUnit() / viaDoubles.dDistance - 1));
         }
       }
     }

@@ -471,7 +471,7 @@ TEST(DeepPixels, NotedBlocksGiveTheValueEachPixelAloneGets) {
     CDeepView v;
     int nNoteFlags;
     bool bEscapes = true;  // some of its pixels escape
-    bool bSkip = true;     // steps skipped (none with the distance: its derivative is unknown)
+    bool bSkip = true;     // steps skipped (the derivative then starts from the skip's)
   };
   constexpr int kDistance = FRM_CONTINUOUS_DISTANCE;
   for (const CCase& t : {CCase{kViews[0], 0}, CCase{kViews[3], 0}, CCase{kViews[5], 0},
@@ -525,8 +525,8 @@ TEST(DeepPixels, NotedBlocksGiveTheValueEachPixelAloneGets) {
     }
     EXPECT_EQ(nDifferent, 0) << v.what;
     EXPECT_EQ(nEscaped > 0, t.bEscapes) << v.what;
-    // Distances where nothing was skipped, and none where something was.
-    EXPECT_EQ(nDistances > 0, t.nNoteFlags == kDistance && !t.bSkip) << v.what;
+    // Distances wherever they were asked for, steps skipped or not.
+    EXPECT_EQ(nDistances > 0, t.nNoteFlags == kDistance) << v.what;
   }
   CLoadedEngine::Initialize();
 }
