@@ -49,14 +49,8 @@ bool ExactCrossing(const CDistanceView& v, const std::string& re, const std::str
   }
   mpfr_set_ui(dr, 1, MPFR_RNDN);  // z0 is c (or the Julia picture's point)
   mpfr_set_ui(di, 0, MPFR_RNDN);
-  // a ← a · (br + bi i), with t0..t2 as scratch.
   const auto times = [&](mpfr_t ar, mpfr_t ai, mpfr_t br, mpfr_t bi) {
-    mpfr_mul(t0, ar, br, MPFR_RNDN);
-    mpfr_mul(t1, ai, bi, MPFR_RNDN);
-    mpfr_mul(t2, ar, bi, MPFR_RNDN);
-    mpfr_mul(ai, ai, br, MPFR_RNDN);
-    mpfr_add(ai, ai, t2, MPFR_RNDN);
-    mpfr_sub(ar, t0, t1, MPFR_RNDN);
+    MpTimes(ar, ai, br, bi, t0, t1, t2);
   };
   bool bCrossed = false;
   for (int k = 0; k <= v.nMaxIter; ++k) {

@@ -74,6 +74,17 @@ int CountSteps(int nFormula, int nMaxIter, int nBailout, CComplex c, Exact& exac
   return nIter;
 }
 
+// a ← a · b in MPFR, with t0, t1 and t2 as scratch.
+inline void MpTimes(mpfr_t ar, mpfr_t ai, mpfr_srcptr br, mpfr_srcptr bi, mpfr_t t0, mpfr_t t1,
+                    mpfr_t t2) {
+  mpfr_mul(t0, ar, br, MPFR_RNDN);
+  mpfr_mul(t1, ai, bi, MPFR_RNDN);
+  mpfr_mul(t2, ar, bi, MPFR_RNDN);
+  mpfr_mul(ai, ai, br, MPFR_RNDN);
+  mpfr_add(ai, ai, t2, MPFR_RNDN);
+  mpfr_sub(ar, t0, t1, MPFR_RNDN);
+}
+
 // z ← zⁿ + c from z0 in MPFR at nBits.
 class CDirectOrbit {
  public:
@@ -91,14 +102,7 @@ class CDirectOrbit {
   double Next() {
     mpfr_set(nr, zr, MPFR_RNDN);
     mpfr_set(ni, zi, MPFR_RNDN);
-    for (int j = 1; j < m_nPower; ++j) {  // n ← n · z
-      mpfr_mul(t0, nr, zr, MPFR_RNDN);
-      mpfr_mul(t1, ni, zi, MPFR_RNDN);
-      mpfr_mul(t2, nr, zi, MPFR_RNDN);
-      mpfr_mul(ni, ni, zr, MPFR_RNDN);
-      mpfr_add(ni, ni, t2, MPFR_RNDN);
-      mpfr_sub(nr, t0, t1, MPFR_RNDN);
-    }
+    for (int j = 1; j < m_nPower; ++j) MpTimes(nr, ni, zr, zi, t0, t1, t2);  // n ← n · z
     mpfr_add(nr, nr, m_c.re, MPFR_RNDN);
     mpfr_add(ni, ni, m_c.im, MPFR_RNDN);
     mpfr_sub(t0, nr, zr, MPFR_RNDN);
