@@ -11,8 +11,9 @@ void CPlovenarView::SetGradient(const CGradient& g) {
   const CGradient old = m_params.m_gradient;
   if (g == old) return;
   m_params.m_gradient = g;
-  // A deep render skipped the steps whose derivative the distance shading needs.
-  const bool bShadingNew = m_pDeep && (old.dDistanceShading > 0) != (g.dDistanceShading > 0);
+  // Renders compute the distance estimate only while shading is on: shading turned on
+  // needs one; a new width or shading turned off recolours.
+  const bool bShadingNew = g.dDistanceShading > 0 && !(old.dDistanceShading > 0);
   if (old.bOn && g.bOn && !bShadingNew && m_planes.Continuous() && PlanesFitPicture() &&
       !m_progress.Requested()) {
     RemapColors();

@@ -48,6 +48,40 @@ TEST_F(ViewGradient, ANewGradientRecoloursWithoutARenderAndAsARenderWould) {
   EXPECT_EQ(Picture(), recoloured);
 }
 
+// The distance estimate is computed only while shading is on: turning shading on renders
+// (and shades as a fresh render does), a new width and turning it off recolour.
+TEST_F(ViewGradient, ShadingTurnedOnRendersTheDistanceAndANewWidthRecolours) {
+  CPlovenarView& v = MakeView(96, 72);
+  v.SetGradient(On());
+  RenderToEnd(v);
+  const std::vector<std::uint8_t> unshaded = Picture();
+
+  CGradient shaded = On();
+  shaded.dDistanceShading = 4;
+  v.SetGradient(shaded);
+  ASSERT_TRUE(v.IsRendering());
+  RenderToEnd(v);
+  const std::vector<std::uint8_t> withShading = Picture();
+  EXPECT_NE(withShading, unshaded);
+  v.OnDraw();
+  RenderToEnd(v);
+  EXPECT_EQ(Picture(), withShading);
+
+  CGradient wider = shaded;
+  wider.dDistanceShading = 8;
+  v.SetGradient(wider);
+  EXPECT_FALSE(v.IsRendering());
+  const std::vector<std::uint8_t> recoloured = Picture();
+  EXPECT_NE(recoloured, withShading);
+  v.OnDraw();
+  RenderToEnd(v);
+  EXPECT_EQ(Picture(), recoloured);
+
+  v.SetGradient(On());
+  EXPECT_FALSE(v.IsRendering());
+  EXPECT_EQ(Picture(), unshaded);
+}
+
 TEST_F(ViewGradient, CyclingMovesTheOffset) {
   CPlovenarView& v = MakeView(64, 48);
   v.SetGradient(On(0.5));
