@@ -120,9 +120,12 @@ CDeepRender::CDeepRender(CDeepSettings settings) : m_settings(std::move(settings
   m_pixel = {(window.dRight - window.dLeft) / size.cx, (window.dTop - window.dBottom) / size.cy};
   m_centre = {std::strtod(m_settings.frame.re.c_str(), nullptr),
               std::strtod(m_settings.frame.im.c_str(), nullptr)};
-  // 2^−nScale: ldexp's int takes any exponent it does not underflow or overflow at.
+}
+
+double CDeepRender::DistanceUnit() const {
+  // ldexp's int takes any exponent it does not underflow or overflow at.
   const std::int64_t nScale = std::clamp<std::int64_t>(m_settings.frame.nScale, -2000, 2000);
-  m_dUnit = std::ldexp(1.0, static_cast<int>(-nScale));
+  return std::ldexp(1.0, static_cast<int>(-nScale));
 }
 
 double CDeepRender::PixelInUnits() const {
@@ -299,6 +302,7 @@ double CDeepRender::Log2FarthestPixel(const CReference& ref) const {
 void CDeepRender::ComputeSkip(const CReference& ref) {
   const CDeepSettings& s = m_settings;
   m_skip = CSeriesSkip{};
+  m_skipDerivative = CWideComplex{};
   // Skipping covers the orbit pixels start on, from its beginning, without a filter.
   const bool bTwoOrbits = !s.bJulia && ref.start != nullptr;
   if (!s.bSkip || s.bFilter || bTwoOrbits) return;
@@ -316,7 +320,7 @@ void CDeepRender::ComputeSkip(const CReference& ref) {
   m_skip = SeriesSkip((s.bJulia ? ref.start : ref.critical)->Orbit(), in);
   // δ = A d after the skip, to a double's rounding: dz/dc there is A, which by the
   // picture's coordinate (DeepPixel) is A · 2^−nScale.
-  m_skipDerivative = CWideComplex{m_skip.a.m, m_skip.a.e - s.frame.nScale}.ToDouble();
+  m_skipDerivative = CWideComplex{m_skip.a.m, m_skip.a.e - s.frame.nScale};
 }
 
 const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v, DeepPixel& pixel,
@@ -356,9 +360,8 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
   // it (z depends on c in Mandelbrot pictures, on z0 only where z0 is c; in Julia pictures
   // on z0), or as the skip leaves it.
   const bool bStartsOnC = s.bJulia || z0 == c;
-  out.dzx = bStartsOnC ? m_dUnit : 0.0;
-  out.dzy = 0.0;
-  out.dUnit = m_dUnit;
+  out.dz = bStartsOnC ? DeepValue{1, 0, -scale} : DeepValue{0, 0, 0};
+  out.nUnitExp = -scale;
   if (&ref == m_primary.get() && m_skip.nSteps > 0) {
     // Steps skipped: the first difference d grown by A.
     const bool bFromC = !s.bJulia;
@@ -368,8 +371,7 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
     out.d0 = DeepValue{grown.m.re, grown.m.im, grown.e - scale};
     out.nStart = (s.bJulia || s.bZeroInit ? 0 : 1) + m_skip.nSteps;
     out.nSteps = m_skip.nSteps;
-    out.dzx = m_skipDerivative.re;
-    out.dzy = m_skipDerivative.im;
+    out.dz = DeepValue{m_skipDerivative.m.re, m_skipDerivative.m.im, m_skipDerivative.e};
     start = s.bJulia ? ref.start.get() : ref.critical.get();
   }
   out.cx = c.re;

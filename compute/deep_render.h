@@ -125,7 +125,7 @@ class CDeepRender {
   int SkippedSteps() const { return m_skip.nSteps; }
   // A pixel's size in the unit its distance estimate comes in (DeepPixel::dUnit).
   double PixelInUnits() const;
-  double DistanceUnit() const { return m_dUnit; }
+  double DistanceUnit() const;  // that unit, 2^−nScale (0 below the double range)
 
  private:
   // The orbits pixels follow about one point of the frame: the one from 0 at its c, and
@@ -199,6 +199,5 @@ class CDeepRender {
   static constexpr long long kOwnStepBudget = 1LL << 25;
   mutable long long m_nOwnSteps = 0;
   CSeriesSkip m_skip;  // set with m_primary, read only by this render's pixels
-  CComplex m_skipDerivative;  // with it: the skipped pixels' derivative (DeepPixel)
-  double m_dUnit = 1;         // 2^−nScale (DeepPixel::dUnit)
+  CWideComplex m_skipDerivative;  // with it: the skipped pixels' derivative (DeepPixel)
 };

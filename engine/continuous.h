@@ -36,10 +36,13 @@ inline Complex DerivativeStep(int p, double one, Complex z, Complex dz) {
   return Add(Mul(Mul(Real(p), w), dz), Real(one));
 }
 
-// After a step to z (from zPrev) counted as step n.
-inline void TrackStep(ContinuousNotes& t, Complex zPrev, Complex z, int n) {
+// After a step to z (from zPrev) counted as step n; bStepDz: the derivative is stepped here
+// (a deep pixel below the double range steps its own).
+inline void TrackStep(ContinuousNotes& t, Complex zPrev, Complex z, int n, bool bStepDz = true) {
   if (t.bCrossed) return;  // all it needs is noted
-  if (t.nDerivPower != 0) t.dz = DerivativeStep(t.nDerivPower, t.dDerivOne, zPrev, t.dz);
+  if (bStepDz && t.nDerivPower != 0) {
+    t.dz = DerivativeStep(t.nDerivPower, t.dDerivOne, zPrev, t.dz);
+  }
   if (SquaredModulus(z) >= kCrossRadius2) {
     t.bCrossed = true;
     t.nCross = n;

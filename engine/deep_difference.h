@@ -144,6 +144,12 @@ class Difference {
 
   // Z_k + δ_k rounded to double.
   Complex Current() const { return Add(Orbit(m_k), m_dd); }
+  // δ below the double range, in the difference's steps (not yet the formula's own).
+  bool Extended() const { return !m_bDouble && !m_bPlain; }
+  // Z_k + δ_k in full: where δ is below the double range, both may be tiny.
+  FloatExp CurrentWide() const {
+    return m_bDouble ? FloatExp::From(Current()) : Plus(FloatExp::From(Orbit(m_k)), m_d);
+  }
 
   // Inside the minibrot whose nucleus the orbit is: told at its period.
   bool Inside() const { return m_bInside; }

@@ -77,19 +77,19 @@ typedef struct DeepOrbit {
 // and its c's difference from the orbits' c (0 in a Julia picture), and the steps it has
 // made before (skipped by an approximation: with them, z starts as that step's value plus
 // the difference).
-// For the distance estimate, the derivative of z at the step it begins at, taken by the
-// picture's own coordinate w = c / dUnit (z0 / dUnit in a Julia picture): dz/dw = dz/dc ·
-// dUnit. dUnit is the plane's length of one unit of w, a power of two near the picture's
-// size, the same for every pixel of a batch; it may underflow to 0. Kept so, the
-// derivative and the distance stay doubles at any depth, where dz/dc would overflow.
+// For the distance estimate, dz: the derivative of z at the step it begins at, taken by
+// the picture's own coordinate w = c / dUnit (z0 / dUnit in a Julia picture), dz/dw =
+// dz/dc · dUnit, with an exponent of its own; dUnit = 2^nUnitExp is the plane's length of
+// one unit of w, near the picture's size, the same for every pixel of a batch. Kept so,
+// the derivative is a double wherever the difference is, and the distance at any depth.
 typedef struct DeepPixel {
   double cx, cy, z0x, z0y;
   int nStart;
   DeepValue d0;
   DeepValue dc;
   int nSteps;
-  double dzx, dzy;
-  double dUnit;
+  DeepValue dz;
+  long long nUnitExp;
 } DeepPixel;
 
 // nFlags: iterate as plain perturbation does, without moving a pixel that comes closer

@@ -26,6 +26,41 @@ namespace frm {
 
 namespace {
 
+// The derivative of a deep pixel while its difference lies below the double range: there
+// dz/dw may be too, and z = Z + δ finer than a double near 0, so both keep exponents of
+// their own. Once the difference is in doubles again the derivative goes back to the
+// notes' double, whose steps are those the lanes make.
+struct WideDerivative {
+  bool bOn = false;  // the derivative is here, not in the notes
+  FloatExp dz;
+  FloatExp one;  // what its step adds: dUnit, or 0 in Julia mode
+  FloatExp zBefore;
+
+  // Before the difference's step: where z stands.
+  void Before(const Difference& diff) {
+    if (bOn) zBefore = diff.CurrentWide();
+  }
+  // After it, before the notes' step: dz ← p z^(p−1) dz + one here; whether the notes step
+  // it instead.
+  bool After(ContinuousNotes& t, const Difference& diff) {
+    if (!bOn || t.bCrossed) return true;
+    FloatExp w = zBefore;
+    for (int i = 2; i < t.nDerivPower; ++i) w = Times(w, zBefore);
+    dz = Plus(Times(Times(w, dz), Complex{static_cast<double>(t.nDerivPower), 0.0}), one);
+    if (!diff.Extended()) {
+      t.dz = dz.ToDouble();
+      bOn = false;
+    }
+    return false;
+  }
+  // After the notes' step: a difference just sunk below the doubles takes dz on here.
+  void Sunk(ContinuousNotes& t, const Difference& diff) {
+    if (bOn || t.nDerivPower == 0 || t.bCrossed || !diff.Extended()) return;
+    dz = FloatExp::From(t.dz);
+    bOn = true;
+  }
+};
+
 // The loops of orbit_loops.h, counting alike, with the difference's step; false when the
 // pixel needs a reference of its own. A short step settles the orbit unless its steps may
 // still grow (Difference::StepsMayGrow). kNoted: they also note what the continuous value
@@ -35,7 +70,8 @@ namespace {
 // kAfterStep: the orbit goes on after a step of length dStep (else from its start, where
 // the first test passes); a loop of its own, which from the start knows its first step.
 template <bool kNoted, bool kAfterStep = false>
-bool DeepConvergenceLoop(EngineState& s, Difference& diff, double dStep = 1.0) {
+bool DeepConvergenceLoop(EngineState& s, Difference& diff, WideDerivative* pWide,
+                         double dStep = 1.0) {
   double dConvergence = kAfterStep ? dStep : 1.0;
   ContinuousNotes* const pNotes = s.pNotes;
   Complex z = s.z;
@@ -59,13 +95,17 @@ bool DeepConvergenceLoop(EngineState& s, Difference& diff, double dStep = 1.0) {
       break;
     }
     zOld = z;
+    if constexpr (kNoted) pWide->Before(diff);
     if (!diff.Next(z)) return false;
     if (diff.Inside()) {  // it never escapes: counted to the limit
       nIter = NextCount(nMaxIter);
       if constexpr (kNoted) pNotes->nTrackEnd = kEndInside;
       break;
     }
-    if constexpr (kNoted) TrackStep(*pNotes, zOld, z, nIter);
+    if constexpr (kNoted) {
+      TrackStep(*pNotes, zOld, z, nIter, pWide->After(*pNotes, diff));
+      pWide->Sunk(*pNotes, diff);
+    }
     dConvergence = StepLength(zOld, z);
     if (bFilter) RunFilterStep(s, z, nIter);
   }
@@ -77,7 +117,7 @@ bool DeepConvergenceLoop(EngineState& s, Difference& diff, double dStep = 1.0) {
 }
 
 template <bool kNoted>
-bool DeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
+bool DeepBailoutLoop(EngineState& s, Difference& diff, int nPower, WideDerivative* pWide) {
   ContinuousNotes* const pNotes = s.pNotes;
   Complex z = s.z;
   int nIter = s.nIter;
@@ -96,8 +136,12 @@ bool DeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
       break;
     }
     const Complex zOld = z;
+    if constexpr (kNoted) pWide->Before(diff);
     if (!diff.Next(z)) return false;
-    if constexpr (kNoted) TrackStep(*pNotes, zOld, z, nIter);
+    if constexpr (kNoted) {
+      TrackStep(*pNotes, zOld, z, nIter, pWide->After(*pNotes, diff));
+      pWide->Sunk(*pNotes, diff);
+    }
     if (bFilter) RunFilterStep(s, z, nIter);
   }
   s.z = z;
@@ -118,6 +162,13 @@ bool DeepBailoutLoop(EngineState& s, Difference& diff, int nPower) {
 
 namespace frm {
 namespace {
+
+// dUnit of DeepPixel as a double: 0 below the double range, where it no longer counts
+// beside a derivative in doubles (which is at least about as large as δ).
+double DerivativeUnit(const DeepPixel& pixel) {
+  const long long e = pixel.nUnitExp;
+  return std::ldexp(1.0, static_cast<int>(e < -2000 ? -2000 : e > 2000 ? 2000 : e));
+}
 
 // One deep pixel from where it stands; bExtended and bFresh as for Difference, dConvergence
 // the length of its last step there, pDz the derivative there (null: the pixel's own, from
@@ -142,20 +193,29 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
   }
   bool bDone;
   ContinuousNotes notes;
+  WideDerivative wide;
   if (s.pContinuousTarget) {
     TrackStart(s, notes, nFormula);
     if (notes.nDerivPower != 0) {  // by the picture's own coordinate (DeepPixel)
-      notes.dDerivOne = s.bJulia ? 0.0 : pixel.dUnit;
-      notes.dz = pDz ? *pDz : Complex{pixel.dzx, pixel.dzy};
+      notes.dDerivOne = s.bJulia ? 0.0 : DerivativeUnit(pixel);
+      if (!s.bJulia) wide.one = FloatExp::From({1.0, 0.0}, pixel.nUnitExp);
+      if (diff.Extended()) {
+        wide.bOn = true;
+        wide.dz = pDz ? FloatExp::From(*pDz) : FromDeep(pixel.dz);
+      } else {
+        notes.dz = pDz ? *pDz : ToDoubleOf(FromDeep(pixel.dz));
+      }
       notes.dzCross = notes.dz;
     }
-    bDone = !f->bSettles          ? DeepBailoutLoop<true>(s, diff, nPower)
-            : dConvergence == 1.0 ? DeepConvergenceLoop<true>(s, diff)
-                                  : DeepConvergenceLoop<true, true>(s, diff, dConvergence);
+    bDone = !f->bSettles ? DeepBailoutLoop<true>(s, diff, nPower, &wide)
+            : dConvergence == 1.0
+                ? DeepConvergenceLoop<true>(s, diff, &wide)
+                : DeepConvergenceLoop<true, true>(s, diff, &wide, dConvergence);
   } else {
-    bDone = !f->bSettles          ? DeepBailoutLoop<false>(s, diff, nPower)
-            : dConvergence == 1.0 ? DeepConvergenceLoop<false>(s, diff)
-                                  : DeepConvergenceLoop<false, true>(s, diff, dConvergence);
+    bDone = !f->bSettles ? DeepBailoutLoop<false>(s, diff, nPower, nullptr)
+            : dConvergence == 1.0
+                ? DeepConvergenceLoop<false>(s, diff, nullptr)
+                : DeepConvergenceLoop<false, true>(s, diff, nullptr, dConvergence);
   }
   if (!bDone) {
     s.pNotes = nullptr;
@@ -253,8 +313,8 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
   const bool bNoted = pContinuous != nullptr;
   const bool bDerivative = bNoted && (nNoteFlags & FRM_CONTINUOUS_DISTANCE) != 0;
   // (dUnit is the same for every pixel of a batch.)
-  const frm::DeepLaneNoting noting{bDerivative,
-                                   s.bJulia || nCount == 0 ? 0.0 : pPixels[0].dUnit};
+  const frm::DeepLaneNoting noting{
+      bDerivative, s.bJulia || nCount == 0 ? 0.0 : frm::DerivativeUnit(pPixels[0])};
   const frm::DeepLanesEntry run = lanes && frm::DeepLanesCover(nFormula, nFilter, nColorMethod,
                                                                 nMaxIter, *pStart, *pCritical,
                                                                 nFlags)
@@ -297,8 +357,9 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     lane.bExtended = 0;
     lane.bFresh = 1;
     lane.bOnCritical = 0;
-    lane.dzx = p.dzx;
-    lane.dzy = p.dzy;
+    const frm::Complex dz = frm::ToDoubleOf(frm::FromDeep(p.dz));  // (δ in doubles: so is dz)
+    lane.dzx = dz.x;
+    lane.dzy = dz.y;
   }
   const int nPower = frm::PowerOf(nFormula);
   const int nPeriod = nPower == 2 ? pStart->nNucleusPeriod : 0;

@@ -23,6 +23,7 @@ struct CDistanceView {
   int nMaxIter;
   bool bJulia = false;
   CComplex julia{};
+  bool bSkip = true;
 };
 
 // What the exact orbit of the sample (c, or z0 in a Julia picture, at nBits) gives where
@@ -89,6 +90,23 @@ bool ExactCrossing(const CDistanceView& v, const std::string& re, const std::str
   return bCrossed;
 }
 
+// A Misiurewicz point of z³ + c: 0 → c → c³ + c, which is fixed (c² = e^(2πi/3) − 1), with
+// multiplier 3(c³ + c)² of modulus about 5.2.
+const char* const kCubicRe =
+    "3.40625019316606640194394244037830888977210102549125303119702632614517377348795234363098"
+    "8949291399753177594601305713199721022589856485166787850209875432320051377245596544746622"
+    "9899084218178487905964421090396559260244381123923871972707855442113120782319314079222550"
+    "6761148761281814354527528575303670565551419910233264753710997957646040094967904932323303"
+    "4041268021772802094261450090513221850876028717072970620483468811313866859115155109713783"
+    "55159530248264482336245621812764983917729e-1";
+const char* const kCubicIm =
+    "1.27122987841870623913561299102106497672841432822677767821367914369348079134474419691467"
+    "6716028263193339698518162663843728326245038164424332898286319560664588947322396657371401"
+    "5302679689506918934527700571712003809231292205368581525859863376676655240443359592661903"
+    "3301332456881521588968918879500702011143388281769347849655264292702935024698684736787430"
+    "1991434652811349783400292607593209154708205713671668342665852300603116544350762973267563"
+    "5027139631525111777050878642966589655122";
+
 // Sampled pixels of each view, with steps skipped: every escaping sample's distance is the
 // exact one to 1e-6, at depths where dz/dc is far beyond the doubles, and its smooth count
 // is the exact orbit's.
@@ -107,6 +125,10 @@ TEST(DeepDistance, TheEstimateIsTheExactOrbitsAtAnyDepth) {
        "-0.2409480719013193810567557971953183", "4.67e20", 3000},
       {"Julia set of -1.25 + 0.3i, 1e-20", 1, "0.23589917430464957730396304955495806569786302",
        "-0.20383227110118019947254829529473307002381930", "4.67e20", 3000, true, {-1.25, 0.3}},
+      // Nothing skipped: the derivative starts below the double range with the difference.
+      {"c = i, 1e-1000, nothing skipped", 1, "0", "1", "4.67e1000", 5000, false, {}, false},
+      {"z^3 + c at a Misiurewicz point, 1e-400, nothing skipped", 10, kCubicRe, kCubicIm,
+       "4.67e400", 3000, false, {}, false},
   };
   for (const CDistanceView& v : views) {
     SCOPED_TRACE(v.what);
@@ -122,10 +144,11 @@ TEST(DeepDistance, TheEstimateIsTheExactOrbitsAtAnyDepth) {
     SetDeepPlace(p, v.re, v.im, v.magnification);
     CLoadedEngine::Initialize(EngineSettingsOf(p));  // Julia pictures: dz/dz0
     const CSize size{160, 120};
-    const CDeepSettings settings = DeepSettingsOf(p, size, v.nMaxIter);
+    CDeepSettings settings = DeepSettingsOf(p, size, v.nMaxIter);
+    settings.bSkip = v.bSkip;
     CDeepRender deep(settings);
     ASSERT_TRUE(deep.ComputeReferences(nullptr, nullptr));
-    EXPECT_GT(deep.SkippedSteps(), 0);  // the derivative starts from the skip's
+    EXPECT_EQ(deep.SkippedSteps() > 0, v.bSkip);  // skipped: from the skip's factor
     const CPlaneRect window = WindowAround(settings.frame.Placement(), size);
     const double width = window.dRight - window.dLeft;
     const long bits = settings.frame.nBits + 160;

@@ -38,7 +38,7 @@ struct CCentreOrbit {
 };
 
 DeepPixel AtCentre(double cx, double cy) {
-  return DeepPixel{cx, cy, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, 0, 0, 0, 0};
+  return DeepPixel{cx, cy, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, 0, {0, 0, 0}, 0};
 }
 
 class DeepFormulaTable : public CEngineTest {};
