@@ -10,6 +10,8 @@
 
 #include "compute/deep_render.h"
 #include "compute/engine_settings.h"
+#include "compute/pixel_pipeline.h"
+#include "compute/render_rules.h"
 #include "plane/deep_place.h"
 #include "support/brute_force.h"
 #include "support/loaded_engine.h"
@@ -185,6 +187,56 @@ TEST(DeepDistance, TheEstimateIsTheExactOrbitsAtAnyDepth) {
     EXPECT_GE(nSame, nEscaped * 9 / 10);
     EXPECT_LT(worst, 1e-7);  // rounding along the orbit: 1e-13 at c = i, 2e-9 for z³ + c
   }
+  CLoadedEngine::Initialize();
+}
+
+// Through the pixel pipeline, as a render colours it, a deep pixel's distance is in pixels
+// as a shallow one's is: the exact distance over the plane's pixel size, 4 / (M · 120).
+TEST(DeepDistance, ThePipelineGivesItInPixels) {
+  CFormulaLibrary& library = CLoadedEngine::Library();
+  const CDistanceView v{"c = i, 1e-1000", 1, "0", "1", "4.67e1000", 5000};
+  CParameterSet p;
+  p.m_nMaxIter = v.nMaxIter;
+  p.m_gradient.bOn = true;
+  p.m_gradient.dDistanceShading = 4;
+  SetDeepPlace(p, v.re, v.im, v.magnification);
+  CLoadedEngine::Initialize(EngineSettingsOf(p));
+  const CSize size{160, 120};
+  std::shared_ptr<const CGradientTable> gradient;
+  CPixelRecipe recipe = RecipeOfSet(p, library, {}, size, gradient);
+  const CDeepSettings settings = DeepSettingsOf(p, size, v.nMaxIter);
+  auto deep = std::make_shared<CDeepRender>(settings);
+  ASSERT_TRUE(deep->ComputeReferences(nullptr, nullptr));
+  recipe.deep = deep;
+  recipe.perturbed = library.FormulaePerturbed();
+  recipe.perturbedBatch = library.FormulaePerturbedBatch();
+  ASSERT_NE(recipe.perturbedContinuousBatch, nullptr);
+  CEngineSettings engine = recipe.settings;
+  HandToEngine(recipe.initialize, engine);
+  const int y = 61;
+  std::vector<int> px(size.cx), py(size.cx, y);
+  for (int x = 0; x < size.cx; ++x) px[x] = x;
+  auto block = std::make_unique<CPixelBlock>();
+  block->Compute(recipe, size.cx, px.data(), py.data(), nullptr, nullptr);
+  // log2 of a pixel's size in units of 2^−nScale.
+  const double log2Pixel = 2.0 - settings.frame.dLog2Magnification - std::log2(120.0) +
+                           static_cast<double>(settings.frame.nScale);
+  const long bits = settings.frame.nBits + 160;
+  int nCompared = 0;
+  for (int x = 0; x < size.cx; x += 7) {
+    double ch[3];
+    int rgb[3];
+    const int nIndex = block->Colour(recipe, x, ch, rgb);
+    const CContinuousEntry e = block->ContinuousOf(recipe, x, nIndex, ch);
+    std::string re, im;
+    DeepPoint(settings.frame, deep->PixelPoint(x, y), {1, 0}, bits, re, im);
+    CExactCrossing exact;
+    if (!ExactCrossing(v, re, im, bits, settings.frame.nScale, exact)) continue;
+    ASSERT_GT(e.fDistance, 0.0f) << x;
+    EXPECT_NEAR(std::log2(e.fDistance), exact.dLog2Distance - log2Pixel, 1e-6) << x;
+    ++nCompared;
+  }
+  EXPECT_GT(nCompared, 15);
   CLoadedEngine::Initialize();
 }
 
