@@ -163,6 +163,12 @@ bool DeepBailoutLoop(EngineState& s, Difference& diff, int nPower, WideDerivativ
 namespace frm {
 namespace {
 
+// The plane keeps its points 10^-50 or more from each axis (what the filters and colour
+// methods see), but a deep pixel may lie far closer, where its orbit's first step (and the
+// derivative's, z0 times the derivative in a Julia picture) needs where it really is:
+// without filter or colour method, such a pixel starts from Z + δ.
+bool NearAnAxis(Complex z) { return std::fabs(z.x) <= 1e-50 || std::fabs(z.y) <= 1e-50; }
+
 // dUnit of DeepPixel as a double: 0 below the double range, where it no longer counts
 // beside a derivative in doubles (which is at least about as large as δ).
 double DerivativeUnit(const DeepPixel& pixel) {
@@ -190,6 +196,8 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
   if (pixel.nSteps > 0) {  // steps skipped: the orbit goes on from where they lead
     s.nIter = pixel.nSteps;
     s.z = diff.Current();
+  } else if (nFilter == 0 && nColorMethod == 0 && NearAnAxis(s.z)) {
+    s.z = diff.Current();  // (StartsWhereItIs)
   }
   bool bDone;
   ContinuousNotes notes;
@@ -340,7 +348,8 @@ void RunDeepBatch(EngineResult* pResults, int* pStatus, int nCount, int nFormula
     // Noted, z must not pass 10^10 in the lanes: below the radius it stays below it.
     if (bNoted && !(diff.PlainRadius2() < kCrossRadius2)) lane.state = frm::kDeepLaneScalar;
     const frm::Complex dd = diff.DoubleDifference(), dc = diff.DcDouble();
-    const frm::Complex z = p.nSteps > 0 ? diff.Current() : frm::Complex{p.z0x, p.z0y};
+    const frm::Complex z0{p.z0x, p.z0y};
+    const frm::Complex z = p.nSteps > 0 || frm::NearAnAxis(z0) ? diff.Current() : z0;
     lane.ddx = dd.x;
     lane.ddy = dd.y;
     lane.dcx = dc.x;

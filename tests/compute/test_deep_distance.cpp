@@ -131,6 +131,10 @@ TEST(DeepDistance, TheEstimateIsTheExactOrbitsAtAnyDepth) {
       {"c = i, 1e-1000, nothing skipped", 1, "0", "1", "4.67e1000", 5000, false, {}, false},
       {"z^3 + c at a Misiurewicz point, 1e-400, nothing skipped", 10, kCubicRe, kCubicIm,
        "4.67e400", 3000, false, {}, false},
+      // At 0, far closer to it than the plane keeps its points (10^-50): the derivative's
+      // first step is z0 times it. (Dust: every orbit escapes.)
+      {"Julia set of -0.75 + 0.1i at 0, 1e-100", 1, "0", "0", "4.67e100", 3000, true,
+       {-0.75, 0.1}, false},
   };
   for (const CDistanceView& v : views) {
     SCOPED_TRACE(v.what);
@@ -153,7 +157,8 @@ TEST(DeepDistance, TheEstimateIsTheExactOrbitsAtAnyDepth) {
     EXPECT_EQ(deep.SkippedSteps() > 0, v.bSkip);  // skipped: from the skip's factor
     const CPlaneRect window = WindowAround(settings.frame.Placement(), size);
     const double width = window.dRight - window.dLeft;
-    const long bits = settings.frame.nBits + 160;
+    // (Near 0 a Julia picture's z0² needs twice the bits of z0.)
+    const long bits = (v.bJulia ? 2 : 1) * settings.frame.nBits + 160;
     int nEscaped = 0, nSame = 0;
     double worst = 0;
     for (int j = 0; j < 4; ++j) {
