@@ -302,7 +302,6 @@ double CDeepRender::Log2FarthestPixel(const CReference& ref) const {
 void CDeepRender::ComputeSkip(const CReference& ref) {
   const CDeepSettings& s = m_settings;
   m_skip = CSeriesSkip{};
-  m_skipDerivative = CWideComplex{};
   // Skipping covers the orbit pixels start on, from its beginning, without a filter.
   const bool bTwoOrbits = !s.bJulia && ref.start != nullptr;
   if (!s.bSkip || s.bFilter || bTwoOrbits) return;
@@ -318,9 +317,6 @@ void CDeepRender::ComputeSkip(const CReference& ref) {
   in.bConvergenceLoop = s.bConvergenceLoop;
   in.nBailout = s.nBailout;
   m_skip = SeriesSkip((s.bJulia ? ref.start : ref.critical)->Orbit(), in);
-  // δ = A d after the skip, to a double's rounding: dz/dc there is A, which by the
-  // picture's coordinate (DeepPixel) is A · 2^−nScale.
-  m_skipDerivative = CWideComplex{m_skip.a.m, m_skip.a.e - s.frame.nScale};
 }
 
 const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v, DeepPixel& pixel,
@@ -371,7 +367,8 @@ const CReferenceOrbit* CDeepRender::MakePixel(const CReference& ref, CComplex v,
     out.d0 = DeepValue{grown.m.re, grown.m.im, grown.e - scale};
     out.nStart = (s.bJulia || s.bZeroInit ? 0 : 1) + m_skip.nSteps;
     out.nSteps = m_skip.nSteps;
-    out.dz = DeepValue{m_skipDerivative.m.re, m_skipDerivative.m.im, m_skipDerivative.e};
+    // δ = A d to a double's rounding: dz/dc is A, by the picture's coordinate A · 2^−nScale.
+    out.dz = DeepValue{m_skip.a.m.re, m_skip.a.m.im, m_skip.a.e - scale};
     start = s.bJulia ? ref.start.get() : ref.critical.get();
   }
   out.cx = c.re;

@@ -123,7 +123,7 @@ class CDeepRender {
   void DropOwnReferences() const;
   // Steps every pixel skips on the render's reference.
   int SkippedSteps() const { return m_skip.nSteps; }
-  // A pixel's size in the unit its distance estimate comes in (DeepPixel::dUnit).
+  // A pixel's size in the unit its distance estimate comes in (DeepPixel's dUnit).
   double PixelInUnits() const;
   double DistanceUnit() const;  // that unit, 2^−nScale (0 below the double range)
 
@@ -199,5 +199,4 @@ class CDeepRender {
   static constexpr long long kOwnStepBudget = 1LL << 25;
   mutable long long m_nOwnSteps = 0;
   CSeriesSkip m_skip;  // set with m_primary, read only by this render's pixels
-  CWideComplex m_skipDerivative;  // with it: the skipped pixels' derivative (DeepPixel)
 };

@@ -167,7 +167,7 @@ CContinuousEntry CPixelBlock::ContinuousOf(const CPixelRecipe& r, int i, int nIn
     return CContinuousEntry{ch[0], 0.0f, nIndex != 0 ? FRM_CONTINUOUS_ESCAPE : 0};
   }
   const EngineContinuous& v = m_continuous[i];
-  // A deep pixel's distance comes in its render's unit (DeepPixel::dUnit).
+  // A deep pixel's distance comes in its render's unit (DeepPixel's dUnit).
   const double size = r.deep && r.perturbed ? r.deep->PixelInUnits() : r.dPixelSize;
   const double d = size > 0 ? v.dDistance / size : 0.0;
   return CContinuousEntry{v.dValue, static_cast<float>(std::min(d, 1e30)), v.nKind};

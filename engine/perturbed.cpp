@@ -197,7 +197,7 @@ int RunDeepPixel(EngineResult* pResult, int nFormula, int nFilter, int nColorMet
     s.nIter = pixel.nSteps;
     s.z = diff.Current();
   } else if (nFilter == 0 && nColorMethod == 0 && NearAnAxis(s.z)) {
-    s.z = diff.Current();  // (StartsWhereItIs)
+    s.z = diff.Current();  // (NearAnAxis)
   }
   bool bDone;
   ContinuousNotes notes;
